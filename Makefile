@@ -1,0 +1,63 @@
+# Quintroll: `make run` to play, `make test` to run every test. Both install
+# what is missing (as root) and build with CMake first.
+
+BUILD ?= build
+SAN_BUILD ?= build-sanitize
+BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xdotool x11-apps libx11-dev \
+	imagemagick
+BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind
+FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
+SKIN_PACKAGES := $(RUN_PACKAGES) libfreetype-dev fonts-dejavu-core sox libsox-fmt-all \
+	vorbis-tools
+
+.PHONY: run test test-sanitize bench fuzz skin build format clean
+
+run: PACKAGES := $(RUN_PACKAGES)
+run: build
+	./$(BUILD)/quintroll
+
+build:
+	@tools/ensure-packages $(PACKAGES)
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: PACKAGES := $(TEST_PACKAGES)
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The same tests with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	@tools/ensure-packages $(TEST_PACKAGES)
+	cmake -S . -B $(SAN_BUILD) -DQUINTROLL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+bench:
+	@tools/ensure-packages $(BENCH_PACKAGES)
+	cmake -S . -B $(BENCH_BUILD) -DQUINTROLL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	bench/run-all $(BENCH_BUILD)
+
+fuzz:
+	@tools/ensure-packages $(FUZZ_PACKAGES)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUINTROLL_FUZZ=ON \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	tests/fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Regenerates the shipped skin from its sources under tools/skin.
+skin:
+	@tools/ensure-packages $(SKIN_PACKAGES)
+	tools/skin/make-skin
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,61 @@
+// Start-up and the screen cycle: title, game and end of game, and the way back to the title.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <memory>
+
+#include "gfx/display.h"
+#include "gfx/font.h"
+
+// Thrown by returnToTitle: the frame in progress is abandoned and the screen
+// cycle starts over at the start-up sequence.
+struct ReturnToTitle {};
+
+// Thrown to end the program at once (the window closed on the title, QUIT,
+// no display); main returns the status.
+struct ExitGame {
+    int status;
+};
+
+// What a pass of the start-up sequence builds for its two screens. The
+// display, sheets, font and music are built on the first pass and reused by
+// every later one: nothing in them changes once the skin has been read.
+struct Pass {
+    std::unique_ptr<Screen> screen;
+    std::unique_ptr<SpriteSheet> guiSheet;
+    std::unique_ptr<SpriteSheet> startUpSheet;
+    std::unique_ptr<SpriteSheet> indicatorSheet;
+    std::unique_ptr<SpriteSheet> dialogsSheet;
+    BitmapFont* font = nullptr;
+    int menuCursor = 0;  // 0 START, 1 PLAYERS, 2 QUIT
+    bool titleActive = true;
+    bool fullRefresh = true;
+};
+
+extern int soundEnabled;
+extern Mix_Music* music;
+extern bool musicPlaying;
+
+// Steps 1 to 12 of the start-up sequence: display, skin, sheets, font, a new
+// game, the high scores, the seed and the music.
+void startUp(Pass& pass);
+// Frees the music and the font once the game loop has ended.
+void shutDown(Pass& pass);
+// The whole cycle, from the first start-up to the window being closed.
+int runGame();
+
+[[noreturn]] void returnToTitle();
+
+// One iteration of the title menu; throws ExitGame on QUIT or window close.
+void titleIteration(Pass& pass);
+// Starts the music when it is wanted and fades it while the sound is off.
+void applyMusicRule();
+// One frame of the game screen, input to refresh. Throws ReturnToTitle.
+void gameFrame(Pass& pass);
+// Detects the end of the game, ranks the players and draws the dialogs.
+void endOfGameFrame(Pass& pass);
+// Typing the high-score name: characters, backspace, return to store it.
+void handleNameEntry(const SDL_Event& event, const Uint8* keyState);
+// Waits out the rest of a 1/60 s frame begun at frameStart (SDL ticks).
+void paceFrame(Uint32 frameStart);

@@ -1,0 +1,30 @@
+// The shared game state and the new-game reset.
+#include "core/state.h"
+
+PlayerCard cards[maxPlayers];
+TurnState turn;
+
+void resetGame() {
+    for (PlayerCard& card : cards) {
+        for (int row = 0; row < scoreRowCount; ++row) {
+            card.rowValue[row] = 0;
+            card.rowFilled[row] = 0;
+        }
+        card.rowFilled[UpperTotal] = 1;
+        card.rowFilled[LowerTotal] = 1;
+        card.rowFilled[GrandTotal] = 1;
+        card.turnsTaken = 0;
+        card.rollsLeft = rollsPerTurn;
+        card.fiveOfAKindCount = 0;
+    }
+    turn.currentPlayer = 0;
+    turn.rollButtonFrame = 0;
+    turn.leadingPlayer = 0;
+    turn.highScoreQualified = 0;
+    turn.gameOver = false;
+    turn.nameEntryActive = false;
+    for (int die = 0; die < diceCount; ++die) {
+        turn.held[die] = false;
+        turn.dice[die] = 0;
+    }
+}

@@ -1,0 +1,52 @@
+// The window and audio device, the sprite sheets, and the blits every screen draws with.
+#pragma once
+
+#include <SDL.h>
+
+struct Screen {
+    int height = 0;
+    int width = 0;
+    SDL_Surface* surface = nullptr;  // null when the video mode could not be set
+    SDL_Event event{};
+    Uint8* keyState = nullptr;
+
+    // Initialises SDL video and audio, sets the video mode and opens the audio
+    // device; failures are reported on stderr and leave surface null.
+    Screen(int width, int height, int depth, Uint32 flags);
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    SDL_Surface* getSurface() const { return surface; }
+    void flip();
+};
+
+struct SpriteSheet {
+    SDL_Surface* surface = nullptr;  // null when the BMP could not be loaded
+    int lastFrame = 0;
+    int frame = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    bool visible = true;
+    int x = 0;
+    int y = 0;
+
+    SpriteSheet(const char* path, int lastFrame, int frameWidth, int frameHeight, int x, int y,
+                bool visible);
+    ~SpriteSheet();
+    SpriteSheet(const SpriteSheet&) = delete;
+    SpriteSheet& operator=(const SpriteSheet&) = delete;
+
+    SDL_Surface* getSurface() const { return surface; }
+    // Draws the current frame at (x, y).
+    void draw(Screen& screen);
+    // Advances the turn indicator one frame and draws it over player's column.
+    void animate(Screen& screen, int player);
+    // Converts the keyed sheet to the display's format once, so blits neither
+    // convert nor test the key pixel by pixel; the key still applies.
+    void prepareForDisplay();
+};
+
+void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source);
+void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy,
+              int w, int h);
+void applyColorKey(SDL_Surface* surface, int red, int green, int blue);

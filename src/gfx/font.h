@@ -1,0 +1,26 @@
+// The skin's bitmap font: a 16 by 16 grid of glyphs in one colour, and text drawn with it.
+#pragma once
+
+#include <SDL.h>
+
+struct BitmapFont {
+    SDL_Surface* texture = nullptr;
+    int textureSize = 0;
+    int cellSize = 0;
+    int* widths = nullptr;
+    unsigned char* pixels = nullptr;
+};
+
+// Loads font.ini, font.raw and font.dat from directory; returns null (with one
+// line on stderr naming the file) when there is no usable font. The display
+// must be open.
+BitmapFont* loadFont(const char* directory, float red, float green, float blue,
+                     float alphaScale = 1.0f);
+// Formats like printf and draws the text with its top-left corner at (x, y).
+// With no font it draws nothing.
+void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* format,
+              ...) __attribute__((format(printf, 5, 6)));
+// The distance the pen advances for the formatted text; 0 with no font.
+int measureText(const BitmapFont* font, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void freeFont(BitmapFont* font);

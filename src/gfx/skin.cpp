@@ -1,0 +1,7 @@
+// Skin loader (to be written).
+#include "gfx/skin.h"
+
+Skin skin;
+SkinLayout layout;
+
+void loadSkin(Skin&, SkinLayout&) {}

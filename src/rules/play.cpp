@@ -1,0 +1,6 @@
+// Play input (to be written).
+#include "rules/play.h"
+
+#include "gfx/display.h"
+
+void handleGameEvents(Screen&) {}

@@ -1,17 +1,140 @@
-// Start-up and screen cycle (to be written).
+// Start-up, the screen cycle from title to game and back, and the music rule.
 #include "core/cycle.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/state.h"
+#include "gfx/skin.h"
+#include "scores/highscores.h"
 
 int soundEnabled = 1;
 Mix_Music* music = nullptr;
 bool musicPlaying = false;
 
-void startUp(Pass&) {}
-void shutDown(Pass&) {}
-int runGame() { return 0; }
-void returnToTitle() { throw ReturnToTitle{}; }
-void titleIteration(Pass&) {}
-void applyMusicRule() {}
-void gameFrame(Pass&) {}
-void endOfGameFrame(Pass&) {}
-void handleNameEntry(const SDL_Event&, const Uint8*) {}
-void paceFrame(Uint32) {}
+namespace {
+
+constexpr int screenWidth = 640;
+constexpr int screenHeight = 480;
+constexpr int screenDepth = 32;
+constexpr double frameMilliseconds = 1000.0 / 60.0;
+
+std::unique_ptr<SpriteSheet> loadSheet(const char* path, int lastFrame, int frameWidth,
+                                       int frameHeight, int x, int y) {
+    return std::make_unique<SpriteSheet>(path, lastFrame, frameWidth, frameHeight, x, y, true);
+}
+
+void loadSheets(Pass& pass) {
+    const IndicatorLayout& indicator = layout.indicator;
+    pass.guiSheet = loadSheet(skin.guiPath, 0, 640, 580, 0, 0);
+    pass.startUpSheet = loadSheet(skin.startUpPath, 0, 640, 530, 0, 0);
+    pass.indicatorSheet = loadSheet(skin.indicatorPath, int(indicator.F), int(indicator.W),
+                                    int(indicator.H), int(indicator.X), int(indicator.Y));
+    pass.dialogsSheet = loadSheet(skin.dialogsPath, 0, 600, 400, 0, 0);
+    // Magenta is transparent on every sheet, the two backgrounds included.
+    for (SpriteSheet* sheet : {pass.guiSheet.get(), pass.indicatorSheet.get(),
+                               pass.startUpSheet.get(), pass.dialogsSheet.get()}) {
+        applyColorKey(sheet->getSurface(), 255, 0, 255);
+        sheet->prepareForDisplay();
+    }
+}
+
+void loadMusic() {
+    music = Mix_LoadMUS(skin.musicFile);
+    if (!music) {
+        std::fprintf(stderr, "%s: cannot load the music (%s); playing silently\n", skin.musicFile,
+                     Mix_GetError());
+    }
+}
+
+void startMusic() {
+    if (music) Mix_PlayMusic(music, -1);
+    musicPlaying = true;
+}
+
+// The display, sheets, font and music are built once and kept for every
+// later pass: nothing in them changes once the skin is read, and rebuilding
+// them would leak or interrupt the music that is playing.
+void buildPassObjects(Pass& pass) {
+    pass.screen = std::make_unique<Screen>(screenWidth, screenHeight, screenDepth,
+                                           SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (!pass.screen->getSurface()) throw ExitGame{1};
+    SDL_WM_SetCaption("Quintroll", nullptr);
+    if (!skin.loaded) loadSkin(skin, layout);
+    loadSheets(pass);
+    pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
+                         float(skin.fontBlue));
+    loadMusic();
+}
+
+void runTitleLoop(Pass& pass) {
+    while (pass.titleActive) {
+        titleIteration(pass);
+        paceFrame();
+    }
+}
+
+void runGameLoop(Pass& pass) {
+    pass.fullRefresh = true;
+    while (turn.running) {
+        gameFrame(pass);
+        paceFrame();
+    }
+}
+
+}  // namespace
+
+void startUp(Pass& pass) {
+    if (!pass.screen) buildPassObjects(pass);
+    resetGame();
+    pass.menuCursor = 0;
+    pass.titleActive = true;
+    pass.fullRefresh = true;
+    loadHighScores();
+    std::srand(unsigned(std::time(nullptr)));
+    if (!musicPlaying && soundEnabled == 1) startMusic();
+}
+
+void shutDown(Pass& pass) {
+    if (music) Mix_FreeMusic(music);
+    music = nullptr;
+    freeFont(pass.font);
+    pass.font = nullptr;
+}
+
+int runGame() {
+    Pass pass;
+    for (;;) {
+        try {
+            startUp(pass);
+            runTitleLoop(pass);
+            runGameLoop(pass);
+            shutDown(pass);
+            return 0;
+        } catch (const ReturnToTitle&) {
+            // The game was left for the title: start the cycle over.
+        }
+    }
+}
+
+void returnToTitle() {
+    throw ReturnToTitle{};
+}
+
+void applyMusicRule() {
+    if (!musicPlaying && soundEnabled == 1) startMusic();
+    if (soundEnabled == 0) {
+        Mix_FadeOutMusic(1);
+        musicPlaying = false;
+    }
+}
+
+void paceFrame() {
+    static double deadline = 0;
+    const double now = SDL_GetTicks();
+    // After a stall (a dragged window, a slow disk) start afresh rather than
+    // racing through the missed frames.
+    if (deadline < now - frameMilliseconds) deadline = now;
+    deadline += frameMilliseconds;
+    if (deadline > now) SDL_Delay(Uint32(deadline - now));
+}

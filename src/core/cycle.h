@@ -57,5 +57,6 @@ void gameFrame(Pass& pass);
 void endOfGameFrame(Pass& pass);
 // Typing the high-score name: characters, backspace, return to store it.
 void handleNameEntry(const SDL_Event& event, const Uint8* keyState);
-// Waits out the rest of a 1/60 s frame begun at frameStart (SDL ticks).
-void paceFrame(Uint32 frameStart);
+// Brakes a loop to the 60 Hz of a display refresh: waits out the rest of the
+// current 1/60 s frame. Frame functions called by tests never wait.
+void paceFrame();

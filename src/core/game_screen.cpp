@@ -1,0 +1,75 @@
+// One frame of the game screen: music, input, then the whole screen drawn from the state.
+#include <SDL.h>
+
+#include "core/cycle.h"
+#include "core/state.h"
+#include "gfx/skin.h"
+#include "rules/play.h"
+#include "rules/scoring.h"
+
+namespace {
+
+// A picture whose states lie side by side, W apart: state 0 at X2.
+void drawState(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprite, int state) {
+    blitPart(target, int(sprite.X), int(sprite.Y), sheet, int(sprite.X2 + state * sprite.W),
+             int(sprite.Y2), int(sprite.W), int(sprite.H));
+}
+
+bool isSpacerRow(int row) {
+    return row == UpperSpacer || row == LowerSpacer;
+}
+
+void drawScoreCard(const Pass& pass, SDL_Surface* target) {
+    const SkinRect& grid = layout.scoreGrid;
+    for (int player = 0; player < turn.playerCount; ++player)
+        updateCardTotals(cards[player]);
+    for (int player = 0; player < turn.playerCount; ++player) {
+        const PlayerCard& card = cards[player];
+        for (int row = 0; row < scoreRowCount; ++row) {
+            if (isSpacerRow(row) || card.rowFilled[row] != 1) continue;
+            drawText(target, pass.font, int(grid.X + player * grid.W), int(grid.Y + row * grid.H),
+                     "%d", card.rowValue[row]);
+        }
+    }
+}
+
+// Slot s is placed by die record s but shows the picture of record f, its face.
+void drawDice(SDL_Surface* target, SDL_Surface* sheet) {
+    const HoldLayout& marker = layout.holdMarker;
+    for (int slot = 0; slot < diceCount; ++slot) {
+        const SkinSprite& place = layout.dieSprites[slot];
+        const SkinSprite& face = layout.dieSprites[turn.dice[slot]];
+        blitPart(target, int(place.X), int(place.Y), sheet, int(face.X2), int(face.Y2), int(face.W),
+                 int(face.H));
+        if (!turn.held[slot]) continue;
+        // Skins give the marker's size crosswise: H is its width, W its height.
+        blitPart(target, int(place.X - marker.O), int(place.Y - marker.O), sheet, int(marker.X2),
+                 int(marker.Y2), int(marker.H), int(marker.W));
+    }
+}
+
+void drawGameScreen(Pass& pass) {
+    Screen& screen = *pass.screen;
+    SDL_Surface* target = screen.getSurface();
+    SDL_Surface* sheet = pass.guiSheet->getSurface();
+    pass.guiSheet->draw(screen);
+    drawState(target, sheet, layout.soundButton, soundEnabled);
+    drawState(target, sheet, layout.rollButton, turn.rollButtonFrame);
+    drawScoreCard(pass, target);
+    drawDice(target, sheet);
+    updateFaceTotals(turn);
+    const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
+    drawState(target, sheet, layout.rollsLeftCounter, rollsLeft);
+    if (turn.highScoreQualified == 0) pass.indicatorSheet->animate(screen, turn.currentPlayer);
+    if (rollsLeft == rollsPerTurn) drawState(target, sheet, layout.rollPrompt, 0);
+}
+
+}  // namespace
+
+void gameFrame(Pass& pass) {
+    applyMusicRule();
+    handleGameEvents(*pass.screen);
+    drawGameScreen(pass);
+    endOfGameFrame(pass);
+    if (pass.fullRefresh) pass.screen->flip();
+}

@@ -1,13 +1,28 @@
 // Play input and turn flow: rolling, holding, claiming rows, the bonus and passing the turn.
 #pragma once
 
+#include <ctime>
+
 #include "core/state.h"
 
 struct Screen;
 
-// Rolls every die that is not held, with the game's ten-pass reseeding roll.
+// The turn flow below trusts the input handler to have checked that the action is allowed:
+// a roll only while the current player has rolls left, a claim only of a free claimable row
+// after the first roll, the bonus only on a FiveOfAKind row above 0 with five of a kind showing.
+//
+// Passing the turn (endTurn and the bonus) goes to the next player in seat order whose card is
+// not complete, so play never waits on a player with no row left to claim; once every played
+// card is complete it simply moves to the next seat.
+
+// Rolls every die that is not held, with the game's ten-pass reseeding roll, and takes one
+// roll from the current player's card in the global cards.
 void rollDice(TurnState& state);
-// Writes row into the current player's card and ends the turn.
+// The same roll on the current player's card in playerCards, reading the calendar time in
+// seconds from clock on every pass; rollDice(state) is this with cards and the system clock.
+void rollDice(TurnState& state, PlayerCard (&playerCards)[maxPlayers], std::time_t (*clock)());
+// Writes row into the current player's card and ends the turn. An upper row takes the face
+// total of the dice as they lie now, so a roll and a claim in one frame score the dice shown.
 void claimRow(TurnState& state, PlayerCard (&playerCards)[maxPlayers], int row);
 // A further five of a kind on a FiveOfAKind row that already scored: +100, fresh turn.
 void claimFiveOfAKindBonus(TurnState& state, PlayerCard (&playerCards)[maxPlayers]);

@@ -1,8 +1,104 @@
-// Turn flow (to be written).
-#include "rules/play.h"
+// Turn flow: the reseeding dice roll, claiming rows, the five-of-a-kind bonus and passing the turn.
+#include <cstdint>
+#include <cstdlib>
 
-void rollDice(TurnState&) {}
-void claimRow(TurnState&, PlayerCard (&)[maxPlayers], int) {}
-void claimFiveOfAKindBonus(TurnState&, PlayerCard (&)[maxPlayers]) {}
-void endTurn(TurnState&, PlayerCard (&)[maxPlayers]) {}
-bool cardComplete(const PlayerCard&) { return false; }
+#include "rules/play.h"
+#include "rules/scoring.h"
+
+namespace {
+
+constexpr int passesPerDie = 10;
+
+std::time_t systemClock() {
+    return std::time(nullptr);
+}
+
+// Each pass reseeds from the last draw times the clock. The product is taken in unsigned
+// 32 bits: it wraps where the signed product would overflow.
+int rollOneDie(std::time_t (*clock)()) {
+    int value = 0;
+    for (int pass = 0; pass < passesPerDie; ++pass) {
+        const auto r1 = static_cast<std::uint32_t>(std::rand());
+        std::srand(r1 * static_cast<std::uint32_t>(clock()));
+        value = std::rand() % faceCount;
+    }
+    return value;
+}
+
+void clearHolds(TurnState& state) {
+    for (bool& held : state.held)
+        held = false;
+}
+
+int nextSeat(const TurnState& state, int seat) {
+    const int next = seat + 1;
+    return next >= state.playerCount ? 0 : next;
+}
+
+// A player whose thirteen rows are all written could never pass the turn on, which a
+// five-of-a-kind bonus elsewhere at the table can otherwise bring about.
+void passTurn(TurnState& state, const PlayerCard (&playerCards)[maxPlayers]) {
+    int seat = state.currentPlayer;
+    for (int step = 0; step < state.playerCount; ++step) {
+        seat = nextSeat(state, seat);
+        if (!cardComplete(playerCards[seat])) {
+            state.currentPlayer = seat;
+            return;
+        }
+    }
+    state.currentPlayer = nextSeat(state, state.currentPlayer);
+}
+
+int claimValue(const TurnState& state, PlayerCard& card, int row) {
+    if (row == FiveOfAKind) {
+        card.fiveOfAKindCount += isFiveOfAKind(state.dice);
+        return fiveOfAKindValue * card.fiveOfAKindCount;
+    }
+    return categoryScore(row, state.dice);
+}
+
+}  // namespace
+
+void rollDice(TurnState& state) {
+    rollDice(state, cards, systemClock);
+}
+
+// A held die is skipped and draws no random numbers, so the dice after it roll exactly as
+// they would have had it been left out.
+void rollDice(TurnState& state, PlayerCard (&playerCards)[maxPlayers], std::time_t (*clock)()) {
+    for (int die = 0; die < diceCount; ++die) {
+        if (!state.held[die]) state.dice[die] = rollOneDie(clock);
+    }
+    playerCards[state.currentPlayer].rollsLeft -= 1;
+    state.rollButtonFrame = 0;
+}
+
+void claimRow(TurnState& state, PlayerCard (&playerCards)[maxPlayers], int row) {
+    PlayerCard& card = playerCards[state.currentPlayer];
+    card.rowValue[row] = claimValue(state, card, row);
+    card.rowFilled[row] = 1;
+    endTurn(state, playerCards);
+}
+
+// The bonus ends the turn without using one of the thirteen: the player gets a turn more.
+void claimFiveOfAKindBonus(TurnState& state, PlayerCard (&playerCards)[maxPlayers]) {
+    PlayerCard& card = playerCards[state.currentPlayer];
+    card.fiveOfAKindCount += 1;
+    card.rowValue[FiveOfAKind] = fiveOfAKindValue * card.fiveOfAKindCount;
+    card.rollsLeft = rollsPerTurn;
+    clearHolds(state);
+    passTurn(state, playerCards);
+}
+
+// The dice stay as they are: the next player sees the last roll until rolling.
+void endTurn(TurnState& state, PlayerCard (&playerCards)[maxPlayers]) {
+    PlayerCard& card = playerCards[state.currentPlayer];
+    card.rollsLeft = rollsPerTurn;
+    card.turnsTaken += 1;
+    clearHolds(state);
+    passTurn(state, playerCards);
+}
+
+bool cardComplete(const PlayerCard& card) {
+    return card.turnsTaken >= turnsPerGame;
+}

@@ -1,0 +1,309 @@
+// The tests' own small skin and the fixture that starts a game on it.
+#include "support/test_skin.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/state.h"
+#include "gfx/skin.h"
+#include "scores/highscores.h"
+
+namespace testskin {
+
+Uint32 rollsLeftColour(int rollsLeft) {
+    return 0x101000u + Uint32(rollsLeft) * 0x30;
+}
+Uint32 faceColour(int storedFace) {
+    return 0x0A6464u + (Uint32(storedFace) * 0x20 << 16);
+}
+Uint32 indicatorColour(int frame) {
+    return 0x00FF00u + Uint32(frame) * 0x40;
+}
+Uint32 playerCountColour(int count) {
+    return 0x800000u + Uint32(count) * 0x2000;
+}
+Uint32 seatColour(int seat) {
+    return 0x20C020u + Uint32(seat) * 0x30;
+}
+
+Point dieSlot(int slot) {
+    return {300 + slot * 40, 300};
+}
+Point scoreCell(int player, int row) {
+    return {scoreGrid.x + player * cellWidth + cellWidth / 2,
+            scoreGrid.y + row * cellHeight + cellHeight / 2};
+}
+
+namespace {
+
+struct Sheet {
+    SDL_Surface* surface;
+
+    Sheet(int w, int h, Uint32 background)
+        : surface(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0)) {
+        fill(0, 0, w, h, background);
+    }
+    ~Sheet() { SDL_FreeSurface(surface); }
+
+    void fill(int x, int y, int w, int h, Uint32 colour) {
+        SDL_Rect area{Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
+        SDL_FillRect(
+            surface, &area,
+            SDL_MapRGB(surface->format, Uint8(colour >> 16), Uint8(colour >> 8), Uint8(colour)));
+    }
+    void save(const char* path) { SDL_SaveBMP(surface, path); }
+};
+
+constexpr Uint32 magenta = 0xFF00FF;
+
+void writeGuiSheet() {
+    Sheet sheet(640, 580, magenta);
+    sheet.fill(0, 0, 640, 480, guiBackground);
+    sheet.fill(0, 480, 40, 20, rollUp);
+    sheet.fill(40, 480, 40, 20, rollPressed);
+    for (int r = 0; r < 4; ++r)
+        sheet.fill(100 + 20 * r, 480, 20, 20, rollsLeftColour(r));
+    sheet.fill(200, 480, 30, 10, promptColour);
+    for (int f = 0; f < 6; ++f)
+        sheet.fill(300 + 20 * f, 480, dieSize, dieSize, faceColour(f));
+    sheet.fill(450, 480, holdWidth, holdHeight, holdColour);
+    sheet.fill(500, 480, 20, 20, soundOff);
+    sheet.fill(520, 480, 20, 20, soundOn);
+    sheet.save("skin/GUI.bmp");
+}
+
+void writeStartUpSheet() {
+    Sheet sheet(640, 530, magenta);
+    sheet.fill(0, 0, 640, 480, titleBackground);
+    sheet.fill(0, 480, 20, 20, cursorColour);
+    for (int n = 1; n <= 4; ++n)
+        sheet.fill(40 * n, 500, 30, 20, playerCountColour(n));
+    sheet.save("skin/StartUp.bmp");
+}
+
+void writeIndicatorSheet() {
+    Sheet sheet(40, 10, magenta);
+    for (int frame = 0; frame < 4; ++frame)
+        sheet.fill(10 * frame, 0, 10, 10, indicatorColour(frame));
+    sheet.save("skin/Indicator.bmp");
+}
+
+void writeDialogsSheet() {
+    Sheet sheet(600, 400, magenta);
+    sheet.fill(0, 0, 100, 30, wonColour);
+    sheet.fill(200, 0, 100, 30, highScoreColour);
+    for (int seat = 0; seat < 4; ++seat) {
+        sheet.fill(0, 40 + 20 * seat, 30, 20, seatColour(seat));
+        sheet.fill(200, 40 + 20 * seat, 30, 20, seatColour(seat));
+    }
+    sheet.save("skin/Dialogs.bmp");
+}
+
+void writeFont() {
+    constexpr int size = 128;
+    writeFile("skin/font/font.ini", std::to_string(size) + "\n");
+    writeFile("skin/font/font.raw", std::string(size * size, '\xFF'));
+    writeFile("skin/font/font.dat", std::string(256, char(glyphWidth)));
+    writeFile("skin/FontColor.txt", "1 1 1\n");  // stored as white
+}
+
+void writeMusic() {
+    constexpr uint32_t samples = 2205;
+    std::string wav = "RIFF";
+    auto put32 = [&wav](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav += char(v >> (8 * i));
+    };
+    auto put16 = [&wav](uint16_t v) {
+        wav += char(v);
+        wav += char(v >> 8);
+    };
+    put32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(22050);
+    put32(22050 * 2);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(samples * 2);
+    wav += std::string(samples * 2, '\0');
+    writeFile("skin/music.wav", wav);
+}
+
+std::string sprite(int x, int y, int w, int h, int x2, int y2) {
+    return "X:" + std::to_string(x) + "\nY:" + std::to_string(y) + "\nW:" + std::to_string(w) +
+           "\nH:" + std::to_string(h) + "\nX2:" + std::to_string(x2) +
+           "\nY2:" + std::to_string(y2) + "\n";
+}
+
+std::string rect(int x, int y, int w, int h) {
+    return "X:" + std::to_string(x) + "\nY:" + std::to_string(y) + "\nW:" + std::to_string(w) +
+           "\nH:" + std::to_string(h) + "\n";
+}
+
+void writeLayouts() {
+    writeFile("skin/Title.txt", "[CURSOR]\nI:40\n" + sprite(100, 100, 20, 20, 0, 480) +
+                                    "[LINKS]\n[START]\n" + rect(130, 100, 100, 20) + "[PLAYERS]\n" +
+                                    rect(130, 140, 100, 20) + "[#]\n" +
+                                    sprite(250, 140, 30, 20, 40, 500) + "[QUIT]\n" +
+                                    rect(130, 180, 100, 20) + "[HIGH SCORE]\nX:400\nY:100\nH:20\n");
+    std::string gui = "[GUI]\n[ROLL BUTTON]\n" + sprite(10, 10, 40, 20, 0, 480) +
+                      "[QUIT BUTTON]\n" + rect(600, 0, 39, 20) + "[ROLLS LEFT]\n" +
+                      sprite(100, 10, 20, 20, 100, 480) + "[ROLL]\n" +
+                      sprite(200, 10, 30, 10, 200, 480) + "[SCORE]\n" +
+                      rect(scoreGrid.x, scoreGrid.y, cellWidth, cellHeight) +
+                      "[HOLD]\nO:2\nW:" + std::to_string(holdHeight) +
+                      "\nH:" + std::to_string(holdWidth) + "\nX2:450\nY2:480\n[DICE]\n";
+    for (int record = 0; record < 6; ++record) {
+        const Point slot = dieSlot(record);
+        gui += "[" + std::to_string(record + 1) + "]\n" +
+               sprite(slot.x, slot.y, dieSize, dieSize, 300 + 20 * record, 480);
+    }
+    gui += "[SOUND]\n" + sprite(600, 440, 20, 20, 500, 480);
+    writeFile("skin/GUI.txt", gui);
+    writeFile("skin/Indicator.txt", "[INDICATOR]\nI:50\nF:3\n" + rect(20, 80, 10, 10));
+    writeFile("skin/Dialog.txt", "[DIALOG]\n[WON]\n" + sprite(100, 100, 100, 30, 0, 0) +
+                                     "[PLAYER]\n" + sprite(210, 100, 30, 20, 0, 40) +
+                                     "[HIGH SCORE]\n" + sprite(100, 200, 100, 30, 200, 0) +
+                                     "[PLAYER]\n" + sprite(210, 200, 30, 20, 200, 40) +
+                                     "[TEXT BOX]\nX:100\nY:240\n");
+}
+
+}  // namespace
+
+void writeSkin() {
+    writeFile("skin.txt", "skin\nskin/music.wav\n");
+    writeLayouts();
+    writeGuiSheet();
+    writeStartUpSheet();
+    writeIndicatorSheet();
+    writeDialogsSheet();
+    writeFont();
+    writeMusic();
+}
+
+void resetGlobals() {
+    for (PlayerCard& card : cards)
+        card = PlayerCard{};
+    turn = TurnState{};
+    skin = Skin{};
+    layout = SkinLayout{};
+    highScores = HighScoreTable{};
+    soundEnabled = 1;
+    if (music) Mix_FreeMusic(music);
+    music = nullptr;
+    musicPlaying = false;
+}
+
+}  // namespace testskin
+
+void GameTest::SetUp() {
+    testskin::resetGlobals();
+    testskin::writeSkin();
+    startUp(pass);
+    SDL_Event drained;
+    while (SDL_PollEvent(&drained)) {
+    }
+}
+
+void GameTest::TearDown() {
+    shutDown(pass);
+    testskin::resetGlobals();
+}
+
+namespace {
+
+void pushButton(Uint8 type, int x, int y, int button) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.type = type;
+    event.button.button = Uint8(button);
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = Uint16(x);
+    event.button.y = Uint16(y);
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+void GameTest::pushMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = Uint16(x);
+    event.motion.y = Uint16(y);
+    SDL_PushEvent(&event);
+}
+
+void GameTest::pushPress(int x, int y, int button) {
+    pushButton(SDL_MOUSEBUTTONDOWN, x, y, button);
+}
+void GameTest::pushRelease(int x, int y, int button) {
+    pushButton(SDL_MOUSEBUTTONUP, x, y, button);
+}
+void GameTest::pushClick(int x, int y, int button) {
+    pushPress(x, y, button);
+    pushRelease(x, y, button);
+}
+
+void GameTest::pushKey(SDLKey key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+void GameTest::pushQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+int GameTest::queuedEvents() {
+    SDL_Event events[64];
+    SDL_PumpEvents();
+    return SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+void GameTest::startGame() {
+    pushRelease(testskin::startItem.x + 5, testskin::startItem.y + 5);
+    titleIteration(pass);
+    ASSERT_FALSE(pass.titleActive);
+    pass.fullRefresh = true;
+    gameFrame(pass);
+}
+
+void GameTest::setFaces(int a, int b, int c, int d, int e) {
+    const int faces[diceCount] = {a, b, c, d, e};
+    for (int die = 0; die < diceCount; ++die)
+        turn.dice[die] = faces[die] - 1;
+}
+
+void GameTest::roll() {
+    pushClick(testskin::rollButton.x + 5, testskin::rollButton.y + 5);
+    gameFrame(pass);
+}
+
+void GameTest::claim(int row) {
+    const testskin::Point cell = testskin::scoreCell(turn.currentPlayer, row);
+    pushClick(cell.x, cell.y);
+    gameFrame(pass);
+}
+
+bool GameTest::frameReturnsToTitle() {
+    try {
+        gameFrame(pass);
+    } catch (const ReturnToTitle&) {
+        startUp(pass);
+        return true;
+    }
+    return false;
+}
+
+Uint32 GameTest::pixel(int x, int y) const {
+    return pixelAt(surface(), x, y);
+}

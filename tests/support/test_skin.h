@@ -1,0 +1,112 @@
+// A small skin written by the tests: solid-colour pictures at known places, so
+// a frame's pixels tell exactly what was drawn where.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/cycle.h"
+#include "support/support.h"
+
+namespace testskin {
+
+// Colours of the pictures, as 0xRRGGBB.
+inline constexpr Uint32 guiBackground = 0x323232;
+inline constexpr Uint32 titleBackground = 0x1E1E50;
+inline constexpr Uint32 rollUp = 0xC80000;
+inline constexpr Uint32 rollPressed = 0x00C800;
+inline constexpr Uint32 promptColour = 0xFFFF00;
+inline constexpr Uint32 holdColour = 0x0000FF;
+inline constexpr Uint32 soundOff = 0x640064;
+inline constexpr Uint32 soundOn = 0x006464;
+inline constexpr Uint32 cursorColour = 0xFF8000;
+inline constexpr Uint32 wonColour = 0xA0A0FF;
+inline constexpr Uint32 highScoreColour = 0xFFA0A0;
+inline constexpr Uint32 textColour = 0xFFFFFF;
+Uint32 rollsLeftColour(int rollsLeft);
+Uint32 faceColour(int storedFace);
+Uint32 indicatorColour(int frame);
+Uint32 playerCountColour(int count);
+Uint32 seatColour(int seat);
+
+// Where things are on the screen.
+struct Point {
+    int x, y;
+};
+inline constexpr Point rollButton{10, 10};  // 40 x 20
+inline constexpr Point quitButton{600, 0};  // 39 x 20
+inline constexpr Point rollsLeft{100, 10};  // 20 x 20
+inline constexpr Point rollPrompt{200, 10};
+inline constexpr Point soundButton{600, 440};  // 20 x 20
+inline constexpr Point scoreGrid{20, 100};     // cells 50 x 15
+inline constexpr int cellWidth = 50;
+inline constexpr int cellHeight = 15;
+inline constexpr int dieSize = 16;
+inline constexpr int holdOffset = 2;
+inline constexpr int holdWidth = 24;   // the marker's H
+inline constexpr int holdHeight = 10;  // the marker's W
+Point dieSlot(int slot);
+Point scoreCell(int player, int row);      // the middle of the cell
+inline constexpr Point indicator{20, 80};  // 10 x 10, step 50
+inline constexpr int indicatorStep = 50;
+inline constexpr Point cursor{100, 100};  // 20 x 20, step 40
+inline constexpr int cursorStep = 40;
+inline constexpr Point startItem{130, 100};    // 100 x 20
+inline constexpr Point playersItem{130, 140};  // 100 x 20
+inline constexpr Point quitItem{130, 180};     // 100 x 20
+inline constexpr Point playerCount{250, 140};  // 30 x 20
+inline constexpr Point scoreList{400, 100};    // lines 20 apart
+inline constexpr Point wonBanner{100, 100};    // 100 x 30
+inline constexpr Point wonSeat{210, 100};      // 30 x 20
+inline constexpr Point highScoreBanner{100, 200};
+inline constexpr Point highScoreSeat{210, 200};
+inline constexpr Point textBox{100, 240};
+// Font: 8-pixel cells, every glyph a solid block of the cell's height and
+// glyphWidth wide, white.
+inline constexpr int glyphWidth = 6;
+
+// Writes the skin (and skin.txt) into the current directory.
+void writeSkin();
+
+// Resets every global a run of the game keeps, so each test starts as the
+// program does.
+void resetGlobals();
+
+}  // namespace testskin
+
+// A game started on the test skin in a scratch directory: start-up has run
+// and the title screen is due.
+class GameTest : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Helpers that push events onto SDL's queue.
+    static void pushMotion(int x, int y);
+    static void pushPress(int x, int y, int button = SDL_BUTTON_LEFT);
+    static void pushRelease(int x, int y, int button = SDL_BUTTON_LEFT);
+    static void pushClick(int x, int y, int button = SDL_BUTTON_LEFT);
+    static void pushKey(SDLKey key);
+    static void pushQuit();
+    static int queuedEvents();
+
+    // Leaves the title for the game (START released) and runs the frame.
+    void startGame();
+    // Gives the current player these faces (1 to 6) for the rest of the turn,
+    // as if they had been rolled.
+    void setFaces(int a, int b, int c, int d, int e);
+    // Rolls once, through the roll button.
+    void roll();
+    // Claims a row in the current player's column.
+    void claim(int row);
+    // Runs game frames; a return to the title re-runs start-up as the cycle does.
+    bool frameReturnsToTitle();
+
+    Uint32 pixel(int x, int y) const;
+    SDL_Surface* surface() const { return pass.screen->getSurface(); }
+
+    ScratchDir scratch;
+    Pass pass;
+};

@@ -1,0 +1,151 @@
+// The title menu, driven one iteration at a time with pushed events.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/cycle.h"
+#include "core/state.h"
+#include "scores/highscores.h"
+#include "support/test_skin.h"
+
+namespace {
+
+using namespace testskin;
+
+class TitleTest : public GameTest {};
+
+Point cursorPlace(int item) {
+    return {cursor.x + 5, cursor.y + item * cursorStep + 5};
+}
+
+TEST_F(TitleTest, CursorFollowsTheMouseWithoutAClickAndStaysWhenItLeaves) {
+    struct Case {
+        Point pointer;
+        int expectedCursor;
+    };
+    const Case cases[] = {
+        {{playersItem.x + 50, playersItem.y + 10}, 1},
+        {{quitItem.x, quitItem.y}, 2},               // top-left edge belongs to the item
+        {{500, 400}, 2},                             // outside every item: stays
+        {{startItem.x + 100, startItem.y + 20}, 0},  // bottom-right edge too
+        {{startItem.x + 101, startItem.y + 20}, 0},  // one past: stays on START
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer " << c.pointer.x << "," << c.pointer.y);
+        pushMotion(c.pointer.x, c.pointer.y);
+        titleIteration(pass);
+        EXPECT_EQ(pass.menuCursor, c.expectedCursor);
+        EXPECT_TRUE(pass.titleActive);
+    }
+}
+
+TEST_F(TitleTest, CursorAndCountPicturesShowFromTheNextIteration) {
+    titleIteration(pass);
+    EXPECT_EQ(pixel(cursorPlace(0).x, cursorPlace(0).y), cursorColour);
+    EXPECT_EQ(pixel(cursorPlace(1).x, cursorPlace(1).y), titleBackground);
+    EXPECT_EQ(pixel(playerCount.x + 5, playerCount.y + 5), playerCountColour(1));
+
+    pushClick(playersItem.x + 5, playersItem.y + 5);
+    titleIteration(pass);
+    // Drawn before the events were handled: still the old state.
+    EXPECT_EQ(pixel(cursorPlace(0).x, cursorPlace(0).y), cursorColour);
+    EXPECT_EQ(pixel(playerCount.x + 5, playerCount.y + 5), playerCountColour(1));
+    titleIteration(pass);
+    EXPECT_EQ(pixel(cursorPlace(0).x, cursorPlace(0).y), titleBackground);
+    EXPECT_EQ(pixel(cursorPlace(1).x, cursorPlace(1).y), cursorColour);
+    EXPECT_EQ(pixel(playerCount.x + 5, playerCount.y + 5), playerCountColour(2));
+}
+
+TEST_F(TitleTest, PlayersCountsUpWithLeftDownWithRightAndIgnoresMiddle) {
+    struct Case {
+        int button;
+        int expected;
+    };
+    const Case cases[] = {
+        {SDL_BUTTON_LEFT, 2},  {SDL_BUTTON_LEFT, 3},  {SDL_BUTTON_LEFT, 4},   {SDL_BUTTON_LEFT, 1},
+        {SDL_BUTTON_RIGHT, 4}, {SDL_BUTTON_RIGHT, 3}, {SDL_BUTTON_MIDDLE, 3}, {SDL_BUTTON_RIGHT, 2},
+        {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_RIGHT, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button << " expecting " << c.expected);
+        pushClick(playersItem.x + 5, playersItem.y + 5, c.button);
+        titleIteration(pass);
+        EXPECT_EQ(turn.playerCount, c.expected);
+    }
+}
+
+TEST_F(TitleTest, StartOnAnyButtonReleaseButNotOnAPress) {
+    for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT}) {
+        SCOPED_TRACE(testing::Message() << "button " << button);
+        pass.titleActive = true;
+        pushPress(startItem.x + 5, startItem.y + 5, button);
+        titleIteration(pass);
+        EXPECT_TRUE(pass.titleActive);
+        pushRelease(startItem.x + 5, startItem.y + 5, button);
+        titleIteration(pass);
+        EXPECT_FALSE(pass.titleActive);
+    }
+}
+
+TEST_F(TitleTest, QuitEndsTheProgramOnALeftReleaseOnly) {
+    pushClick(quitItem.x + 5, quitItem.y + 5, SDL_BUTTON_RIGHT);
+    titleIteration(pass);
+    EXPECT_EQ(pass.menuCursor, 2);
+
+    pushClick(quitItem.x + 5, quitItem.y + 5, SDL_BUTTON_LEFT);
+    try {
+        titleIteration(pass);
+        FAIL() << "QUIT did not end the program";
+    } catch (const ExitGame& exit) {
+        EXPECT_EQ(exit.status, 0);
+    }
+}
+
+TEST_F(TitleTest, ClosingTheWindowEndsTheProgramAtOnce) {
+    pushQuit();
+    pushClick(playersItem.x + 5, playersItem.y + 5);
+    try {
+        titleIteration(pass);
+        FAIL() << "closing the window did not end the program";
+    } catch (const ExitGame& exit) {
+        EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_EQ(turn.playerCount, 1) << "events after the close were handled";
+}
+
+TEST_F(TitleTest, KeysDoNothing) {
+    pushKey(SDLK_RETURN);
+    pushKey(SDLK_q);
+    titleIteration(pass);
+    EXPECT_TRUE(pass.titleActive);
+    EXPECT_EQ(pass.menuCursor, 0);
+}
+
+TEST_F(TitleTest, ListsTheTenHighScoresAndAnEmptyNameAsColonAndScore) {
+    std::strcpy(highScores.places[0].name, "Ada");
+    highScores.places[0].score = 250;
+    titleIteration(pass);
+    // Every glyph of the test font is a solid white block 8 high.
+    for (int place = 0; place < highScorePlaces; ++place) {
+        SCOPED_TRACE(testing::Message() << "place " << place);
+        EXPECT_EQ(pixel(scoreList.x + 2, scoreList.y + place * 20 + 2), textColour);
+        EXPECT_EQ(pixel(scoreList.x + 2, scoreList.y + place * 20 + 12), titleBackground);
+    }
+    // ": 0" is three glyphs wide; "Ada: 250" eight.
+    EXPECT_EQ(pixel(scoreList.x + 5 * glyphWidth, scoreList.y + 2), textColour);
+    EXPECT_EQ(pixel(scoreList.x + 5 * glyphWidth, scoreList.y + 20 + 2), titleBackground);
+}
+
+TEST_F(TitleTest, ReturningToTheTitleKeepsThePlayerCountAndPutsTheCursorOnStart) {
+    turn.playerCount = 3;
+    pass.menuCursor = 2;
+    startUp(pass);
+    EXPECT_EQ(turn.playerCount, 3);
+    EXPECT_EQ(pass.menuCursor, 0);
+    EXPECT_TRUE(pass.fullRefresh);
+    titleIteration(pass);
+    EXPECT_FALSE(pass.fullRefresh);
+    EXPECT_EQ(pixel(playerCount.x + 5, playerCount.y + 5), playerCountColour(3));
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// Sprite sheets, blits and colour keys, probed pixel by pixel on the dummy display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/display.h"
+#include "gfx/skin.h"
+#include "support/support.h"
+
+namespace {
+
+constexpr Uint32 background = 0x102030;
+
+using Painter = std::function<Uint32(int x, int y)>;  // 0xRRGGBB at (x, y)
+
+SDL_Surface* makeSurface(int w, int h, int depth = 24) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, depth, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+}
+
+void paint(SDL_Surface* surface, const Painter& colourAt) {
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 c = colourAt(x, y);
+            SDL_Rect pixel{Sint16(x), Sint16(y), 1, 1};
+            SDL_FillRect(surface, &pixel, SDL_MapRGB(surface->format, c >> 16, c >> 8, c));
+        }
+    }
+}
+
+void writeBmp(const std::string& path, int w, int h, const Painter& colourAt) {
+    SDL_Surface* picture = makeSurface(w, h);
+    paint(picture, colourAt);
+    ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(picture);
+}
+
+// A picture in which every pixel tells where it came from.
+Uint32 positionColour(int x, int y) {
+    return Uint32(x * 8) << 16 | Uint32(y * 8) << 8 | 0x55;
+}
+
+// Frame k of an animation strip is filled with red 40 * (k + 1).
+Uint32 frameColour(int frame) {
+    return Uint32(40 * (frame + 1)) << 16;
+}
+
+int frameShownAt(SDL_Surface* surface, int x, int y) {
+    for (int frame = 0; frame < 6; ++frame) {
+        if (pixelAt(surface, x, y) == frameColour(frame)) return frame;
+    }
+    return -1;
+}
+
+SDL_Surface* clearedScreen() {
+    SDL_Surface* surface = testScreen().surface;
+    fillSurface(surface, background >> 16, background >> 8 & 0xFF, background & 0xFF);
+    return surface;
+}
+
+struct LayoutRestorer {
+    SkinLayout saved = layout;
+    ~LayoutRestorer() { layout = saved; }
+};
+
+class SheetTest : public testing::Test {
+  protected:
+    ScratchDir dir;
+    LayoutRestorer restorer;
+
+    void SetUp() override {
+        ASSERT_NE(testScreen().surface, nullptr);
+        // Four 4 by 2 frames side by side.
+        writeBmp("strip.bmp", 16, 2, [](int x, int) { return frameColour(x / 4); });
+        writeBmp("picture.bmp", 8, 8, positionColour);
+    }
+};
+
+TEST_F(SheetTest, AnimateAdvancesBeforeDrawingAndWraps) {
+    struct Case {
+        int lastFrame;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {3, {1, 2, 3, 0, 1}},
+        {1, {1, 0, 1, 0, 1}},
+        {0, {0, 0, 0, 0, 0}},
+        {-2, {0, 0, 0, 0, 0}},
+    };
+    layout.indicator.I = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lastFrame " + std::to_string(c.lastFrame));
+        SpriteSheet sheet("strip.bmp", c.lastFrame, 4, 2, 30, 40, true);
+        for (int expected : c.shown) {
+            SDL_Surface* surface = clearedScreen();
+            sheet.animate(testScreen(), 0);
+            EXPECT_EQ(sheet.frame, expected);
+            EXPECT_EQ(frameShownAt(surface, 30, 40), expected);
+            EXPECT_EQ(frameShownAt(surface, 33, 41), expected);
+            EXPECT_EQ(pixelAt(surface, 34, 40), background) << "one frame wide";
+        }
+    }
+}
+
+TEST_F(SheetTest, IndicatorStandsOverTheCurrentPlayersColumn) {
+    struct Case {
+        Uint32 step;
+        int player;
+        int expectedX;
+    };
+    const Case cases[] = {
+        {50, 0, 100}, {50, 2, 200}, {Uint32(-20), 3, 40},  // a negative step, stored wrapped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(int(c.step)) + ", player " +
+                     std::to_string(c.player));
+        layout.indicator.I = c.step;
+        SpriteSheet sheet("strip.bmp", 3, 4, 2, 100, 40, true);
+        SDL_Surface* surface = clearedScreen();
+        sheet.animate(testScreen(), c.player);
+        EXPECT_EQ(frameShownAt(surface, c.expectedX, 40), 1);
+        EXPECT_EQ(pixelAt(surface, c.expectedX - 1, 40), background);
+        EXPECT_EQ(pixelAt(surface, c.expectedX + 4, 40), background);
+    }
+}
+
+TEST_F(SheetTest, InvisibleSheetNeitherDrawsNorAdvances) {
+    SpriteSheet sheet("strip.bmp", 3, 4, 2, 30, 40, false);
+    SDL_Surface* surface = clearedScreen();
+    sheet.animate(testScreen(), 0);
+    sheet.draw(testScreen());
+    EXPECT_EQ(sheet.frame, 0);
+    EXPECT_EQ(pixelAt(surface, 30, 40), background);
+}
+
+TEST_F(SheetTest, DrawCopiesTheCurrentFrameOnly) {
+    SpriteSheet sheet("strip.bmp", 3, 4, 2, 10, 20, true);
+    SDL_Surface* surface = clearedScreen();
+    sheet.draw(testScreen());
+    EXPECT_EQ(frameShownAt(surface, 10, 20), 0);
+    EXPECT_EQ(frameShownAt(surface, 13, 21), 0);
+    EXPECT_EQ(pixelAt(surface, 14, 20), background);
+    EXPECT_EQ(pixelAt(surface, 10, 22), background);
+}
+
+TEST_F(SheetTest, BackgroundLargerThanPictureAndWindowShowsWhatLiesInBoth) {
+    SpriteSheet sheet("picture.bmp", 0, 640, 580, 636, 476, true);
+    SDL_Surface* surface = clearedScreen();
+    sheet.draw(testScreen());
+    EXPECT_EQ(pixelAt(surface, 636, 476), positionColour(0, 0));
+    EXPECT_EQ(pixelAt(surface, 639, 479), positionColour(3, 3));
+}
+
+// What blitPart must leave on a destination: every pixel of the requested
+// rectangle that lies inside the source picture lands at its place, the rest
+// of the destination keeps its colour.
+Uint32 expectedAfterBlit(int X, int Y, int dx, int dy, int sx, int sy, int w, int h, int sourceW,
+                         int sourceH) {
+    const long long u = sx + (long long)X - dx;
+    const long long v = sy + (long long)Y - dy;
+    const bool inRequest = u >= sx && u < (long long)sx + w && v >= sy && v < (long long)sy + h;
+    const bool inPicture = u >= 0 && u < sourceW && v >= 0 && v < sourceH;
+    return inRequest && inPicture ? positionColour(int(u), int(v)) : background;
+}
+
+TEST(BlitPart, CopiesOnlyWhatLiesInsideTheSheetAndTheDestination) {
+    struct Case {
+        const char* name;
+        int dx, dy, sx, sy, w, h;
+    };
+    const Case cases[] = {
+        {"inside", 2, 3, 1, 2, 4, 3},
+        {"past the right and bottom edges", 10, 10, 5, 6, 8, 8},
+        {"negative destination", -3, -2, 0, 0, 6, 6},
+        {"negative source", 4, 4, -2, -1, 5, 5},
+        {"past the destination's right edge", 14, 0, 0, 0, 8, 8},
+        {"zero width", 2, 2, 0, 0, 0, 4},
+        {"negative width", 2, 2, 0, 0, -1, 4},
+        {"position that would wrap to 5", 65536 + 5, 2, 0, 0, 4, 4},
+        {"far left", -65536 + 2, 2, 0, 0, 70000, 4},
+        {"size beyond 16 bits", 1, 1, 0, 0, 65536 + 3, 65536 + 3},
+        {"source beyond 16 bits", 1, 1, 65536 + 1, 0, 4, 4},
+    };
+    SDL_Surface* source = makeSurface(8, 8);
+    paint(source, positionColour);
+    SDL_Surface* destination = makeSurface(16, 12, 32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillSurface(destination, background >> 16, background >> 8 & 0xFF, background & 0xFF);
+        blitPart(destination, c.dx, c.dy, source, c.sx, c.sy, c.w, c.h);
+        int wrong = 0;
+        for (int Y = 0; Y < destination->h; ++Y) {
+            for (int X = 0; X < destination->w; ++X) {
+                const Uint32 expected =
+                    expectedAfterBlit(X, Y, c.dx, c.dy, c.sx, c.sy, c.w, c.h, 8, 8);
+                if (pixelAt(destination, X, Y) != expected && wrong++ < 3) {
+                    ADD_FAILURE() << "pixel " << X << "," << Y;
+                }
+            }
+        }
+    }
+    SDL_FreeSurface(destination);
+    SDL_FreeSurface(source);
+}
+
+TEST(BlitWhole, PlacesTheWholePictureAndIgnoresNullSurfaces) {
+    SDL_Surface* source = makeSurface(8, 8);
+    paint(source, positionColour);
+    SDL_Surface* destination = makeSurface(16, 12, 32);
+    fillSurface(destination, background >> 16, background >> 8 & 0xFF, background & 0xFF);
+    blitWhole(destination, -2, 5, source);
+    EXPECT_EQ(pixelAt(destination, 0, 5), positionColour(2, 0));
+    EXPECT_EQ(pixelAt(destination, 5, 11), positionColour(7, 6));
+    EXPECT_EQ(pixelAt(destination, 6, 5), background);
+    blitWhole(destination, 0, 0, nullptr);
+    blitWhole(nullptr, 0, 0, source);
+    blitPart(nullptr, 0, 0, source, 0, 0, 4, 4);
+    EXPECT_EQ(pixelAt(destination, 0, 0), background);
+    SDL_FreeSurface(destination);
+    SDL_FreeSurface(source);
+}
+
+TEST(ColorKey, ExactMagentaIsNeverDrawnNearMagentaIs) {
+    ScratchDir dir;
+    ASSERT_NE(testScreen().surface, nullptr);
+    writeBmp("keyed.bmp", 2, 1, [](int x, int) { return x == 0 ? 0xFF00FFu : 0xFE00FFu; });
+    SpriteSheet sheet("keyed.bmp", 0, 2, 1, 0, 0, true);
+    ASSERT_NE(sheet.surface, nullptr);
+    ASSERT_EQ(sheet.surface->format->BitsPerPixel, 24);
+    applyColorKey(sheet.surface, 255, 0, 255);
+    for (bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "converted for the display" : "as loaded");
+        if (prepared) {
+            sheet.prepareForDisplay();
+            ASSERT_NE(sheet.surface, nullptr);
+            EXPECT_EQ(sheet.surface->format->BitsPerPixel,
+                      testScreen().surface->format->BitsPerPixel);
+        }
+        SDL_Surface* surface = clearedScreen();
+        blitWhole(surface, 50, 60, sheet.surface);
+        EXPECT_EQ(pixelAt(surface, 50, 60), background);
+        EXPECT_EQ(pixelAt(surface, 51, 60), 0xFE00FFu);
+    }
+}
+
+TEST(ColorKey, PrepareWithoutKeyStillDrawsEveryPixel) {
+    ScratchDir dir;
+    ASSERT_NE(testScreen().surface, nullptr);
+    writeBmp("plain.bmp", 2, 1, [](int x, int) { return x == 0 ? 0xFF00FFu : 0x123456u; });
+    SpriteSheet sheet("plain.bmp", 0, 2, 1, 0, 0, true);
+    sheet.prepareForDisplay();
+    SDL_Surface* surface = clearedScreen();
+    blitWhole(surface, 50, 60, sheet.surface);
+    EXPECT_EQ(pixelAt(surface, 50, 60), 0xFF00FFu);
+    EXPECT_EQ(pixelAt(surface, 51, 60), 0x123456u);
+}
+
+TEST(BadSheet, IsReportedOnceAndDrawsNothing) {
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"missing", "absent.bmp", [] {}},
+        {"not a BMP", "text.bmp", [] { writeFile("text.bmp", "skin picture, honest\n"); }},
+        {"empty", "empty.bmp", [] { writeFile("empty.bmp", ""); }},
+        {"truncated", "cut.bmp",
+         [] {
+             writeBmp("whole.bmp", 32, 32, positionColour);
+             const std::string whole = readFile("whole.bmp");
+             writeFile("cut.bmp", whole.substr(0, whole.size() / 2));
+         }},
+        {"a directory", "folder.bmp", [] { writeFile("folder.bmp/inside", "x"); }},
+    };
+    ScratchDir dir;
+    ASSERT_NE(testScreen().surface, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        testing::internal::CaptureStderr();
+        SpriteSheet sheet(c.path, 3, 4, 2, 0, 0, true);
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sheet.surface, nullptr);
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_NE(message.find(c.path), std::string::npos) << message;
+
+        SDL_Surface* surface = clearedScreen();
+        applyColorKey(sheet.surface, 255, 0, 255);
+        sheet.prepareForDisplay();
+        sheet.draw(testScreen());
+        sheet.animate(testScreen(), 1);
+        blitWhole(surface, 0, 0, sheet.surface);
+        blitPart(surface, 0, 0, sheet.surface, 0, 0, 4, 4);
+        EXPECT_EQ(pixelAt(surface, 0, 0), background);
+        EXPECT_EQ(sheet.surface, nullptr);
+    }
+}
+
+// A fresh process, so that SDL is not yet running when the display is opened.
+TEST(ScreenDeathTest, NamesTheRequestedModeWhenVideoCannotStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            Screen screen(320, 200, 32, SDL_SWSURFACE);
+            screen.flip();
+            std::_Exit(screen.surface == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        "Unable to init SDL: [^\n]+\nUnable to set 320 x 200 video: [^\n]+\n");
+}
+
+}  // namespace

@@ -1,7 +1,206 @@
-// Bitmap font (to be written).
+// The skin's bitmap font: loading font.ini, font.raw and font.dat, and drawing text with it.
 #include "gfx/font.h"
 
-BitmapFont* loadFont(const char*, float, float, float, float) { return nullptr; }
-void drawText(SDL_Surface*, const BitmapFont*, int, int, const char*, ...) {}
-int measureText(const BitmapFont*, const char*, ...) { return 0; }
-void freeFont(BitmapFont*) {}
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "gfx/display.h"
+
+namespace {
+
+constexpr int glyphsPerRow = 16;
+constexpr int glyphCount = 256;
+// Far beyond any skin's font, and small enough that N * N * 4 bytes stay
+// within reach of memory and of SDL's 16-bit pitch.
+constexpr int maxTextureSize = 4096;
+constexpr int textCapacity = 1024;
+
+std::string fontPath(const char* directory, const char* name) {
+    return std::string(directory) + "/" + name;
+}
+
+// Reads N from font.ini; 0 when the file gives no usable size.
+int readTextureSize(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot open the font size file\n", path.c_str());
+        return 0;
+    }
+    int size = 0;
+    const int read = std::fscanf(file, "%d", &size);
+    std::fclose(file);
+    if (read != 1) {
+        std::fprintf(stderr, "%s: holds no font size\n", path.c_str());
+        return 0;
+    }
+    if (size <= 0 || size > maxTextureSize) {
+        std::fprintf(stderr, "%s: font size %d is not between 1 and %d\n", path.c_str(), size,
+                     maxTextureSize);
+        return 0;
+    }
+    return size;
+}
+
+// The value truncated toward zero, low 8 bits; a float too large for an int
+// is a multiple of 256, so its low 8 bits are 0.
+int lowByteOfTruncated(float value) {
+    if (!(std::fabs(value) < 2147483648.0f)) return 0;
+    return int(value) & 0xFF;
+}
+
+// Skins choose the numbers in FontColor.txt knowing that each is stored as
+// (255 * c) mod 256, so 255 255 255 draws near black and 1 1 1 white.
+Uint8 fontChannel(float component) {
+    return Uint8((lowByteOfTruncated(component) * 255) & 0xFF);
+}
+
+// Each byte past the end of a short font.raw reads as 255, fully opaque.
+bool fillPixels(const std::string& path, BitmapFont& font, float red, float green, float blue,
+                float alphaScale) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot open the font image\n", path.c_str());
+        return false;
+    }
+    const Uint8 channels[3] = {fontChannel(red), fontChannel(green), fontChannel(blue)};
+    const size_t count = size_t(font.textureSize) * size_t(font.textureSize);
+    for (size_t i = 0; i < count; ++i) {
+        const int byte = std::fgetc(file);
+        const int coverage = byte == EOF ? 255 : byte;
+        unsigned char* pixel = font.pixels + 4 * i;
+        std::copy(channels, channels + 3, pixel);
+        pixel[3] = Uint8(lowByteOfTruncated(float(coverage) * alphaScale));
+    }
+    std::fclose(file);
+    return true;
+}
+
+SDL_Surface* makeTexture(const std::string& rawPath, BitmapFont& font) {
+    const int size = font.textureSize;
+    SDL_Surface* image = SDL_CreateRGBSurfaceFrom(font.pixels, size, size, 32, 4 * size, 0x000000FF,
+                                                  0x0000FF00, 0x00FF0000, 0xFF000000);
+    if (!image) {
+        std::fprintf(stderr, "%s: cannot make the font image: %s\n", rawPath.c_str(),
+                     SDL_GetError());
+        return nullptr;
+    }
+    SDL_Surface* texture = SDL_DisplayFormatAlpha(image);
+    SDL_FreeSurface(image);
+    if (!texture) {
+        std::fprintf(stderr, "%s: cannot convert the font image for the display: %s\n",
+                     rawPath.c_str(), SDL_GetError());
+    }
+    return texture;
+}
+
+// Entries past the end of a short font.dat are 255.
+void fillWidths(const std::string& path, BitmapFont& font) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot open the glyph widths; every glyph is %d wide\n",
+                     path.c_str(), font.cellSize);
+        std::fill(font.widths, font.widths + glyphCount, font.cellSize);
+        return;
+    }
+    for (int c = 0; c < glyphCount; ++c) {
+        const int byte = std::fgetc(file);
+        font.widths[c] = byte == EOF ? 255 : byte;
+    }
+    std::fclose(file);
+}
+
+// Longer texts are cut to the buffer: never more than 1023 characters.
+void formatText(char (&text)[textCapacity], const char* format, va_list arguments) {
+    if (std::vsnprintf(text, textCapacity, format, arguments) < 0) text[0] = '\0';
+}
+
+int glyphWidth(const BitmapFont& font, char character) {
+    return font.widths[static_cast<unsigned char>(character)];
+}
+
+int clampToInt(long long value) {
+    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The cut is two pixels wider than the advance, so neighbouring glyphs overlap
+// by two pixels; skins draw their glyphs with that overlap in mind.
+void drawGlyph(SDL_Surface* destination, const BitmapFont& font, int x, int y, char character) {
+    const int code = static_cast<unsigned char>(character);
+    const int width = glyphWidth(font, character);
+    const int cell = font.cellSize;
+    blitPart(destination, x, y, font.texture, (code % glyphsPerRow) * cell + cell / 2 - width / 2,
+             (code / glyphsPerRow) * cell, width + 2, cell);
+}
+
+long long advanceOf(const BitmapFont& font, const char* text) {
+    long long pen = 0;
+    for (; *text; ++text)
+        pen += glyphWidth(font, *text);
+    return pen;
+}
+
+}  // namespace
+
+BitmapFont* loadFont(const char* directory, float red, float green, float blue, float alphaScale) {
+    if (!directory) directory = "";
+    const int size = readTextureSize(fontPath(directory, "font.ini"));
+    if (size == 0) return nullptr;
+
+    auto* font = new BitmapFont;
+    font->textureSize = size;
+    font->cellSize = size / glyphsPerRow;
+    font->pixels = new (std::nothrow) unsigned char[size_t(size) * size_t(size) * 4];
+    const std::string rawPath = fontPath(directory, "font.raw");
+    if (!font->pixels) {
+        std::fprintf(stderr, "%s: no memory for a font of %d pixels square\n", rawPath.c_str(),
+                     size);
+        freeFont(font);
+        return nullptr;
+    }
+    if (!fillPixels(rawPath, *font, red, green, blue, alphaScale) ||
+        !(font->texture = makeTexture(rawPath, *font))) {
+        freeFont(font);
+        return nullptr;
+    }
+    font->widths = new int[glyphCount];
+    fillWidths(fontPath(directory, "font.dat"), *font);
+    return font;
+}
+
+void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* format,
+              ...) {
+    if (!destination || !font || !format) return;
+    char text[textCapacity];
+    va_list arguments;
+    va_start(arguments, format);
+    formatText(text, format, arguments);
+    va_end(arguments);
+    long long pen = 0;
+    for (const char* character = text; *character; ++character) {
+        drawGlyph(destination, *font, clampToInt(x + pen), y, *character);
+        pen += glyphWidth(*font, *character);
+    }
+}
+
+int measureText(const BitmapFont* font, const char* format, ...) {
+    if (!font || !format) return 0;
+    char text[textCapacity];
+    va_list arguments;
+    va_start(arguments, format);
+    formatText(text, format, arguments);
+    va_end(arguments);
+    return clampToInt(advanceOf(*font, text));
+}
+
+void freeFont(BitmapFont* font) {
+    if (!font) return;
+    delete[] font->widths;
+    delete[] font->pixels;
+    SDL_FreeSurface(font->texture);
+    delete font;
+}

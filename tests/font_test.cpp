@@ -1,0 +1,297 @@
+// The bitmap font: its three files, the glyph cuts and advances, and the safety of bad fonts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "support/support.h"
+
+namespace {
+
+using Coverage = std::function<unsigned char(int x, int y)>;
+
+void writeFontFiles(const std::string& ini, const std::string& raw, const std::string& dat) {
+    writeFile("font/font.ini", ini);
+    writeFile("font/font.raw", raw);
+    writeFile("font/font.dat", dat);
+}
+
+std::string coverageImage(int size, const Coverage& coverage) {
+    std::string raw;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            raw.push_back(char(coverage(x, y)));
+    }
+    return raw;
+}
+
+// Column k of every cell is opaque in row k only, so the row lit in a drawn
+// column tells which column of the cell it was cut from. The pixels outside
+// the 16 by 16 grid are opaque: they must never show.
+Coverage diagonalCells(int size) {
+    const int cell = size / 16;
+    return [cell](int x, int y) -> unsigned char {
+        if (x >= 16 * cell || y >= 16 * cell) return 255;
+        return x % cell == y % cell ? 255 : 0;
+    };
+}
+
+std::string widthTable(std::vector<std::pair<unsigned char, int>> widths, int others = 4) {
+    std::string dat(256, char(others));
+    for (auto [code, width] : widths)
+        dat[code] = char(width);
+    return dat;
+}
+
+// White text: the colour 1 1 1 is stored as 255 255 255.
+BitmapFont* loadWhite() {
+    return loadFont("font/", 1, 1, 1);
+}
+
+struct Canvas {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 120, 40, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    Canvas() { fillSurface(surface, 0, 0, 0); }
+    ~Canvas() { SDL_FreeSurface(surface); }
+    bool lit(int x, int y) const { return pixelAt(surface, x, y) != 0; }
+    // The rows lit in column x within [top, top + height).
+    std::vector<int> litRows(int x, int top, int height) const {
+        std::vector<int> rows;
+        for (int y = 0; y < height; ++y) {
+            if (lit(x, top + y)) rows.push_back(y);
+        }
+        return rows;
+    }
+    bool blank() const {
+        for (int y = 0; y < surface->h; ++y) {
+            for (int x = 0; x < surface->w; ++x) {
+                if (lit(x, y)) return false;
+            }
+        }
+        return true;
+    }
+};
+
+class FontTest : public testing::Test {
+  protected:
+    ScratchDir dir;
+    void SetUp() override { ASSERT_NE(testScreen().surface, nullptr); }
+};
+
+TEST_F(FontTest, GlyphIsCutAroundTheCellMiddleTwoPixelsWiderThanItsAdvance) {
+    struct Case {
+        int size;
+        unsigned char code;
+        int width;
+        int firstColumnInCell;
+    };
+    const Case cases[] = {
+        {256, 'a', 10, 3},  // 16-pixel cells
+        {256, 'b', 7, 5},  {256, 'c', 0, 8}, {256, 'A', 14, 1},
+        {200, 'd', 8, 2},  // 12-pixel cells, 8 pixels of the image belong to no cell
+        {200, 'e', 3, 5},
+    };
+    constexpr unsigned char bar = '|';
+    for (const Case& c : cases) {
+        SCOPED_TRACE("N " + std::to_string(c.size) + ", code " + std::to_string(c.code) +
+                     ", width " + std::to_string(c.width));
+        const int cell = c.size / 16;
+        // The bar glyph is two opaque columns in the middle of its cell: with
+        // width 0 it marks where the pen stands.
+        const Coverage diagonal = diagonalCells(c.size);
+        const Coverage coverage = [&](int x, int y) -> unsigned char {
+            const bool inBarCell = x / cell == bar % 16 && y / cell == bar / 16;
+            if (inBarCell) return x % cell == cell / 2 || x % cell == cell / 2 + 1 ? 255 : 0;
+            return diagonal(x, y);
+        };
+        writeFontFiles(std::to_string(c.size), coverageImage(c.size, coverage),
+                       widthTable({{c.code, c.width}, {bar, 0}}));
+        BitmapFont* font = loadWhite();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->cellSize, cell);
+
+        Canvas alone;
+        const char text[] = {char(c.code), '\0'};
+        drawText(alone.surface, font, 20, 10, "%s", text);
+        for (int k = 0; k < c.width + 2; ++k) {
+            EXPECT_EQ(alone.litRows(20 + k, 10, cell),
+                      std::vector<int>{(c.firstColumnInCell + k) % cell})
+                << "drawn column " << k;
+        }
+        EXPECT_TRUE(alone.litRows(19, 0, 40).empty());
+        EXPECT_TRUE(alone.litRows(20 + c.width + 2, 0, 40).empty());
+        EXPECT_TRUE(alone.litRows(20, 10 + cell, 40 - 10 - cell).empty()) << "one cell high";
+
+        Canvas followed;
+        drawText(followed.surface, font, 20, 10, "%s|", text);
+        EXPECT_EQ(followed.litRows(20 + c.width, 10, cell).size(), size_t(cell));
+        EXPECT_EQ(followed.litRows(20 + c.width + 1, 10, cell).size(), size_t(cell));
+        EXPECT_EQ(measureText(font, "%s|", text), c.width);
+        freeFont(font);
+    }
+}
+
+TEST_F(FontTest, CodesAbove127ComeFromTheLowerHalfOfTheGrid) {
+    struct Case {
+        unsigned char code;
+        int column, row;
+    };
+    const Case cases[] = {{128, 0, 8}, {200, 8, 12}, {255, 15, 15}, {72, 8, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        // N = 64: 4-pixel cells; only the cell under test is opaque.
+        writeFontFiles("64",
+                       coverageImage(64,
+                                     [&](int x, int y) -> unsigned char {
+                                         return x / 4 == c.column && y / 4 == c.row ? 255 : 0;
+                                     }),
+                       widthTable({}, 4));
+        BitmapFont* font = loadWhite();
+        ASSERT_NE(font, nullptr);
+        Canvas canvas;
+        const char text[] = {char(c.code), '\0'};
+        drawText(canvas.surface, font, 5, 6, "%s", text);
+        for (int x = 5; x < 9; ++x) {
+            EXPECT_EQ(canvas.litRows(x, 6, 4), (std::vector<int>{0, 1, 2, 3})) << "column " << x;
+        }
+        Canvas other;
+        drawText(other.surface, font, 5, 6, "%s", c.code == 72 ? "\xC8" : "H");
+        EXPECT_TRUE(other.blank());
+        freeFont(font);
+    }
+}
+
+TEST_F(FontTest, ColourIsStoredAs255TimesTheComponentModulo256) {
+    struct Case {
+        float component;
+        int stored;
+    };
+    const Case cases[] = {{0, 0},   {1, 255},   {128, 128}, {255, 1},    {2, 254},
+                          {256, 0}, {300, 212}, {-1, 1},    {1.9f, 255}, {1e20f, 0}};
+    writeFontFiles("16", std::string(256, '\x7F'), widthTable({}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("component " + std::to_string(c.component));
+        BitmapFont* font = loadFont("font/", c.component, 0, 255);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->pixels[0], c.stored);
+        EXPECT_EQ(font->pixels[1], 0);
+        EXPECT_EQ(font->pixels[2], 1);
+        EXPECT_EQ(font->pixels[3], 0x7F);
+        freeFont(font);
+    }
+}
+
+TEST_F(FontTest, AlphaIsCoverageTimesScaleLowEightBits) {
+    writeFontFiles("16", std::string("\x00\x10\xFF\x80", 4), widthTable({}));
+    struct Case {
+        float scale;
+        std::vector<int> alphas;
+    };
+    const Case cases[] = {
+        {1.0f, {0, 16, 255, 128}},
+        {0.5f, {0, 8, 127, 64}},
+        {2.0f, {0, 32, 254, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale));
+        BitmapFont* font = loadFont("font/", 0, 0, 0, c.scale);
+        ASSERT_NE(font, nullptr);
+        for (size_t i = 0; i < c.alphas.size(); ++i) {
+            EXPECT_EQ(font->pixels[4 * i + 3], c.alphas[i]) << "pixel " << i;
+        }
+        freeFont(font);
+    }
+}
+
+TEST_F(FontTest, ShortFilesReadAs255PastTheirEnd) {
+    writeFontFiles("32", std::string(10, '\0'), std::string("\x03\x00\x09", 3));
+    BitmapFont* font = loadWhite();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->pixels[4 * 9 + 3], 0);
+    EXPECT_EQ(font->pixels[4 * 10 + 3], 255);
+    EXPECT_EQ(font->pixels[4 * (32 * 32 - 1) + 3], 255);
+    EXPECT_EQ(font->widths[0], 3);
+    EXPECT_EQ(font->widths[1], 0);
+    EXPECT_EQ(font->widths[2], 9);
+    EXPECT_EQ(font->widths[3], 255);
+    EXPECT_EQ(font->widths[255], 255);
+    freeFont(font);
+}
+
+TEST_F(FontTest, MissingWidthsDefaultToTheCellSizeWithOneLine) {
+    writeFile("font/font.ini", "48");
+    writeFile("font/font.raw", std::string(48 * 48, '\xFF'));
+    testing::internal::CaptureStderr();
+    BitmapFont* font = loadWhite();
+    const std::string message = testing::internal::GetCapturedStderr();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(std::count(font->widths, font->widths + 256, 3), 256);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(message.find("font.dat"), std::string::npos) << message;
+    freeFont(font);
+}
+
+TEST_F(FontTest, UnusableFontIsRefusedWithOneLineNamingTheFile) {
+    struct Case {
+        const char* name;
+        const char* ini;  // null: no font.ini
+        bool raw;
+        const char* blamed;
+    };
+    const Case cases[] = {
+        {"no font.ini", nullptr, true, "font.ini"},
+        {"empty font.ini", "", true, "font.ini"},
+        {"size 0", "0", true, "font.ini"},
+        {"negative size", "-5", true, "font.ini"},
+        {"text", "sixteen", true, "font.ini"},
+        {"size that would exhaust memory", "5000", true, "font.ini"},
+        {"size that would overflow", "2147483647", true, "font.ini"},
+        {"no font.raw", "16", false, "font.raw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir fresh;
+        if (c.ini) writeFile("font/font.ini", c.ini);
+        if (c.raw) writeFile("font/font.raw", std::string(256, '\xFF'));
+        writeFile("font/font.dat", widthTable({}));
+        testing::internal::CaptureStderr();
+        BitmapFont* font = loadWhite();
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(font, nullptr);
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_NE(message.find(c.blamed), std::string::npos) << message;
+        freeFont(font);
+    }
+}
+
+TEST_F(FontTest, NoFontDrawsAndMeasuresNothing) {
+    Canvas canvas;
+    drawText(canvas.surface, nullptr, 0, 0, "%s: %d", "ANNA", 120);
+    EXPECT_TRUE(canvas.blank());
+    EXPECT_EQ(measureText(nullptr, "%d", 120), 0);
+    freeFont(nullptr);
+}
+
+TEST_F(FontTest, TextIsMeasuredByItsFormattedCharactersAndCutAt1023) {
+    writeFontFiles("16", std::string(256, '\xFF'), widthTable({{'1', 3}, {'A', 5}, {':', 2}}, 1));
+    BitmapFont* font = loadWhite();
+    ASSERT_NE(font, nullptr);
+    const std::string longText(1500, 'A');
+    EXPECT_EQ(measureText(font, "%s", ""), 0);
+    EXPECT_EQ(measureText(font, "%d", 111), 9);
+    EXPECT_EQ(measureText(font, "%s: %d", "AA", 1), 5 + 5 + 2 + 1 + 3);
+    EXPECT_EQ(measureText(font, "%s", longText.c_str()), 1023 * 5);
+    EXPECT_EQ(measureText(font, "1%s", longText.c_str()), 3 + 1022 * 5);
+    Canvas canvas;
+    drawText(canvas.surface, font, -10, 0, "%s", longText.c_str());
+    drawText(canvas.surface, font, 2147483000, 2147483000, "%s", longText.c_str());
+    drawText(nullptr, font, 0, 0, "%s", "A");
+    EXPECT_TRUE(canvas.lit(0, 0));
+    freeFont(font);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The built game in a real X window with the shipped skin: START, roll, hold,
+# claim, sound and quit clicked with xdotool, checked on screenshots, and the
+# window closed the way a window manager closes it.
+set -euo pipefail
+
+source_dir=${QUINTROLL_SOURCE_DIR:?}
+game=${QUINTROLL_GAME:?}
+wm_close=${QUINTROLL_BUILD_DIR:?}/wm_close
+for tool in Xvfb xdotool xwd convert; do
+    command -v "$tool" >/dev/null || { echo "window test needs $tool" >&2; exit 1; }
+done
+[ -x "$wm_close" ] || { echo "window test needs $wm_close (libx11-dev)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/quintroll-window-XXXXXX)
+xvfb_pid=
+game_pid=
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -d "$work/shots" ] && cp -r "$work/shots" "/tmp/quintroll-window-failure" 2>/dev/null || true
+    exit 1
+}
+
+# A free display number: the lock file of an X server names the ones in use.
+display_number=90
+while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
+export DISPLAY=":$display_number"
+Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The numbers of a section of a layout file: `layout FILE SECTION [NTH]` prints
+# "KEY=VALUE" lines of the NTH section with that header.
+layout() {
+    awk -v section="[$2]" -v nth="${3:-1}" '
+        /^\[/ { inside = ($0 == section) && (++seen[$0] == nth); next }
+        inside && /:/ { split($0, kv, ":"); gsub(/ /, "", kv[2]); print kv[1] "=" kv[2] }
+    ' "$source_dir/skins/classic/$1"
+}
+centre() {  # the middle of a hot spot: centre FILE SECTION
+    local X Y W H
+    eval "$(layout "$1" "$2" | grep -E '^(X|Y|W|H)=')"
+    echo "$((X + W / 2)) $((Y + H / 2))"
+}
+
+mkdir -p "$work/run" "$work/shots"
+cp "$source_dir/skin.txt" "$work/run/"
+ln -s "$source_dir/skins" "$work/run/skins"
+cd "$work/run"
+SDL_AUDIODRIVER=dummy "$game" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Quintroll$' | head -n 1) ||
+    fail "no Quintroll window appeared"
+
+shot_count=0
+shoot() {  # shoot NAME: a PNG of the whole screen
+    shot_count=$((shot_count + 1))
+    xwd -root -silent | convert xwd:- "$work/shots/$1.png"
+}
+region() {  # region NAME X Y W H: a digest of that part of a screenshot
+    convert "$work/shots/$1.png" -crop "$4x$5+$2+$3" +repage -format '%#' info:
+}
+# Waits (boundedly) until a region of the screen differs from a screenshot.
+wait_change() {  # wait_change BEFORE X Y W H
+    local before
+    before=$(region "$1" "$2" "$3" "$4" "$5")
+    for _ in $(seq 50); do
+        shoot now
+        [ "$(region now "$2" "$3" "$4" "$5")" != "$before" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1 sleep 0.2; }
+
+sleep 0.5
+shoot title
+eval "$(layout Title.txt CURSOR | sed 's/^/cursor_/')"
+read -r px py < <(centre Title.txt PLAYERS)
+xdotool mousemove "$px" "$py"
+wait_change title "$cursor_X" "$((cursor_Y + cursor_I))" "$cursor_W" "$cursor_H" ||
+    fail "the menu cursor did not follow the mouse to PLAYERS"
+shoot title-players
+eval "$(layout Title.txt '#' | sed 's/^/count_/')"
+click "$px" "$py"
+wait_change title-players "$count_X" "$count_Y" "$count_W" "$count_H" ||
+    fail "the player count did not change"
+
+read -r sx sy < <(centre Title.txt START)
+shoot before-start
+click "$sx" "$sy"
+wait_change before-start 0 0 640 480 || fail "START did not open the game screen"
+sleep 0.3
+shoot game
+
+# The box around the five die slots.
+dice_x=9999 dice_y=9999 dice_right=0 dice_bottom=0
+for slot in 1 2 3 4 5; do
+    eval "$(layout GUI.txt "$slot" | sed 's/^/die_/')"
+    [ "$die_X" -lt "$dice_x" ] && dice_x=$die_X
+    [ "$die_Y" -lt "$dice_y" ] && dice_y=$die_Y
+    [ $((die_X + die_W)) -gt "$dice_right" ] && dice_right=$((die_X + die_W))
+    [ $((die_Y + die_H)) -gt "$dice_bottom" ] && dice_bottom=$((die_Y + die_H))
+done
+dice_w=$((dice_right - dice_x)) dice_h=$((dice_bottom - dice_y))
+eval "$(layout GUI.txt 1 | sed 's/^/die0_/')"
+read -r rx ry < <(centre GUI.txt 'ROLL BUTTON')
+rolled=no
+for _ in 1 2 3; do
+    shoot before-roll
+    click "$rx" "$ry"
+    if wait_change before-roll "$dice_x" "$dice_y" "$dice_w" "$dice_h"; then rolled=yes; break; fi
+done
+[ "$rolled" = yes ] || fail "the dice did not change after a roll"
+sleep 0.2
+shoot rolled
+
+eval "$(layout GUI.txt HOLD | sed 's/^/hold_/')"
+click "$((die0_X + die0_W / 2))" "$((die0_Y + die0_H / 2))"
+wait_change rolled "$((die0_X - hold_O))" "$((die0_Y - hold_O))" "$hold_H" "$hold_W" ||
+    fail "holding a die drew no marker"
+shoot held
+
+eval "$(layout GUI.txt SCORE | sed 's/^/grid_/')"
+chance_x=$((grid_X + grid_W / 2)) chance_y=$((grid_Y + 15 * grid_H + grid_H / 2))
+click "$chance_x" "$chance_y"
+wait_change held "$grid_X" "$((grid_Y + 15 * grid_H))" "$grid_W" "$grid_H" ||
+    fail "claiming Chance wrote nothing on the card"
+shoot claimed
+
+eval "$(layout GUI.txt SOUND | sed 's/^/sound_/')"
+click "$((sound_X + sound_W / 2))" "$((sound_Y + sound_H / 2))"
+wait_change claimed "$sound_X" "$sound_Y" "$sound_W" "$sound_H" ||
+    fail "the sound button did not switch"
+shoot sound-off
+
+read -r qx qy < <(centre GUI.txt 'QUIT BUTTON')
+click "$qx" "$qy"
+wait_change sound-off 0 0 640 480 || fail "the quit button did not leave the game"
+sleep 0.3
+shoot back
+# The cursor is on START again, as at the first title; the count stays at 2.
+[ "$(region back 0 0 640 480)" = "$(region before-start 0 0 640 480)" ] ||
+    echo "note: the title differs from the first one outside the expected places" >&2
+[ "$(region back "$cursor_X" "$cursor_Y" "$cursor_W" "$cursor_H")" = \
+  "$(region title "$cursor_X" "$cursor_Y" "$cursor_W" "$cursor_H")" ] ||
+    fail "the title after quitting does not show the cursor on START"
+
+"$wm_close" "$window"
+status=
+for _ in $(seq 100); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        wait "$game_pid" && status=0 || status=$?
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$status" ] || fail "the game did not end when its window was closed"
+game_pid=
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+if [ -n "${QUINTROLL_SHOTS:-}" ]; then mkdir -p "$QUINTROLL_SHOTS" && cp "$work"/shots/*.png "$QUINTROLL_SHOTS"/; fi
+echo "window test passed ($shot_count screenshots)"

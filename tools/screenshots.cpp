@@ -1,0 +1,108 @@
+// Renders the game's screens in chosen states with the shipped skin and saves
+// them as BMP files, for the pictures in docs/: the title, a four-player game
+// in progress, and both end-of-game dialogs.
+// Usage (from the repository root): screenshots OUTPUT_DIR
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/cycle.h"
+#include "core/state.h"
+#include "scores/highscores.h"
+
+namespace {
+
+void fillTable(int raise = 0) {
+    const char* names[] = {"Ada", "Grace",  "Alan",    "Edsger",  "Barbara",
+                           "Ken", "Dennis", "Frances", "Niklaus", "Donald"};
+    const int scores[] = {412, 377, 341, 305, 288, 263, 240, 221, 198, 176};
+    for (int place = 0; place < highScorePlaces; ++place) {
+        std::strcpy(highScores.places[place].name, names[place]);
+        highScores.places[place].score = scores[place] + raise;
+    }
+}
+
+void write(PlayerCard& card, int row, int value) {
+    card.rowValue[row] = value;
+    card.rowFilled[row] = 1;
+}
+
+void fillCards(int rowsEach) {
+    const int values[maxPlayers][13] = {
+        {3, 8, 9, 12, 20, 18, 24, 0, 30, 40, 25, 100, 22},
+        {2, 6, 12, 16, 15, 24, 27, 21, 30, 0, 25, 0, 19},
+        {4, 4, 6, 8, 10, 30, 19, 0, 30, 40, 0, 0, 24},
+        {1, 10, 9, 12, 25, 12, 21, 26, 0, 40, 25, 100, 17},
+    };
+    const int rows[13] = {Ones,      Twos,         Threes,      Fours,         Fives,
+                          Sixes,     ThreeOfAKind, FourOfAKind, SmallStraight, LargeStraight,
+                          FullHouse, FiveOfAKind,  Chance};
+    for (int player = 0; player < maxPlayers; ++player) {
+        for (int i = 0; i < rowsEach; ++i)
+            write(cards[player], rows[i], values[player][i]);
+        cards[player].turnsTaken = rowsEach;
+    }
+}
+
+void save(const Pass& pass, const std::string& path) {
+    if (SDL_SaveBMP(pass.screen->getSurface(), path.c_str()) != 0)
+        std::fprintf(stderr, "%s: cannot save (%s)\n", path.c_str(), SDL_GetError());
+}
+
+void runFrames(Pass& pass, int frames) {
+    for (int i = 0; i < frames; ++i)
+        gameFrame(pass);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshots OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    soundEnabled = 0;
+    Pass pass;
+    startUp(pass);
+    fillTable();
+    turn.playerCount = 4;
+    titleIteration(pass);
+    save(pass, out + "/title.bmp");
+
+    fillCards(7);
+    cards[0].turnsTaken = 8;
+    write(cards[0], LargeStraight, 40);
+    turn.currentPlayer = 1;
+    const int dice[diceCount] = {2, 2, 4, 2, 5};
+    for (int die = 0; die < diceCount; ++die)
+        turn.dice[die] = dice[die];
+    turn.held[0] = turn.held[1] = turn.held[3] = true;
+    cards[1].rollsLeft = 1;
+    pass.fullRefresh = true;
+    runFrames(pass, 5);
+    save(pass, out + "/game.bmp");
+
+    // A winner who does not beat the table: the won dialog alone.
+    resetGame();
+    fillTable(400);
+    fillCards(13);
+    runFrames(pass, 3);
+    save(pass, out + "/won.bmp");
+
+    resetGame();
+    fillTable();
+    highScores.places[9].score = 0;
+    fillCards(13);
+    std::strcpy(turn.nameBuffer, "Ada");
+    turn.nameLength = 3;
+    for (int player = 1; player < maxPlayers; ++player)
+        cards[player].rowValue[Chance] = 5;
+    write(cards[0], Chance, 30);
+    runFrames(pass, 3);
+    save(pass, out + "/highscore.bmp");
+    shutDown(pass);
+    return 0;
+}

@@ -96,7 +96,8 @@ SpriteSheet::~SpriteSheet() {
 // Frames lie side by side, so the current frame is cut at frame times the width.
 void SpriteSheet::draw(Screen& screen) {
     if (!visible) return;
-    blitPart(screen.surface, x, y, surface, clampToInt(1LL * frame * frameWidth), 0, frameWidth,
+    // Drawn sheets never animate, so this is always the sheet's top-left frame.
+    blitPart(screen.surface, x, y, surface, 0, clampToInt(1LL * frame * frameHeight), frameWidth,
              frameHeight);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -393,6 +394,24 @@ TEST(SkinLoader, ReadsAMissingFileAsEmptyAndNamesIt) {
             expectValues(fixture, loadedLayout, name, 0);
         else
             EXPECT_EQ(loaded.fontRed + loaded.fontGreen + loaded.fontBlue, 0);
+    }
+}
+
+TEST(SkinLoader, ReadsAFileThatCannotBeReadAsEmptyAndNamesIt) {
+    for (const char* name : {"Dialog.txt", "FontColor.txt"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        FixtureSkin fixture = makeFixtureSkin();
+        const std::string path = "myskin/" + std::string(name);
+        fixture.files.erase(path);
+        writeSkin(fixture);
+        std::filesystem::create_directory(path);
+        Skin loaded{};
+        SkinLayout loadedLayout{};
+        testing::internal::CaptureStderr();
+        loadSkin(loaded, loadedLayout);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  path + ": cannot be read (Is a directory); its values stay zero\n");
     }
 }
 

@@ -154,12 +154,14 @@ int lineAt(FILE* file, long offset) {
 
 // An unreadable skin file reads as an empty one, so the game still starts and
 // the skin author learns which file to mend.
+void reportUnreadable(const std::string& path, const char* failedStep) {
+    std::fprintf(stderr, "%s: cannot be %s (%s); its values stay zero\n", path.c_str(), failedStep,
+                 std::strerror(errno));
+}
+
 FILE* openSkinFile(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot be opened (%s); its values stay zero\n", path.c_str(),
-                     std::strerror(errno));
-    }
+    if (!file) reportUnreadable(path, "opened");
     return file;
 }
 
@@ -180,7 +182,9 @@ void readLayoutFile(const std::string& path, const Patterns& patterns) {
         failedOffset = std::ftell(file);
         failedAtEnd = std::feof(file) != 0;
     }
-    if (failed) {
+    if (std::ferror(file)) {
+        reportUnreadable(path, "read");
+    } else if (failed) {
         const int line = lineAt(file, failedOffset);
         std::fprintf(stderr, "%s:%d: %s \"%s\"; the values from here on may stay zero\n",
                      path.c_str(), line, failedAtEnd ? "the file ends before" : "expected",
@@ -197,7 +201,9 @@ void readFontColor(const std::string& path, Skin& target) {
     int* const components[3] = {&target.fontRed, &target.fontGreen, &target.fontBlue};
     for (int i = 0; i < stored; ++i)
         *components[i] = static_cast<int>(rgb[i]);
-    if (stored < 3) {
+    if (std::ferror(file)) {
+        reportUnreadable(path, "read");
+    } else if (stored < 3) {
         std::fprintf(stderr,
                      "%s: expected three numbers, red green blue; the missing ones stay zero\n",
                      path.c_str());

@@ -1,0 +1,258 @@
+"""Every number of the classic skin: where each picture sits on screen and in its sheet.
+
+The drawings read their positions from here and the four layout files are written
+from here, so a picture and the number that places it cannot disagree. Screen
+positions are chosen by hand; places in the sheets are handed out by a packer.
+"""
+
+from dataclasses import dataclass
+
+SCREEN_W, SCREEN_H = 640, 480
+
+
+@dataclass
+class Rect:
+    X: int
+    Y: int
+    W: int
+    H: int
+
+
+@dataclass
+class Sprite:
+    X: int
+    Y: int
+    W: int
+    H: int
+    X2: int = 0
+    Y2: int = 0
+
+
+@dataclass
+class Cursor:
+    I: int
+    X: int
+    Y: int
+    W: int
+    H: int
+    X2: int = 0
+    Y2: int = 0
+
+
+@dataclass
+class ScoreList:
+    X: int
+    Y: int
+    H: int
+
+
+@dataclass
+class Hold:
+    O: int
+    W: int
+    H: int
+    X2: int = 0
+    Y2: int = 0
+
+
+@dataclass
+class Indicator:
+    I: int
+    F: int
+    X: int
+    Y: int
+    W: int
+    H: int
+
+
+@dataclass
+class TextBox:
+    X: int
+    Y: int
+
+
+def hot_spot(x, y, w, h):
+    """A hot spot over a painted w x h area: the game includes the right and bottom edges."""
+    return Rect(x, y, w - 1, h - 1)
+
+
+# --- Game screen -------------------------------------------------------------
+
+# The score card: column p, row r is the cell at X + p*W, Y + r*H. The card
+# paints each column CELL_INSET pixels left of its cell and each row ROW_INSET
+# pixels above it, so that the number the game draws at the cell's corner sits
+# in the middle of the painted box.
+score_grid = Rect(X=172, Y=80, W=50, H=20)
+CELL_INSET = 6
+ROW_INSET = 2
+CARD = (10, 10, 378, 470)  # the paper card, x0, y0, x1, y1
+
+DIE = 56
+die_slots = [(405, 80), (481, 80), (557, 80), (443, 156), (519, 156)]
+# Only five dice are on screen; the sixth record is the face picture alone, and its
+# place lies off screen so that it could never catch a click.
+UNUSED_SLOT = (-100, -100)
+dice = [Sprite(x, y, DIE, DIE) for x, y in die_slots + [UNUSED_SLOT]]
+TRAY = (390, 62, 628, 234)
+
+hold = Hold(O=8, W=DIE + 16, H=DIE + 16)
+
+roll_prompt = Sprite(X=390, Y=242, W=238, H=30)
+roll_button = Sprite(X=392, Y=280, W=148, H=58)
+rolls_left = Sprite(X=548, Y=280, W=78, H=58)
+QUIT_PLATE = (522, 414, 104, 42)  # x, y, w, h
+quit_button = hot_spot(*QUIT_PLATE)
+sound_button = Sprite(X=392, Y=411, W=46, H=46)
+
+indicator = Indicator(I=score_grid.W, F=59, X=score_grid.X - CELL_INSET, Y=20,
+                      W=score_grid.W, H=58)
+HEADER = (50, 74)  # the column headers' top and bottom
+
+GUI_SHEET = (1024, 580)
+GUI_SPRITE_AREA = (648, 8, 1024, 580)  # right of the 640-wide background
+
+# --- Title screen ------------------------------------------------------------
+
+MENU_PANEL = (34, 150, 306, 444)
+MENU_PLATE_X, MENU_PLATE_W, MENU_PLATE_H = 84, 200, 46
+MENU_TOP, MENU_STEP = 184, 68
+menu_plates = [(MENU_PLATE_X, MENU_TOP + k * MENU_STEP) for k in range(3)]
+start_link = hot_spot(*menu_plates[0], MENU_PLATE_W, MENU_PLATE_H)
+players_link = hot_spot(*menu_plates[1], MENU_PLATE_W, MENU_PLATE_H)
+quit_link = hot_spot(*menu_plates[2], MENU_PLATE_W, MENU_PLATE_H)
+
+cursor = Cursor(I=MENU_STEP, X=48, Y=MENU_TOP + 5, W=32, H=36)
+COUNT_W, COUNT_H = 62, 38
+players_number = Sprite(X=MENU_PLATE_X + MENU_PLATE_W - COUNT_W - 6,
+                        Y=menu_plates[1][1] + (MENU_PLATE_H - COUNT_H) // 2,
+                        W=COUNT_W, H=COUNT_H)
+
+SCORES_PANEL = (330, 150, 610, 444)
+title_scores = ScoreList(X=392, Y=196, H=24)
+
+STARTUP_SHEET = (640, 530)
+# The player-count pictures must begin at n * X2 for n = 1..4, so they sit on
+# one row below the background, COUNT_STEP apart, and the cursor takes the
+# space left of the first one.
+COUNT_STEP = COUNT_W + 10
+COUNT_ROW = 488
+
+# --- End-of-game dialogs -----------------------------------------------------
+
+SHADOW = 6
+PLATE_W, PLATE_H = 184, 40
+# The dialogs stand over the right-hand side of the game screen, so that the
+# finished score card stays in view, and stop short of the sound and quit
+# buttons, which go on working while a name is typed.
+WON_PANEL = (388, 62, 240, 214)  # x, y, w, h of the panel without its shadow
+won_banner = Sprite(X=WON_PANEL[0], Y=WON_PANEL[1], W=WON_PANEL[2] + SHADOW,
+                    H=WON_PANEL[3] + SHADOW)
+won_player = Sprite(X=WON_PANEL[0] + (WON_PANEL[2] - PLATE_W) // 2, Y=WON_PANEL[1] + 68,
+                    W=PLATE_W, H=PLATE_H)
+WON_DICE_Y = 122  # a row of small dice, from the panel's top
+WON_HINT_Y = 188  # the line that says a click goes on
+# It covers the lower part of the won dialog, with the line that says a click goes on.
+HS_PANEL = (388, 226, 240, 178)
+high_score_banner = Sprite(X=HS_PANEL[0], Y=HS_PANEL[1], W=HS_PANEL[2] + SHADOW,
+                           H=HS_PANEL[3] + SHADOW)
+high_score_player = Sprite(X=HS_PANEL[0] + (HS_PANEL[2] - PLATE_W) // 2, Y=HS_PANEL[1] + 42,
+                           W=PLATE_W, H=PLATE_H)
+NAME_BOX = (HS_PANEL[0] + 12, HS_PANEL[1] + 130, HS_PANEL[2] - 24, 32)  # x, y, w, h
+text_box = TextBox(X=NAME_BOX[0] + 8, Y=NAME_BOX[1] + 8)
+
+DIALOGS_SHEET = (600, 400)
+
+
+# --- Places in the sheets ----------------------------------------------------
+
+def shelf_pack(area, blocks, gap=4):
+    """Places blocks (name, w, h) left to right in rows inside area; returns name -> (x, y)."""
+    x0, y0, x1, y1 = area
+    x, y, row = x0, y0, 0
+    places = {}
+    for name, w, h in blocks:
+        if x + w > x1:
+            x, y, row = x0, y + row + gap, 0
+        if x + w > x1 or y + h > y1:
+            raise ValueError(f"{name} does not fit the sheet")
+        places[name] = (x, y)
+        x += w + gap
+        row = max(row, h)
+    return places
+
+
+def _pack():
+    gui = shelf_pack(GUI_SPRITE_AREA, [
+        ("roll", 2 * roll_button.W, roll_button.H),
+        ("rolls", 4 * rolls_left.W, rolls_left.H),
+        ("prompt", roll_prompt.W, roll_prompt.H),
+        ("dice", 6 * DIE + 5 * 4, DIE),
+        ("hold", hold.H, hold.W),
+        ("sound", 2 * sound_button.W, sound_button.H),
+    ])
+    roll_button.X2, roll_button.Y2 = gui["roll"]
+    rolls_left.X2, rolls_left.Y2 = gui["rolls"]
+    roll_prompt.X2, roll_prompt.Y2 = gui["prompt"]
+    for n, die in enumerate(dice):
+        die.X2, die.Y2 = gui["dice"][0] + n * (DIE + 4), gui["dice"][1]
+    hold.X2, hold.Y2 = gui["hold"]
+    sound_button.X2, sound_button.Y2 = gui["sound"]
+
+    players_number.X2, players_number.Y2 = COUNT_STEP, COUNT_ROW
+    cursor.X2, cursor.Y2 = 16, COUNT_ROW
+    assert cursor.X2 + cursor.W < COUNT_STEP
+
+    dialogs = shelf_pack((0, 0) + DIALOGS_SHEET, [
+        ("won", won_banner.W, won_banner.H),
+        ("high", high_score_banner.W, high_score_banner.H),
+        ("plates", PLATE_W, 4 * PLATE_H),
+    ])
+    won_banner.X2, won_banner.Y2 = dialogs["won"]
+    high_score_banner.X2, high_score_banner.Y2 = dialogs["high"]
+    # Both dialogs show the same seat plates: they share one panel colour.
+    won_player.X2, won_player.Y2 = dialogs["plates"]
+    high_score_player.X2, high_score_player.Y2 = dialogs["plates"]
+
+
+_pack()
+
+INDICATOR_SHEET = ((indicator.F + 1) * indicator.W, indicator.H)
+
+
+# --- The layout files --------------------------------------------------------
+
+def _keys(record, names):
+    return [f"{k}:{getattr(record, k)}" for k in names]
+
+
+POS_SIZE = ("X", "Y", "W", "H")
+SPRITE = ("X", "Y", "W", "H", "X2", "Y2")
+
+
+def layout_files():
+    """The four layout files, in the order the game reads them: one header or key a line."""
+    title = (["[CURSOR]"] + _keys(cursor, ("I",) + SPRITE)
+             + ["[LINKS]", "[START]"] + _keys(start_link, POS_SIZE)
+             + ["[PLAYERS]"] + _keys(players_link, POS_SIZE)
+             + ["[#]"] + _keys(players_number, SPRITE)
+             + ["[QUIT]"] + _keys(quit_link, POS_SIZE)
+             + ["[HIGH SCORE]"] + _keys(title_scores, ("X", "Y", "H")))
+    gui = (["[GUI]", "[ROLL BUTTON]"] + _keys(roll_button, SPRITE)
+           + ["[QUIT BUTTON]"] + _keys(quit_button, POS_SIZE)
+           + ["[ROLLS LEFT]"] + _keys(rolls_left, SPRITE)
+           + ["[ROLL]"] + _keys(roll_prompt, SPRITE)
+           + ["[SCORE]"] + _keys(score_grid, POS_SIZE)
+           + ["[HOLD]"] + _keys(hold, ("O", "W", "H", "X2", "Y2"))
+           + ["[DICE]"])
+    for n, die in enumerate(dice):
+        gui += [f"[{n + 1}]"] + _keys(die, SPRITE)
+    gui += ["[SOUND]"] + _keys(sound_button, SPRITE)
+    ind = ["[INDICATOR]"] + _keys(indicator, ("I", "F", "X", "Y", "W", "H"))
+    dialog = (["[DIALOG]", "[WON]"] + _keys(won_banner, SPRITE)
+              + ["[PLAYER]"] + _keys(won_player, SPRITE)
+              + ["[HIGH SCORE]"] + _keys(high_score_banner, SPRITE)
+              + ["[PLAYER]"] + _keys(high_score_player, SPRITE)
+              + ["[TEXT BOX]"] + _keys(text_box, ("X", "Y")))
+    return {name: "\n".join(lines) + "\n" for name, lines in
+            (("Title.txt", title), ("GUI.txt", gui), ("Indicator.txt", ind),
+             ("Dialog.txt", dialog))}

@@ -13,8 +13,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xdotool x11-apps
 	imagemagick
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
-SKIN_PACKAGES := $(RUN_PACKAGES) libfreetype-dev fonts-dejavu-core sox libsox-fmt-all \
-	vorbis-tools
+SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tools
 
 .PHONY: run test test-sanitize bench fuzz skin build format clean
 

@@ -676,7 +676,7 @@ def won_picture():
     for k in range(5):
         x0 = x + k * (d + gap)
         draw_die(pic, (x0, L.WON_DICE_Y, x0 + d, L.WON_DICE_Y + d), 5, 5, 2.2)
-    pic.text((w / 2, L.WON_HINT_Y), "Click anywhere to go on", 13, MUTED, anchor="mm")
+    pic.text((w / 2, L.WON_HINT_Y), "Click anywhere to continue", 13, MUTED, anchor="mm")
     return pic
 
 

@@ -104,16 +104,21 @@ void shutDown(Pass& pass) {
 
 int runGame() {
     Pass pass;
-    for (;;) {
-        try {
-            startUp(pass);
-            runTitleLoop(pass);
-            runGameLoop(pass);
-            shutDown(pass);
-            return 0;
-        } catch (const ReturnToTitle&) {
-            // The game was left for the title: start the cycle over.
+    try {
+        for (;;) {
+            try {
+                startUp(pass);
+                runTitleLoop(pass);
+                runGameLoop(pass);
+                shutDown(pass);
+                return 0;
+            } catch (const ReturnToTitle&) {
+                // The game was left for the title: start the cycle over.
+            }
         }
+    } catch (const ExitGame&) {
+        shutDown(pass);
+        throw;
     }
 }
 

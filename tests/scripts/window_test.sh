@@ -146,9 +146,7 @@ click "$qx" "$qy"
 wait_change sound-off 0 0 640 480 || fail "the quit button did not leave the game"
 sleep 0.3
 shoot back
-# The cursor is on START again, as at the first title; the count stays at 2.
-[ "$(region back 0 0 640 480)" = "$(region before-start 0 0 640 480)" ] ||
-    echo "note: the title differs from the first one outside the expected places" >&2
+# The cursor is on START again, as at the first title.
 [ "$(region back "$cursor_X" "$cursor_Y" "$cursor_W" "$cursor_H")" = \
   "$(region title "$cursor_X" "$cursor_Y" "$cursor_W" "$cursor_H")" ] ||
     fail "the title after quitting does not show the cursor on START"

@@ -322,11 +322,31 @@ TEST(ShippedSkin, BackgroundsHoldNoKeyColour) {
     }
 }
 
-TEST(ShippedSkin, HoldMarkerLetsTheDieShowThrough) {
-    const HoldLayout& h = shipped().layout.holdMarker;
+// The marker is drawn over a held die, so it must leave every pip of every face in
+// view: a player has to see what he holds.
+TEST(ShippedSkin, HoldMarkerLeavesEveryPipInView) {
+    const SkinLayout& l = shipped().layout;
+    const HoldLayout& hold = l.holdMarker;
     SDL_Surface* sheet = loadSheet("GUI.bmp");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(isKey(sheet, h.X2 + h.H / 2, h.Y2 + h.W / 2));
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE("face " + std::to_string(f + 1));
+        const SkinSprite& face = l.dieSprites[f];
+        int pips = 0, covered = 0;
+        for (uint32_t y = 0; y < face.H; ++y)
+            for (uint32_t x = 0; x < face.W; ++x) {
+                // Pips are dark grey or red; the body is ivory and the tray green.
+                const Uint32 c = pixelAt(sheet, face.X2 + x, face.Y2 + y);
+                const Uint32 red = c >> 16 & 0xFF, green = c >> 8 & 0xFF;
+                if (isKey(sheet, face.X2 + x, face.Y2 + y) || green >= 100 || green > red) continue;
+                ++pips;
+                const uint32_t mx = x + hold.O, my = y + hold.O;
+                if (mx < hold.H && my < hold.W && !isKey(sheet, hold.X2 + mx, hold.Y2 + my))
+                    ++covered;
+            }
+        EXPECT_GT(pips, 0);
+        EXPECT_EQ(covered, 0);
+    }
     SDL_FreeSurface(sheet);
 }
 

@@ -377,7 +377,7 @@ def hold_picture():
                                 ring_box[3] - 1), 13, 1), BRASS_LIGHT, opacity=0.8)
     tag_w, tag_h = 42, 15
     tx0 = (size - tag_w) / 2
-    ty0 = ring_box[3] - tag_h + 4
+    ty0 = size - tag_h - 1  # below the lowest pips of every face
     tag = (tx0, ty0, tx0 + tag_w, ty0 + tag_h)
     tm = rrect_mask(w, h, tag, 6)
     pic.paint(np.clip(blur(tm, 1) * 2.0, 0, 1), BRASS_DARK)

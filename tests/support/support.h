@@ -23,7 +23,7 @@ private:
 
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);
-// The shipped skin's directory in the source tree.
+// The repository root, where skin.txt names the shipped skin.
 std::string sourceDir();
 
 // The 640 x 480 x 32 display on the dummy driver, opened once per test process.

@@ -18,13 +18,14 @@ SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tool
 .PHONY: run test test-sanitize bench fuzz skin build format clean
 
 run: PACKAGES := $(RUN_PACKAGES)
+run: TARGET := --target quintroll
 run: build
 	./$(BUILD)/quintroll
 
 build:
 	@tools/ensure-packages $(PACKAGES)
 	cmake -S . -B $(BUILD) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(TARGET)
 
 test: PACKAGES := $(TEST_PACKAGES)
 test: build

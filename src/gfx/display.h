@@ -47,6 +47,6 @@ struct SpriteSheet {
 };
 
 void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source);
-void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy,
-              int w, int h);
+void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy, int w,
+              int h);
 void applyColorKey(SDL_Surface* surface, int red, int green, int blue);

@@ -41,7 +41,9 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-std::string sourceDir() { return QUINTROLL_SOURCE_DIR; }
+std::string sourceDir() {
+    return QUINTROLL_SOURCE_DIR;
+}
 
 Screen& testScreen() {
     static Screen* screen = new Screen(640, 480, 32, SDL_SWSURFACE);
@@ -54,7 +56,8 @@ Uint32 pixelAt(SDL_Surface* surface, int x, int y) {
     const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
     Uint32 raw = 0;
     const int bpp = surface->format->BytesPerPixel;
-    for (int i = 0; i < bpp; ++i) raw |= Uint32(row[x * bpp + i]) << (8 * i);
+    for (int i = 0; i < bpp; ++i)
+        raw |= Uint32(row[x * bpp + i]) << (8 * i);
     SDL_UnlockSurface(surface);
     SDL_GetRGB(raw, surface->format, &r, &g, &b);
     return (Uint32(r) << 16) | (Uint32(g) << 8) | b;

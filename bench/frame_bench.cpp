@@ -1,0 +1,303 @@
+// What a frame costs: the game frame and the title iteration as the game runs
+// them, the background blit in its possible forms, and the floor they are
+// measured against, one 640 x 480 x 32 frame copied with memcpy.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bench_support.h"
+#include "core/state.h"
+#include "gfx/font.h"
+#include "gfx/skin.h"
+#include "scores/highscores.h"
+
+namespace {
+
+constexpr size_t frameBytes = 640 * 480 * 4;
+
+// On a shared machine other work only ever adds time, so of repeated runs the
+// fastest is the truest figure of what a frame itself costs.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+void BM_FrameCopyFloor(benchmark::State& state) {
+    std::vector<unsigned char> from(frameBytes, 0x5A), to(frameBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), frameBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frameBytes));
+}
+BENCHMARK(BM_FrameCopyFloor)->ComputeStatistics("min", fastest);
+
+void BM_GameFrameEndOfGame(benchmark::State& state) {
+    Pass& pass = startedGame();
+    setUpEndOfGame();
+    pass.fullRefresh = true;
+    gameFrame(pass);  // ranks the players and opens the name entry
+    if (turn.highScoreQualified != 1) state.SkipWithError("the winner did not qualify");
+    for (auto _ : state)
+        gameFrame(pass);
+    state.SetLabel(skinDescription());
+}
+BENCHMARK(BM_GameFrameEndOfGame)->ComputeStatistics("min", fastest);
+
+void BM_GameFrameMidGame(benchmark::State& state) {
+    Pass& pass = startedGame();
+    setUpMidGame();
+    pass.fullRefresh = true;
+    for (auto _ : state)
+        gameFrame(pass);
+}
+BENCHMARK(BM_GameFrameMidGame)->ComputeStatistics("min", fastest);
+
+// As the game loop runs them: each after a 1/60 s sleep, by which time other
+// work has taken the caches, so what was hot in the loops above is cold here.
+void BM_FrameCopyFloorPaced(benchmark::State& state) {
+    std::vector<unsigned char> from(frameBytes, 0x5A), to(frameBytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Delay(16);
+        state.ResumeTiming();
+        std::memcpy(to.data(), from.data(), frameBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameCopyFloorPaced)->Iterations(60)->ComputeStatistics("min", fastest);
+
+void BM_GameFrameMidGamePaced(benchmark::State& state) {
+    Pass& pass = startedGame();
+    setUpMidGame();
+    pass.fullRefresh = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Delay(16);
+        state.ResumeTiming();
+        gameFrame(pass);
+    }
+}
+BENCHMARK(BM_GameFrameMidGamePaced)->Iterations(60)->ComputeStatistics("min", fastest);
+
+void BM_TitleIteration(benchmark::State& state) {
+    Pass& pass = startedGame();
+    resetGame();
+    for (int place = 0; place < highScorePlaces; ++place) {
+        std::snprintf(highScores.places[place].name, sizeof highScores.places[place].name,
+                      "Player%d", place);
+        highScores.places[place].score = 300 - 10 * place;
+    }
+    pass.titleActive = true;
+    pass.fullRefresh = true;
+    titleIteration(pass);  // the first iteration flips the whole screen
+    for (auto _ : state)
+        titleIteration(pass);
+}
+BENCHMARK(BM_TitleIteration)->ComputeStatistics("min", fastest);
+
+// The game background, 640 x 580, blitted onto the screen in each form a
+// keyed sheet can take. The last form is the sheet as the game prepared it.
+enum BackgroundForm { asLoaded, converted, convertedRle, asTheGameHasIt };
+
+SDL_Surface* guiSheetIn(BackgroundForm form, const Pass& pass) {
+    if (form == asTheGameHasIt) return pass.guiSheet->getSurface();
+    SDL_Surface* loaded = SDL_LoadBMP(skin.guiPath);
+    if (!loaded) return nullptr;
+    applyColorKey(loaded, 255, 0, 255);
+    if (form == asLoaded) return loaded;
+    SDL_Surface* display = SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
+    if (!display) return nullptr;
+    const Uint32 key = SDL_MapRGB(display->format, 255, 0, 255);
+    SDL_SetColorKey(display, SDL_SRCCOLORKEY | (form == convertedRle ? SDL_RLEACCEL : 0), key);
+    return display;
+}
+
+std::vector<unsigned char> screenPixels(SDL_Surface* screen) {
+    const auto* first = static_cast<const unsigned char*>(screen->pixels);
+    return {first, first + size_t(screen->pitch) * size_t(screen->h)};
+}
+
+void blitBackground(SDL_Surface* screen, SDL_Surface* sheet) {
+    blitPart(screen, 0, 0, sheet, 0, 0, 640, 580);
+}
+
+void BM_BackgroundBlit(benchmark::State& state) {
+    const auto form = BackgroundForm(state.range(0));
+    Pass& pass = startedGame();
+    SDL_Surface* screen = pass.screen->getSurface();
+    SDL_Surface* sheet = guiSheetIn(form, pass);
+    if (!sheet) {
+        state.SkipWithError("the background sheet could not be loaded");
+        return;
+    }
+    // Every form must draw what the sheet as loaded draws.
+    SDL_Surface* reference = guiSheetIn(asLoaded, pass);
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
+    blitBackground(screen, reference);
+    const std::vector<unsigned char> expected = screenPixels(screen);
+    SDL_FreeSurface(reference);
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 1, 2, 3));
+    blitBackground(screen, sheet);
+    const bool samePixels = screenPixels(screen) == expected;
+
+    for (auto _ : state)
+        blitBackground(screen, sheet);
+
+    static const char* const names[] = {"as loaded, keyed", "display format, keyed",
+                                        "display format, keyed, RLE", "the game's guiSheet"};
+    const bool rle = (sheet->flags & SDL_RLEACCEL) != 0;
+    state.SetLabel(std::string(names[form]) + (rle ? " [RLE in use]" : " [no RLE]") +
+                   (samePixels ? "" : " [PIXELS DIFFER]"));
+    if (form != asTheGameHasIt) SDL_FreeSurface(sheet);
+}
+BENCHMARK(BM_BackgroundBlit)
+    ->ComputeStatistics("min", fastest)
+    ->DenseRange(asLoaded, asTheGameHasIt);
+
+}  // namespace
+
+namespace {
+
+// The end-of-game frame cut into its parts, drawn as gameFrame draws them,
+// to show in wall time where a frame goes.
+enum FramePart { background, scoreCardText, dialogs, smallPictures };
+
+void drawScoreCardText(const Pass& pass, SDL_Surface* screen, const BitmapFont* font) {
+    const SkinRect& grid = layout.scoreGrid;
+    for (int player = 0; player < turn.playerCount; ++player)
+        for (int row = 0; row < scoreRowCount; ++row)
+            if (row != UpperSpacer && row != LowerSpacer && cards[player].rowFilled[row] == 1)
+                drawText(screen, font, int(grid.X + player * grid.W), int(grid.Y + row * grid.H),
+                         "%d", cards[player].rowValue[row]);
+    (void)pass;
+}
+
+void drawSprite(SDL_Surface* screen, SDL_Surface* sheet, const SkinSprite& s, int across = 0,
+                int down = 0) {
+    blitPart(screen, int(s.X), int(s.Y), sheet, int(s.X2 + across * s.W), int(s.Y2 + down * s.H),
+             int(s.W), int(s.H));
+}
+
+void drawDialogs(const Pass& pass, SDL_Surface* screen) {
+    SDL_Surface* sheet = pass.dialogsSheet->getSurface();
+    drawSprite(screen, sheet, layout.wonBanner);
+    drawSprite(screen, sheet, layout.wonPlayer, 0, turn.leadingPlayer);
+    drawSprite(screen, sheet, layout.highScoreBanner);
+    drawSprite(screen, sheet, layout.highScorePlayer, 0, turn.leadingPlayer);
+    drawText(screen, pass.font, int(layout.textBox.X), int(layout.textBox.Y), "%s",
+             turn.nameBuffer);
+}
+
+// Everything the end-of-game frame cuts from the GUI sheet but the background.
+void drawSmallPictures(SDL_Surface* screen, SDL_Surface* sheet) {
+    drawSprite(screen, sheet, layout.soundButton, soundEnabled);
+    drawSprite(screen, sheet, layout.rollButton, turn.rollButtonFrame);
+    for (int slot = 0; slot < diceCount; ++slot) {
+        const SkinSprite& place = layout.dieSprites[slot];
+        const SkinSprite& face = layout.dieSprites[turn.dice[slot]];
+        blitPart(screen, int(place.X), int(place.Y), sheet, int(face.X2), int(face.Y2), int(face.W),
+                 int(face.H));
+        const HoldLayout& m = layout.holdMarker;
+        if (turn.held[slot])
+            blitPart(screen, int(place.X - m.O), int(place.Y - m.O), sheet, int(m.X2), int(m.Y2),
+                     int(m.H), int(m.W));
+    }
+    drawSprite(screen, sheet, layout.rollsLeftCounter, cards[turn.currentPlayer].rollsLeft);
+    drawSprite(screen, sheet, layout.rollPrompt);
+}
+
+void BM_EndOfGameFramePart(benchmark::State& state) {
+    const auto part = FramePart(state.range(0));
+    Pass& pass = startedGame();
+    setUpEndOfGame();
+    pass.fullRefresh = true;
+    gameFrame(pass);
+    SDL_Surface* screen = pass.screen->getSurface();
+    for (auto _ : state) {
+        switch (part) {
+            case background:
+                pass.guiSheet->draw(*pass.screen);
+                break;
+            case scoreCardText:
+                drawScoreCardText(pass, screen, pass.font);
+                break;
+            case dialogs:
+                drawDialogs(pass, screen);
+                break;
+            case smallPictures:
+                drawSmallPictures(screen, pass.guiSheet->getSurface());
+                break;
+        }
+    }
+    static const char* const names[] = {"background", "score card, 68 numbers",
+                                        "both dialogs and the name", "buttons, dice, markers"};
+    state.SetLabel(names[part]);
+}
+BENCHMARK(BM_EndOfGameFramePart)
+    ->ComputeStatistics("min", fastest)
+    ->DenseRange(background, smallPictures);
+
+// The small pictures cut from the GUI sheet as the game prepared it and from
+// a keyed display-format copy without RLE: an RLE blit of a small rectangle
+// walks every run above it and left of it in the sheet.
+void BM_SmallPicturesSheetForm(benchmark::State& state) {
+    const bool rle = state.range(0) == 0;
+    Pass& pass = startedGame();
+    setUpEndOfGame();
+    SDL_Surface* screen = pass.screen->getSurface();
+    SDL_Surface* sheet = rle ? pass.guiSheet->getSurface() : guiSheetIn(converted, pass);
+    if (!sheet) {
+        state.SkipWithError("the GUI sheet could not be loaded");
+        return;
+    }
+    auto drawOnBackground = [&](SDL_Surface* from) {
+        pass.guiSheet->draw(*pass.screen);
+        drawSmallPictures(screen, from);
+        return screenPixels(screen);
+    };
+    const bool samePixels =
+        drawOnBackground(pass.guiSheet->getSurface()) == drawOnBackground(sheet);
+    for (auto _ : state)
+        drawSmallPictures(screen, sheet);
+    state.SetLabel(std::string(rle ? "the game's guiSheet" : "display format, keyed, no RLE") +
+                   (samePixels ? ", same pixels" : ", PIXELS DIFFER"));
+    if (!rle) SDL_FreeSurface(sheet);
+}
+BENCHMARK(BM_SmallPicturesSheetForm)->ComputeStatistics("min", fastest)->Arg(0)->Arg(1);
+
+// The score card's numbers drawn from the font's texture as loadFont leaves
+// it (a per-pixel alpha blit) and from a run-length-encoded copy of it.
+void BM_ScoreCardTextFontForm(benchmark::State& state) {
+    const bool rle = state.range(0) == 1;
+    Pass& pass = startedGame();
+    if (!pass.font) {
+        state.SkipWithError("the skin has no usable font");
+        return;
+    }
+    setUpEndOfGame();
+    BitmapFont font = *pass.font;
+    font.texture = SDL_DisplayFormatAlpha(pass.font->texture);
+    if (rle) SDL_SetAlpha(font.texture, SDL_SRCALPHA | SDL_RLEACCEL, SDL_ALPHA_OPAQUE);
+    SDL_Surface* screen = pass.screen->getSurface();
+
+    auto drawOnBackground = [&](const BitmapFont* with) {
+        pass.guiSheet->draw(*pass.screen);
+        drawScoreCardText(pass, screen, with);
+        return screenPixels(screen);
+    };
+    const bool samePixels = drawOnBackground(pass.font) == drawOnBackground(&font);
+    for (auto _ : state)
+        drawScoreCardText(pass, screen, &font);
+    state.SetLabel(std::string(rle ? "RLE copy of the texture" : "texture as loaded") +
+                   (samePixels ? ", same pixels" : ", PIXELS DIFFER"));
+    SDL_FreeSurface(font.texture);
+}
+BENCHMARK(BM_ScoreCardTextFontForm)->ComputeStatistics("min", fastest)->Arg(0)->Arg(1);
+
+}  // namespace

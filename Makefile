@@ -38,12 +38,17 @@ test-sanitize:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
+# Figures, not verdicts: frame costs against a memcpy floor, loading, the
+# scorers, a callgrind profile of the frame, memory over 500 returns to the
+# title and the CPU an idle window takes; docs/performance.md explains them.
 bench:
 	@tools/ensure-packages $(BENCH_PACKAGES)
 	cmake -S . -B $(BENCH_BUILD) -DQUINTROLL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quintroll_bench quintroll
 	bench/run-all $(BENCH_BUILD)
 
+# Every fuzz target for FUZZ_SECONDS each; fails on any crash, hang or
+# sanitizer report (docs/reliability.md).
 fuzz:
 	@tools/ensure-packages $(FUZZ_PACKAGES)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUINTROLL_FUZZ=ON \

@@ -1,0 +1,514 @@
+// The game with broken or missing files, no display and no audio device: it
+// names the file at fault in one line on stderr, ends with the right status,
+// never crashes, and never loses a saved high-score table.
+//
+// Each case runs twice: the real game binary in a scratch directory (ended by
+// SIGTERM, which SDL turns into a window close, once it waits on the title),
+// and a whole game in this process, from start-up to a stored high score.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/cycle.h"
+#include "core/state.h"
+#include "gfx/display.h"
+#include "gfx/font.h"
+#include "gfx/skin.h"
+#include "scores/highscores.h"
+#include "support/support.h"
+#include "support/test_skin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string savedTable =
+    "Ann 100\nBob 90\nCy 80\nDee 70\nEve 60\nFay 50\nGus 40\nHal 30\nIda 20\nJo 10\n";
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int linesNaming(const std::string& errors, const std::string& fragment) {
+    int count = 0;
+    for (const std::string& line : linesOf(errors))
+        if (line.find(fragment) != std::string::npos) ++count;
+    return count;
+}
+
+void truncateTo(const std::string& path, double fraction) {
+    const std::string whole = readFile(path);
+    writeFile(path, whole.substr(0, size_t(double(whole.size()) * fraction)));
+}
+
+// --- The cases -------------------------------------------------------------
+
+struct FaultCase {
+    const char* name;
+    std::function<void()> breakFiles;  // run in the scratch directory holding the test skin
+    const char* blamed = nullptr;      // what one stderr line names; null: nothing required
+    int status = 0;                    // the game binary's exit status
+    const char* audioDriver = "dummy";
+    bool starts = true;      // false: the game cannot start at all
+    bool saveFails = false;  // a new high score cannot be saved: the old file stays
+};
+
+std::function<void()> missing(const char* path) {
+    return [path] { fs::remove(path); };
+}
+
+std::function<void()> holding(const char* path, std::string contents) {
+    return [path, contents] { writeFile(path, contents); };
+}
+
+const FaultCase faultCases[] = {
+    {.name = "NoSkinTxt",
+     .breakFiles = missing("skin.txt"),
+     .blamed = "skin.txt",
+     .status = 1,
+     .starts = false},
+    {.name = "NoTitleTxt", .breakFiles = missing("skin/Title.txt"), .blamed = "skin/Title.txt"},
+    {.name = "NoGuiTxt", .breakFiles = missing("skin/GUI.txt"), .blamed = "skin/GUI.txt"},
+    {.name = "NoIndicatorTxt",
+     .breakFiles = missing("skin/Indicator.txt"),
+     .blamed = "skin/Indicator.txt"},
+    {.name = "NoDialogTxt", .breakFiles = missing("skin/Dialog.txt"), .blamed = "skin/Dialog.txt"},
+    {.name = "NoFontColorTxt",
+     .breakFiles = missing("skin/FontColor.txt"),
+     .blamed = "skin/FontColor.txt"},
+    {.name = "NoGuiBmp", .breakFiles = missing("skin/GUI.bmp"), .blamed = "skin/GUI.bmp"},
+    {.name = "NoStartUpBmp",
+     .breakFiles = missing("skin/StartUp.bmp"),
+     .blamed = "skin/StartUp.bmp"},
+    {.name = "NoIndicatorBmp",
+     .breakFiles = missing("skin/Indicator.bmp"),
+     .blamed = "skin/Indicator.bmp"},
+    {.name = "NoDialogsBmp",
+     .breakFiles = missing("skin/Dialogs.bmp"),
+     .blamed = "skin/Dialogs.bmp"},
+    {.name = "NoFontIni", .breakFiles = missing("skin/font/font.ini"), .blamed = "font.ini"},
+    {.name = "NoFontRaw", .breakFiles = missing("skin/font/font.raw"), .blamed = "font.raw"},
+    {.name = "NoFontDat", .breakFiles = missing("skin/font/font.dat"), .blamed = "font.dat"},
+    {.name = "NoMusic", .breakFiles = missing("skin/music.wav"), .blamed = "skin/music.wav"},
+    {.name = "TruncatedSheet",
+     .breakFiles = [] { truncateTo("skin/GUI.bmp", 0.5); },
+     .blamed = "skin/GUI.bmp"},
+    {.name = "SheetNotABmp",
+     .breakFiles = holding("skin/Dialogs.bmp", "a picture of dice, honest\n"),
+     .blamed = "skin/Dialogs.bmp"},
+    {.name = "FontSizeZero",
+     .breakFiles = holding("skin/font/font.ini", "0\n"),
+     .blamed = "font.ini"},
+    {.name = "FontSizeNegative",
+     .breakFiles = holding("skin/font/font.ini", "-5\n"),
+     .blamed = "font.ini"},
+    {.name = "FontSizeText",
+     .breakFiles = holding("skin/font/font.ini", "sixteen\n"),
+     .blamed = "font.ini"},
+    // A font file shorter than font.ini's size reads as opaque past its end;
+    // the skin author should hear which file is short.
+    {.name = "ShortFontRaw",
+     .breakFiles = [] { truncateTo("skin/font/font.raw", 0.5); },
+     .blamed = "font.raw"},
+    {.name = "ShortFontDat",
+     .breakFiles = [] { truncateTo("skin/font/font.dat", 0.5); },
+     .blamed = "font.dat"},
+    {.name = "HighScoresUnreadable",
+     .breakFiles =
+         [] {
+             // A link to itself: not even root can open it.
+             fs::remove(highScoreFile);
+             fs::create_symlink(highScoreFile, highScoreFile);
+         },
+     .blamed = highScoreFile},
+    {.name = "HighScoresGarbage",
+     .breakFiles = holding(highScoreFile, "\x89PNG\r\n\x1a\n\x01\xff garbage -x 12ab\n")},
+    {.name = "HighScoresNamesOf200",
+     .breakFiles =
+         holding(highScoreFile, std::string(200, 'N') + " 90\n" + std::string(200, 'M') + " 80\n")},
+    {.name = "HighScoresIsADirectory",
+     .breakFiles =
+         [] {
+             fs::remove(highScoreFile);
+             writeFile(std::string(highScoreFile) + "/kept", "kept");
+         },
+     .blamed = highScoreFile,
+     .saveFails = true},
+    {.name = "NoAudioDevice", .breakFiles = [] {}, .audioDriver = "nonexistent"},
+};
+
+// highscore.dat as it stands: what it is and what it holds.
+std::string describeTable() {
+    const fs::path path = highScoreFile;
+    const fs::file_status status = fs::symlink_status(path);
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(status)) return "directory holding " + readFile(path / "kept");
+    if (fs::is_regular_file(status)) return "file holding " + readFile(path);
+    return "nothing";
+}
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string caseName(const testing::TestParamInfo<FaultCase>& info) {
+    return info.param.name;
+}
+
+// --- The game binary -------------------------------------------------------
+
+struct GameRun {
+    bool exited = false;
+    int status = -1;
+    std::string errors;
+    std::string how;  // how the run ended, for failure messages
+};
+
+bool waitsOnTheTitle(pid_t pid) {
+    // The main thread sleeps only in the loops' frame pacing (clock_nanosleep
+    // or nanosleep), so a sleeping main thread means start-up is over.
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                          "/syscall");
+    long number = -1;
+    return syscall >> number && (number == 230 || number == 35);
+}
+
+void drain(int descriptor, std::string& into) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got <= 0) return;
+        into.append(buffer, size_t(got));
+    }
+}
+
+GameRun runGameBinary(const char* videoDriver, const char* audioDriver) {
+    int errors[2];
+    if (pipe2(errors, O_CLOEXEC) != 0) return {false, -1, "", "no pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(errors[1], 2);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        setenv("SDL_AUDIODRIVER", audioDriver, 1);
+        execl(QUINTROLL_GAME_BINARY, QUINTROLL_GAME_BINARY, nullptr);
+        _exit(127);
+    }
+    close(errors[1]);
+    fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    GameRun run;
+    bool quitSent = false;
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    for (;;) {
+        drain(errors[0], run.errors);
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (!quitSent && (waitsOnTheTitle(pid) || waited > std::chrono::seconds(10))) {
+            kill(pid, SIGTERM);
+            quitSent = true;
+        }
+        if (waited > std::chrono::seconds(60)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            run.how = "still running after 60 s";
+            break;
+        }
+        pollfd readable{errors[0], POLLIN, 0};
+        poll(&readable, 1, 10);
+    }
+    drain(errors[0], run.errors);
+    close(errors[0]);
+    run.exited = WIFEXITED(status);
+    run.status = run.exited ? WEXITSTATUS(status) : -1;
+    if (run.how.empty())
+        run.how = run.exited ? "exit status " + std::to_string(run.status)
+                             : "killed by signal " + std::to_string(WTERMSIG(status));
+    return run;
+}
+
+class FaultRun : public testing::TestWithParam<FaultCase> {
+  protected:
+    void SetUp() override {
+        testskin::writeSkin();
+        writeFile(highScoreFile, savedTable);
+        GetParam().breakFiles();
+    }
+    ScratchDir scratch;
+};
+
+// The title never saves, so whatever highscore.dat is, the run leaves it so.
+TEST_P(FaultRun, TheGameNamesTheFileAndEndsWithItsStatus) {
+    const FaultCase& c = GetParam();
+    const std::string tableBefore = describeTable();
+    const GameRun run = runGameBinary("dummy", c.audioDriver);
+    ASSERT_TRUE(run.exited) << run.how << "\nstderr:\n" << run.errors;
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    if (c.blamed) {
+        EXPECT_EQ(linesNaming(run.errors, c.blamed), 1) << run.errors;
+    }
+    EXPECT_EQ(describeTable(), tableBefore);
+}
+
+TEST(FaultRunNoDisplay, BothStartUpMessagesAndStatus1) {
+    ScratchDir scratch;
+    testskin::writeSkin();
+    const GameRun run = runGameBinary("nonexistentdriver", "dummy");
+    ASSERT_TRUE(run.exited) << run.how;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, testing::ContainsRegex("^Unable to init SDL: [^\n]+\n"
+                                                   "Unable to set 640 x 480 video: [^\n]+\n$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FaultRun, testing::ValuesIn(faultCases), caseName);
+
+// --- A whole game in this process ------------------------------------------
+
+// The test skin written, the case's damage done, then start-up as the game
+// runs it; the fixture's helpers push the player's input.
+class FaultGame : public GameTest, public testing::WithParamInterface<FaultCase> {
+  protected:
+    void SetUp() override {
+        testskin::resetGlobals();
+        testskin::writeSkin();
+        writeFile(highScoreFile, savedTable);
+        GetParam().breakFiles();
+    }
+
+    // Four complete cards; the first seat's total beats the whole table.
+    static void finishTheGame() {
+        turn.playerCount = maxPlayers;
+        for (int player = 0; player < maxPlayers; ++player) {
+            PlayerCard& card = cards[player];
+            for (int row = 0; row < scoreRowCount; ++row) {
+                if (row == UpperSpacer || row == LowerSpacer) continue;
+                card.rowFilled[row] = 1;
+                card.rowValue[row] = 20 - player;
+            }
+            card.turnsTaken = turnsPerGame;
+        }
+    }
+
+    void typeName(const char* name) {
+        for (const char* c = name; *c; ++c)
+            pushKey(SDLKey(*c));
+        pushKey(SDLK_RETURN);
+    }
+};
+
+TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
+    const FaultCase& c = GetParam();
+    // This process's SDL is already running on the dummy drivers.
+    if (std::strcmp(c.audioDriver, "dummy") != 0) GTEST_SKIP() << "the game binary covers it";
+    testing::internal::CaptureStderr();
+    bool started = true;
+    try {
+        startUp(pass);
+    } catch (const SkinError&) {
+        started = false;
+    } catch (const ExitGame&) {
+        started = false;
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(started, c.starts) << errors;
+    if (!started) return;
+    if (c.blamed) {
+        EXPECT_EQ(linesNaming(errors, c.blamed), 1) << errors;
+    }
+
+    titleIteration(pass);
+    titleIteration(pass);
+    // START is not clicked: with Title.txt missing every hot spot lies on the
+    // origin, QUIT included.
+    pass.titleActive = false;
+    pass.fullRefresh = true;
+    gameFrame(pass);
+    finishTheGame();
+    gameFrame(pass);
+    ASSERT_TRUE(turn.gameOver);
+    ASSERT_EQ(turn.highScoreQualified, 1);
+    gameFrame(pass);
+
+    const int total = cards[0].rowValue[GrandTotal];
+    typeName("fault");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    startUp(pass);
+    const std::string saveErrors = testing::internal::GetCapturedStderr();
+    titleIteration(pass);
+
+    if (c.saveFails) {
+        EXPECT_GE(linesNaming(saveErrors, highScoreFile), 1) << saveErrors;
+        EXPECT_EQ(readFile(std::string(highScoreFile) + "/kept"), "kept");
+        return;
+    }
+    HighScoreTable reread;
+    loadHighScores(reread);
+    EXPECT_STREQ(reread.places[0].name, "fault");
+    EXPECT_EQ(reread.places[0].score, total);
+    if (std::string(c.name).find("HighScores") == std::string::npos) {
+        // The nine best of the old table stay, in their order, below the new one.
+        const std::vector<std::string> old = linesOf(savedTable);
+        for (int place = 1; place < highScorePlaces; ++place) {
+            const std::string entry = std::string(reread.places[place].name) + " " +
+                                      std::to_string(reread.places[place].score);
+            EXPECT_EQ(entry, old[size_t(place - 1)]) << "place " << place;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FaultGame, testing::ValuesIn(faultCases), caseName);
+
+// --- A sheet saved with a palette -------------------------------------------
+
+// Paint programs save small sheets as 8-bit BMPs. Only exact magenta may be
+// transparent; SDL maps a colour missing from a palette to its nearest entry.
+TEST(FaultSheet, APalettedSheetKeysOnlyExactMagenta) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Color> palette;
+        std::vector<bool> drawn;  // each palette entry, one pixel each
+    };
+    const Case cases[] = {
+        {"black and white", {{0, 0, 0, 0}, {255, 255, 255, 0}}, {true, true}},
+        {"near magenta", {{10, 20, 30, 0}, {250, 0, 250, 0}}, {true, true}},
+        {"with magenta",
+         {{10, 20, 30, 0}, {255, 0, 255, 0}, {250, 0, 250, 0}},
+         {true, false, true}},
+    };
+    ScratchDir dir;
+    SDL_Surface* screen = testScreen().surface;
+    ASSERT_NE(screen, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int count = int(c.palette.size());
+        SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, count, 1, 8, 0, 0, 0, 0);
+        ASSERT_NE(picture, nullptr);
+        SDL_SetColors(picture, const_cast<SDL_Color*>(c.palette.data()), 0, count);
+        picture->format->palette->ncolors = count;
+        for (int entry = 0; entry < count; ++entry)
+            static_cast<Uint8*>(picture->pixels)[entry] = Uint8(entry);
+        ASSERT_EQ(SDL_SaveBMP(picture, "paletted.bmp"), 0);
+        SDL_FreeSurface(picture);
+
+        // As start-up prepares every sheet.
+        SpriteSheet sheet("paletted.bmp", 0, count, 1, 0, 0, true);
+        ASSERT_NE(sheet.surface, nullptr);
+        applyColorKey(sheet.getSurface(), 255, 0, 255);
+        sheet.prepareForDisplay();
+        fillSurface(screen, 1, 2, 3);
+        sheet.draw(testScreen());
+        for (int entry = 0; entry < count; ++entry) {
+            const SDL_Color& colour = c.palette[size_t(entry)];
+            const Uint32 painted = Uint32(colour.r) << 16 | Uint32(colour.g) << 8 | colour.b;
+            EXPECT_EQ(pixelAt(screen, entry, 0), c.drawn[size_t(entry)] ? painted : 0x010203u)
+                << "palette entry " << entry;
+        }
+    }
+}
+
+// --- Saving as a player, without root's rights -------------------------------
+
+struct ChildRun {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs work in a child process that, when the tests run as root, first drops
+// to an unprivileged user: root reads and writes through any permission bits.
+ChildRun runAsPlayer(const std::function<int()>& work) {
+    int errors[2];
+    if (pipe(errors) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(errors[0]);
+        dup2(errors[1], 2);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        _exit(work());
+    }
+    close(errors[1]);
+    ChildRun run;
+    char buffer[4096];
+    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;)
+        run.errors.append(buffer, size_t(got));
+    close(errors[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(FaultAsPlayer, AnUnwritableDirectoryKeepsTheOldTableAndSaysSo) {
+    ScratchDir scratch;
+    writeFile(highScoreFile, savedTable);
+    fs::permissions(scratch.path(), fs::perms(0555));
+    // The name entered at the end of a game, as the name entry stores it.
+    const ChildRun run = runAsPlayer([] {
+        loadHighScores();
+        resetGame();
+        cards[0].rowValue[GrandTotal] = 500;
+        std::snprintf(turn.nameBuffer, sizeof turn.nameBuffer, "%s", "Winner");
+        turn.nameLength = 6;
+        SDL_Event enter{};
+        enter.type = SDL_KEYDOWN;
+        enter.key.keysym.sym = SDLK_RETURN;
+        try {
+            handleNameEntry(enter, nullptr);
+        } catch (const ReturnToTitle&) {
+            return 0;
+        }
+        return 2;
+    });
+    fs::permissions(scratch.path(), fs::perms(0755));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(linesNaming(run.errors, highScoreFile), 1) << run.errors;
+    EXPECT_NE(run.errors.find("ermission"), std::string::npos) << run.errors;
+    EXPECT_EQ(readFile(highScoreFile), savedTable);
+    EXPECT_EQ(listing(), std::vector<std::string>{highScoreFile});
+}
+
+TEST(FaultAsPlayer, AnUnreadableTableIsNamedAndLeftAsItIs) {
+    ScratchDir scratch;
+    writeFile(highScoreFile, savedTable);
+    fs::permissions(scratch.path(), fs::perms(0755));
+    fs::permissions(highScoreFile, fs::perms::none);
+    const ChildRun run = runAsPlayer([] {
+        HighScoreTable table;
+        loadHighScores(table);
+        return table.places[0].name[0] == '\0' ? 0 : 3;
+    });
+    fs::permissions(highScoreFile, fs::perms(0644));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(linesNaming(run.errors, highScoreFile), 1) << run.errors;
+    EXPECT_EQ(readFile(highScoreFile), savedTable);
+}
+
+}  // namespace

@@ -100,6 +100,20 @@ void BM_TitleIteration(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleIteration)->ComputeStatistics("min", fastest);
 
+void BM_TitleIterationPaced(benchmark::State& state) {
+    Pass& pass = startedGame();
+    pass.titleActive = true;
+    pass.fullRefresh = true;
+    titleIteration(pass);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Delay(16);
+        state.ResumeTiming();
+        titleIteration(pass);
+    }
+}
+BENCHMARK(BM_TitleIterationPaced)->Iterations(60)->ComputeStatistics("min", fastest);
+
 // The game background, 640 x 580, blitted onto the screen in each form a
 // keyed sheet can take. The last form is the sheet as the game prepared it.
 enum BackgroundForm { asLoaded, converted, convertedRle, asTheGameHasIt };

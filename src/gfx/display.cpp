@@ -145,8 +145,22 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
     SDL_UpperBlit(source, &from, destination, &to);
 }
 
+// SDL maps a colour onto the nearest palette entry, so a paletted sheet
+// without exact magenta would lose its whitest or pinkest colour to the key;
+// such a sheet has no transparent pixel and gets no key.
 void applyColorKey(SDL_Surface* surface, int red, int green, int blue) {
     if (!surface) return;
+    const SDL_Palette* palette = surface->format->palette;
+    if (palette) {
+        for (int entry = 0; entry < palette->ncolors; ++entry) {
+            const SDL_Color& colour = palette->colors[entry];
+            if (colour.r == Uint8(red) && colour.g == Uint8(green) && colour.b == Uint8(blue)) {
+                SDL_SetColorKey(surface, SDL_SRCCOLORKEY, Uint32(entry));
+                return;
+            }
+        }
+        return;
+    }
     SDL_SetColorKey(surface, SDL_SRCCOLORKEY,
                     SDL_MapRGB(surface->format, Uint8(red), Uint8(green), Uint8(blue)));
 }

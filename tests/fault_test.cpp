@@ -319,8 +319,6 @@ class FaultGame : public GameTest, public testing::WithParamInterface<FaultCase>
 
 TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
     const FaultCase& c = GetParam();
-    // This process's SDL is already running on the dummy drivers.
-    if (std::strcmp(c.audioDriver, "dummy") != 0) GTEST_SKIP() << "the game binary covers it";
     testing::internal::CaptureStderr();
     bool started = true;
     try {
@@ -378,7 +376,16 @@ TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FaultGame, testing::ValuesIn(faultCases), caseName);
+// This process's SDL runs on the dummy drivers: a case that needs another
+// audio driver is left to the game binary above.
+std::vector<FaultCase> inProcessCases() {
+    std::vector<FaultCase> cases;
+    for (const FaultCase& c : faultCases)
+        if (std::strcmp(c.audioDriver, "dummy") == 0) cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FaultGame, testing::ValuesIn(inProcessCases()), caseName);
 
 // --- A sheet saved with a palette -------------------------------------------
 

@@ -293,4 +293,26 @@ TEST_F(GameFrameTest, SixUpperRowsShowTheBonusFromTheSixthOn) {
     EXPECT_EQ(card.rowValue[UpperTotal], 98);
 }
 
+TEST_F(GameFrameTest, WhileOnlyTheIndicatorMovesOnlyItsRectangleIsRedrawn) {
+    gameFrame(pass);
+    const Point elsewhere{320, 470};
+    SDL_Rect mark{Sint16(elsewhere.x), Sint16(elsewhere.y), 1, 1};
+    SDL_FillRect(surface(), &mark, SDL_MapRGB(surface()->format, 1, 2, 3));
+    for (int step = 0; step < 3; ++step) {
+        gameFrame(pass);
+        EXPECT_EQ(pixel(indicator.x + 1, indicator.y + 1),
+                  indicatorColour(pass.indicatorSheet->frame));
+    }
+    EXPECT_EQ(pixel(elsewhere.x, elsewhere.y), 0x010203u) << "an unchanged scene was redrawn";
+
+    pushPress(500, 400);  // changes nothing in the game
+    gameFrame(pass);
+    EXPECT_EQ(pixel(elsewhere.x, elsewhere.y), 0x010203u);
+
+    pushPress(rollButton.x + 5, rollButton.y + 5);
+    gameFrame(pass);
+    EXPECT_EQ(pixel(elsewhere.x, elsewhere.y), guiBackground) << "a change was not drawn";
+    EXPECT_EQ(pixel(rollButton.x + 1, rollButton.y + 1), rollPressed);
+}
+
 }  // namespace

@@ -148,4 +148,20 @@ TEST_F(TitleTest, ReturningToTheTitleKeepsThePlayerCountAndPutsTheCursorOnStart)
     EXPECT_EQ(pixel(playerCount.x + 5, playerCount.y + 5), playerCountColour(3));
 }
 
+TEST_F(TitleTest, TheTitleIsDrawnAgainOnlyWhenTheCursorOrTheCountChanges) {
+    titleIteration(pass);
+    SDL_Rect mark{5, 470, 1, 1};
+    SDL_FillRect(surface(), &mark, SDL_MapRGB(surface()->format, 1, 2, 3));
+    pushMotion(500, 400);
+    titleIteration(pass);
+    titleIteration(pass);
+    EXPECT_EQ(pixel(5, 470), 0x010203u) << "an unchanged title was drawn again";
+
+    pushMotion(quitItem.x + 5, quitItem.y + 5);
+    titleIteration(pass);
+    titleIteration(pass);
+    EXPECT_EQ(pixel(5, 470), titleBackground);
+    EXPECT_EQ(pixel(cursorPlace(2).x, cursorPlace(2).y), cursorColour);
+}
+
 }  // namespace

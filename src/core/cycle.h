@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/state.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 
@@ -21,6 +22,15 @@ struct ExitGame {
 // What a pass of the start-up sequence builds for its two screens. The
 // display, sheets, font and music are built on the first pass and reused by
 // every later one: nothing in them changes once the skin has been read.
+// Everything the screens draw from, as it was when they last drew the whole
+// screen. While it stays the same, a frame redraws only what moves by itself.
+struct DrawnScene {
+    bool valid = false;
+    TurnState turn;
+    PlayerCard cards[maxPlayers];
+    int soundEnabled = 0;
+};
+
 struct Pass {
     std::unique_ptr<Screen> screen;
     std::unique_ptr<SpriteSheet> guiSheet;
@@ -31,6 +41,10 @@ struct Pass {
     int menuCursor = 0;  // 0 START, 1 PLAYERS, 2 QUIT
     bool titleActive = true;
     bool fullRefresh = true;
+    DrawnScene drawn;
+    // The cursor place and player count the title last drew; -1 before it drew.
+    int titleCursorDrawn = -1;
+    int titleCountDrawn = -1;
 };
 
 extern int soundEnabled;
@@ -55,6 +69,11 @@ void applyMusicRule();
 void gameFrame(Pass& pass);
 // Detects the end of the game, ranks the players and draws the dialogs.
 void endOfGameFrame(Pass& pass);
+// The state half of endOfGameFrame: the end of the game, the ranking and the
+// high-score test, without drawing.
+void updateEndOfGame();
+// The drawing half: the dialogs over everything else.
+void drawEndOfGame(Pass& pass);
 // Typing the high-score name: characters, backspace, return to store it.
 void handleNameEntry(const SDL_Event& event, const Uint8* keyState);
 // Brakes a loop to the 60 Hz of a display refresh: waits out the rest of the

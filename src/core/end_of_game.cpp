@@ -61,10 +61,6 @@ void drawDialogs(const Pass& pass) {
     SDL_Surface* sheet = pass.dialogsSheet->getSurface();
     drawSprite(target, sheet, layout.wonBanner);
     drawWinnerPicture(target, sheet, layout.wonPlayer);
-    if (turn.highScoreQualified == 0 && qualifiesForHighScores(winnerTotal())) {
-        turn.highScoreQualified = 1;
-        turn.nameEntryActive = true;
-    }
     if (turn.highScoreQualified != 1) return;
     drawSprite(target, sheet, layout.highScoreBanner);
     drawWinnerPicture(target, sheet, layout.highScorePlayer);
@@ -100,10 +96,24 @@ void storeName() {
 }  // namespace
 
 void endOfGameFrame(Pass& pass) {
+    updateEndOfGame();
+    drawEndOfGame(pass);
+}
+
+// The qualification test follows the ranking in the same frame, so the input
+// of a qualifying game never meets the state without a high score.
+void updateEndOfGame() {
     if (allCardsComplete() && !turn.gameOver) {
         turn.gameOver = true;
         turn.leadingPlayer = rankWinner();
     }
+    if (turn.gameOver && turn.highScoreQualified == 0 && qualifiesForHighScores(winnerTotal())) {
+        turn.highScoreQualified = 1;
+        turn.nameEntryActive = true;
+    }
+}
+
+void drawEndOfGame(Pass& pass) {
     if (turn.gameOver) drawDialogs(pass);
 }
 

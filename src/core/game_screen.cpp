@@ -1,6 +1,8 @@
 // One frame of the game screen: music, input, then the whole screen drawn from the state.
 #include <SDL.h>
 
+#include <cstring>
+
 #include "core/cycle.h"
 #include "core/state.h"
 #include "gfx/skin.h"
@@ -48,6 +50,27 @@ void drawDice(SDL_Surface* target, SDL_Surface* sheet) {
     }
 }
 
+// The rules' part of a frame: totals, face totals and the end of the game,
+// brought up to date before anything is drawn from them.
+void updateRules() {
+    for (int player = 0; player < turn.playerCount; ++player)
+        updateCardTotals(cards[player]);
+    updateFaceTotals(turn);
+    updateEndOfGame();
+}
+
+bool sceneUnchanged(const DrawnScene& drawn) {
+    return drawn.valid && std::memcmp(&drawn.turn, &turn, sizeof turn) == 0 &&
+           std::memcmp(drawn.cards, cards, sizeof cards) == 0 && drawn.soundEnabled == soundEnabled;
+}
+
+void rememberScene(DrawnScene& drawn) {
+    drawn.valid = true;
+    std::memcpy(&drawn.turn, &turn, sizeof turn);
+    std::memcpy(drawn.cards, cards, sizeof cards);
+    drawn.soundEnabled = soundEnabled;
+}
+
 void drawGameScreen(Pass& pass) {
     Screen& screen = *pass.screen;
     SDL_Surface* target = screen.getSurface();
@@ -57,11 +80,28 @@ void drawGameScreen(Pass& pass) {
     drawState(target, sheet, layout.rollButton, turn.rollButtonFrame);
     drawScoreCard(pass, target);
     drawDice(target, sheet);
-    updateFaceTotals(turn);
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
     drawState(target, sheet, layout.rollsLeftCounter, rollsLeft);
     if (turn.highScoreQualified == 0) pass.indicatorSheet->animate(screen, turn.currentPlayer);
     if (rollsLeft == rollsPerTurn) drawState(target, sheet, layout.rollPrompt, 0);
+}
+
+// Nothing but the turn indicator has moved: the scene is drawn again inside
+// the indicator's rectangle alone and only that rectangle is shown. Redrawing
+// and flipping the whole screen sixty times a second for one small animation
+// kept a core noticeably busy.
+void redrawIndicator(Pass& pass) {
+    if (turn.highScoreQualified != 0) return;
+    SDL_Surface* target = pass.screen->getSurface();
+    const SpriteSheet& indicator = *pass.indicatorSheet;
+    SDL_Rect area{Sint16(indicator.x + turn.currentPlayer * int(layout.indicator.I)),
+                  Sint16(indicator.y), Uint16(indicator.frameWidth), Uint16(indicator.frameHeight)};
+    SDL_SetClipRect(target, &area);
+    SDL_GetClipRect(target, &area);
+    drawGameScreen(pass);
+    drawEndOfGame(pass);
+    SDL_SetClipRect(target, nullptr);
+    if (area.w > 0 && area.h > 0) SDL_UpdateRect(target, area.x, area.y, area.w, area.h);
 }
 
 }  // namespace
@@ -69,7 +109,13 @@ void drawGameScreen(Pass& pass) {
 void gameFrame(Pass& pass) {
     applyMusicRule();
     handleGameEvents(*pass.screen);
+    updateRules();
+    if (sceneUnchanged(pass.drawn)) {
+        redrawIndicator(pass);
+        return;
+    }
     drawGameScreen(pass);
-    endOfGameFrame(pass);
+    drawEndOfGame(pass);
+    rememberScene(pass.drawn);
     if (pass.fullRefresh) pass.screen->flip();
 }

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "core/cycle.h"
 #include "core/state.h"
@@ -59,7 +60,17 @@ void handleTitleEvent(Pass& pass, const SDL_Event& event) {
     }
 }
 
-void drawMenu(const Pass& pass, SDL_Surface* target) {
+// The title only changes with the cursor and the player count; while both
+// stay as drawn, an iteration just takes the events.
+bool titleNeedsDrawing(const Pass& pass) {
+    return pass.fullRefresh || pass.titleCursorDrawn != pass.menuCursor ||
+           pass.titleCountDrawn != turn.playerCount;
+}
+
+void drawMenu(Pass& pass, SDL_Surface* target) {
+    pass.titleCursorDrawn = pass.menuCursor;
+    pass.titleCountDrawn = turn.playerCount;
+    pass.drawn.valid = false;  // the game screen starts from a whole new drawing
     SDL_Surface* sheet = pass.startUpSheet->getSurface();
     blitWhole(target, 0, 0, sheet);
     const CursorLayout& cursor = layout.cursor;
@@ -81,14 +92,15 @@ void drawHighScores(const Pass& pass, SDL_Surface* target) {
 }
 
 // Clipped to the screen first: SDL would take a zero size for the whole
-// screen, and skips a rectangle that reaches past the edge altogether.
-void updateArea(SDL_Surface* target, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+// screen, and mishandles a rectangle that reaches past the edge.
+void addArea(SDL_Surface* target, std::vector<SDL_Rect>& areas, uint32_t x, uint32_t y, uint32_t w,
+             uint32_t h) {
     const long long left = std::max<long long>(Sint32(x), 0);
     const long long top = std::max<long long>(Sint32(y), 0);
     const long long right = std::min<long long>((long long)Sint32(x) + w, target->w);
     const long long bottom = std::min<long long>((long long)Sint32(y) + h, target->h);
     if (right <= left || bottom <= top) return;
-    SDL_UpdateRect(target, Sint32(left), Sint32(top), Uint32(right - left), Uint32(bottom - top));
+    areas.push_back({Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)});
 }
 
 // After the first frame only the cursor places, the player count and the
@@ -99,23 +111,28 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
         pass.fullRefresh = false;
         return;
     }
+    std::vector<SDL_Rect> areas;
     const CursorLayout& cursor = layout.cursor;
     for (uint32_t place = 0; place < 3; ++place)
-        updateArea(target, cursor.X, cursor.Y + place * cursor.I, cursor.W, cursor.H);
+        addArea(target, areas, cursor.X, cursor.Y + place * cursor.I, cursor.W, cursor.H);
     const SkinSprite& count = layout.playersNumber;
-    updateArea(target, count.X, count.Y, count.W, count.H);
+    addArea(target, areas, count.X, count.Y, count.W, count.H);
     const ScoreListLayout& list = layout.titleScores;
-    updateArea(target, list.X, list.Y, highScoreListWidth, highScorePlaces * list.H);
+    addArea(target, areas, list.X, list.Y, highScoreListWidth, highScorePlaces * list.H);
+    // One call: under X11 every call waits for the display server to catch up.
+    if (!areas.empty()) SDL_UpdateRects(target, int(areas.size()), areas.data());
 }
 
 }  // namespace
 
 void titleIteration(Pass& pass) {
     SDL_Surface* target = pass.screen->getSurface();
-    drawMenu(pass, target);
+    const bool drawing = titleNeedsDrawing(pass);
+    if (drawing) drawMenu(pass, target);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleTitleEvent(pass, event);
+    if (!drawing) return;
     drawHighScores(pass, target);
     refreshTitle(pass, target);
 }

@@ -20,8 +20,11 @@ constexpr int glyphCount = 256;
 constexpr int maxTextureSize = 4096;
 constexpr int textCapacity = 1024;
 
+// The skin's font directory already ends in a slash.
 std::string fontPath(const char* directory, const char* name) {
-    return std::string(directory) + "/" + name;
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name;
 }
 
 // Reads N from font.ini; 0 when the file gives no usable size.
@@ -69,14 +72,20 @@ bool fillPixels(const std::string& path, BitmapFont& font, float red, float gree
     }
     const Uint8 channels[3] = {fontChannel(red), fontChannel(green), fontChannel(blue)};
     const size_t count = size_t(font.textureSize) * size_t(font.textureSize);
+    size_t read = 0;
     for (size_t i = 0; i < count; ++i) {
         const int byte = std::fgetc(file);
+        if (byte != EOF) ++read;
         const int coverage = byte == EOF ? 255 : byte;
         unsigned char* pixel = font.pixels + 4 * i;
         std::copy(channels, channels + 3, pixel);
         pixel[3] = Uint8(lowByteOfTruncated(float(coverage) * alphaScale));
     }
     std::fclose(file);
+    if (read < count) {
+        std::fprintf(stderr, "%s: holds %zu of %zu bytes; the rest draws as solid blocks\n",
+                     path.c_str(), read, count);
+    }
     return true;
 }
 
@@ -107,11 +116,17 @@ void fillWidths(const std::string& path, BitmapFont& font) {
         std::fill(font.widths, font.widths + glyphCount, font.cellSize);
         return;
     }
+    int read = 0;
     for (int c = 0; c < glyphCount; ++c) {
         const int byte = std::fgetc(file);
+        if (byte != EOF) ++read;
         font.widths[c] = byte == EOF ? 255 : byte;
     }
     std::fclose(file);
+    if (read < glyphCount) {
+        std::fprintf(stderr, "%s: holds %d of %d widths; the rest are 255 pixels wide\n",
+                     path.c_str(), read, glyphCount);
+    }
 }
 
 // Longer texts are cut to the buffer: never more than 1023 characters.

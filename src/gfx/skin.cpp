@@ -221,7 +221,10 @@ struct SkinNames {
 // longer token is seen and refused instead of overflowing its field.
 bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& token) {
     std::vector<char> buffer(maxLength + 2, '\0');
-    const std::string pattern = "%" + std::to_string(maxLength + 1) + "s" + trailing;
+    std::string pattern = "%";
+    pattern += std::to_string(maxLength + 1);
+    pattern += 's';
+    pattern += trailing;
     if (std::fscanf(file, pattern.c_str(), buffer.data()) != 1) return false;
     token = buffer.data();
     return true;

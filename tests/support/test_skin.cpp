@@ -160,8 +160,9 @@ void writeLayouts() {
                       "\nH:" + std::to_string(holdWidth) + "\nX2:450\nY2:480\n[DICE]\n";
     for (int record = 0; record < 6; ++record) {
         const Point slot = dieSlot(record);
-        gui += "[" + std::to_string(record + 1) + "]\n" +
-               sprite(slot.x, slot.y, dieSize, dieSize, 300 + 20 * record, 480);
+        gui += '[';
+        gui += std::to_string(record + 1);
+        gui += "]\n" + sprite(slot.x, slot.y, dieSize, dieSize, 300 + 20 * record, 480);
     }
     gui += "[SOUND]\n" + sprite(600, 440, 20, 20, 500, 480);
     writeFile("skin/GUI.txt", gui);

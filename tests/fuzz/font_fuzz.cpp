@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "gfx/display.h"
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/quintroll-font-fuzz-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     fontDirectory = std::string(pattern) + "/";
+    std::atexit([] { std::filesystem::remove_all(fontDirectory); });
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -74,6 +75,12 @@ TEST(Durability, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNew) {
         oldSeen += isOld;
         freshSeen += isFresh;
     }
+    // The temporary files of killed saves go with the next save that lands.
+    saveHighScores(fresh);
+    int leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        leftovers += entry.path().filename() != highScoreFile;
+    EXPECT_EQ(leftovers, 0);
     // How the kills fell, for the record: both counts above 0 show that they
     // landed in the middle of saving.
     RecordProperty("kills_leaving_the_old_table", oldSeen);

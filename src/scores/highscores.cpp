@@ -1,6 +1,7 @@
 // The high-score table: reading, qualifying, inserting and saving highscore.dat.
 #include "scores/highscores.h"
 
+#include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@ namespace {
 // The scan width below is written out; it must match the name field.
 static_assert(maxNameLength == 98);
 constexpr const char* nameScan = " %98s";
+constexpr const char* temporarySuffix = ".saving-";
 
 void skipRestOfToken(std::FILE* file) {
     int c = std::fgetc(file);
@@ -164,8 +166,24 @@ void swapEntries(HighScoreTable& table, int a, int b) {
     std::swap(table.places[a], table.places[b]);
 }
 
+namespace {
+
+// A save killed before its rename leaves its temporary file behind; the next
+// save that lands clears such leftovers away.
+void removeLeftoverTemporaries(const char* path) {
+    glob_t found;
+    const std::string pattern = std::string(path) + temporarySuffix + "??????";
+    if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i)
+            std::remove(found.gl_pathv[i]);
+    }
+    globfree(&found);
+}
+
+}  // namespace
+
 void saveHighScores(const HighScoreTable& table, const char* path) {
-    std::string temporary = std::string(path) + ".XXXXXX";
+    std::string temporary = std::string(path) + temporarySuffix + "XXXXXX";
     const mode_t mode = modeForSave(path);
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) {
@@ -177,5 +195,7 @@ void saveHighScores(const HighScoreTable& table, const char* path) {
     if (error != 0) {
         reportSaveFailure(path, error);
         std::remove(temporary.c_str());
+        return;
     }
+    removeLeftoverTemporaries(path);
 }

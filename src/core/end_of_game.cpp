@@ -24,8 +24,8 @@ bool allCardsComplete() {
 // Bubble passes that swap only strictly lower totals upwards, so of players
 // with the same total the earlier seat wins.
 int rankWinner() {
-    int totals[maxPlayers];
-    int seats[maxPlayers];
+    int totals[maxPlayers] = {};
+    int seats[maxPlayers] = {};
     for (int player = 0; player < turn.playerCount; ++player) {
         totals[player] = cards[player].rowValue[GrandTotal];
         seats[player] = player;

@@ -300,6 +300,230 @@ TEST(BadSheet, IsReportedOnceAndDrawsNothing) {
     }
 }
 
+// --- Pictures cut out of a prepared sheet --------------------------------------
+
+constexpr int keyedW = 40;
+constexpr int keyedH = 30;
+
+// Transparent blocks, a transparent top row and right column, and pixels of
+// red 254 beside them that must stay visible.
+Uint32 keyedSheetColour(int x, int y) {
+    if ((x / 3 + y / 2) % 4 == 0 || y == 0 || x == keyedW - 1) return 0xFF00FFu;
+    if ((x * 7 + y * 3) % 11 == 0) return 0xFE00FFu;
+    return Uint32(x * 6) << 16 | Uint32(y * 8) << 8 | 0x33;
+}
+
+// The sheet as preparing it made it before any picture was cut out: the
+// display's format, a run-length key, every blit from the sheet itself.
+SDL_Surface* uncutSheet(const char* path) {
+    SDL_Surface* loaded = SDL_LoadBMP(path);
+    if (!loaded) return nullptr;
+    applyColorKey(loaded, 255, 0, 255);
+    SDL_Surface* display = SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
+    if (display)
+        SDL_SetColorKey(display, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                        SDL_MapRGB(display->format, 255, 0, 255));
+    return display;
+}
+
+// Where two destinations first differ, or "" when every pixel is the same.
+std::string firstDifference(SDL_Surface* a, SDL_Surface* b) {
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x)
+            if (pixelAt(a, x, y) != pixelAt(b, x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+void clear(SDL_Surface* surface) {
+    fillSurface(surface, background >> 16, background >> 8 & 0xFF, background & 0xFF);
+}
+
+class CutOutTest : public testing::Test {
+  protected:
+    ScratchDir dir;
+    SDL_Surface* drawn = nullptr;
+    SDL_Surface* expected = nullptr;
+    SDL_Surface* uncut = nullptr;
+
+    void SetUp() override {
+        ASSERT_NE(testScreen().surface, nullptr);
+        writeBmp("keyed.bmp", keyedW, keyedH, keyedSheetColour);
+        drawn = makeSurface(64, 48, 32);
+        expected = makeSurface(64, 48, 32);
+        uncut = uncutSheet("keyed.bmp");
+        ASSERT_NE(uncut, nullptr);
+        clear(drawn);
+        clear(expected);
+    }
+    void TearDown() override {
+        SDL_FreeSurface(uncut);
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(drawn);
+    }
+
+    // A sheet keyed and prepared as the game prepares its four.
+    static void prepare(SpriteSheet& sheet) {
+        applyColorKey(sheet.surface, 255, 0, 255);
+        sheet.prepareForDisplay();
+    }
+    void blitBoth(SpriteSheet& sheet, int dx, int dy, int sx, int sy, int w, int h) {
+        blitPart(drawn, dx, dy, sheet.surface, sx, sy, w, h);
+        blitPart(expected, dx, dy, uncut, sx, sy, w, h);
+    }
+};
+
+TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
+    struct Case {
+        const char* name;
+        int dx, dy, sx, sy, w, h;
+        bool throughClip = false;
+    };
+    const Case cases[] = {
+        {"inside", 5, 4, 3, 2, 10, 8},
+        {"the transparent top row", 0, 0, 0, 0, 12, 5},
+        {"the transparent right column", 20, 10, 36, 3, 4, 20},
+        {"past the right edge", 30, 5, 30, 5, 20, 6},
+        {"past the bottom edge", 2, 30, 4, 22, 8, 20},
+        {"past both edges", 50, 40, 35, 25, 10, 10},
+        {"negative source x", 10, 10, -4, 3, 9, 7},
+        {"negative source y", 10, 10, 6, -3, 9, 7},
+        {"negative source x and y", 0, 0, -5, -6, 12, 12},
+        {"left of the sheet", 10, 10, -20, 0, 10, 10},
+        {"below the sheet", 10, 10, 0, keyedH, 10, 10},
+        {"one near-magenta pixel", 7, 7, 3, 4, 1, 1},
+        {"one magenta pixel", 7, 7, 0, 0, 1, 1},
+        {"zero width", 3, 3, 2, 2, 0, 5},
+        {"zero height", 3, 3, 2, 2, 5, 0},
+        {"negative size", 3, 3, 10, 10, -4, -4},
+        {"destination past the left and top", -6, -5, 8, 6, 14, 12},
+        {"destination past the right and bottom", 58, 43, 8, 6, 14, 12},
+        {"the same picture elsewhere", 40, 20, 3, 2, 10, 8},
+        {"through a clip rectangle", 5, 4, 3, 2, 10, 8, true},
+        {"the whole sheet", 4, 4, 0, 0, keyedW, keyedH},
+        {"larger than the sheet", -2, -2, -10, -10, 100, 100},
+        {"a position that would wrap", 65536 + 5, 2, 3, 2, 10, 8},
+        {"a source beyond 16 bits", 1, 1, 65536 + 3, 2, 10, 8},
+        {"a size beyond 16 bits", 1, 1, 3, 2, 65536 + 4, 65536 + 4},
+    };
+    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    prepare(sheet);
+    ASSERT_TRUE(sheet.surface->flags & SDL_RLEACCELOK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Rect clip{8, 6, 5, 4};
+        for (SDL_Surface* destination : {drawn, expected}) {
+            clear(destination);
+            SDL_SetClipRect(destination, c.throughClip ? &clip : nullptr);
+        }
+        // The first blit cuts the picture out, the second draws the cut picture.
+        for (const char* blit : {"first", "second"}) {
+            blitBoth(sheet, c.dx, c.dy, c.sx, c.sy, c.w, c.h);
+            EXPECT_EQ(firstDifference(drawn, expected), "") << blit << " blit";
+        }
+    }
+    SDL_SetClipRect(drawn, nullptr);
+    SDL_SetClipRect(expected, nullptr);
+    EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
+}
+
+TEST_F(CutOutTest, EachPictureIsCutOnceHoweverOftenItIsDrawn) {
+    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    prepare(sheet);
+    auto drawFrame = [&] {
+        blitBoth(sheet, 5, 4, 3, 2, 10, 8);
+        blitBoth(sheet, 40, 20, 3, 2, 10, 8);  // the same picture elsewhere
+        blitBoth(sheet, 0, 0, -4, 3, 9, 7);    // these two cut the same part of the sheet
+        blitBoth(sheet, 4, 0, 0, 3, 5, 7);
+        blitBoth(sheet, 20, 30, 30, 20, 20, 20);
+        blitBoth(sheet, 0, 0, 0, 0, keyedW, keyedH);
+    };
+    drawFrame();
+    const int afterFirstFrame = sheet.cutOutCount();
+    EXPECT_GT(afterFirstFrame, 0);
+    for (int frame = 0; frame < 50; ++frame)
+        drawFrame();
+    EXPECT_EQ(sheet.cutOutCount(), afterFirstFrame);
+    EXPECT_EQ(firstDifference(drawn, expected), "");
+}
+
+TEST_F(CutOutTest, EverNewRectanglesStopBeingCutAndStillDrawRight) {
+    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    prepare(sheet);
+    // Every pixel, then every pair of pixels, of the sheet as a picture of its own.
+    for (int y = 0; y < keyedH; ++y)
+        for (int x = 0; x < keyedW; ++x)
+            blitBoth(sheet, x, y, x, y, 1, 1);
+    const int afterSingles = sheet.cutOutCount();
+    EXPECT_LT(afterSingles, keyedW * keyedH);
+    EXPECT_EQ(firstDifference(drawn, expected), "");
+    clear(drawn);
+    clear(expected);
+    for (int y = 0; y < keyedH; ++y)
+        for (int x = 0; x + 1 < keyedW; x += 2)
+            blitBoth(sheet, x, y, x, y, 2, 1);
+    EXPECT_EQ(sheet.cutOutCount(), afterSingles);
+    EXPECT_EQ(firstDifference(drawn, expected), "");
+}
+
+// Sheets made one after another in the same way tend to get the same memory;
+// each must draw its own pixels, never pictures cut from the one before.
+TEST_F(CutOutTest, ASheetMadeAgainDrawsItsOwnPictures) {
+    struct Case {
+        const char* name;
+        Uint32 shift;  // added to every visible colour of the picture
+        bool preparedTwice;
+    };
+    const Case cases[] = {
+        {"first sheet", 0, false},    {"a second", 0x020000, false},
+        {"a third", 0x000400, false}, {"a fourth, prepared twice", 0x000002, true},
+        {"a fifth", 0x040404, false},
+    };
+    std::vector<SDL_Surface*> uncutSheets;
+    for (const Case& c : cases) {
+        const std::string path = std::string(c.name) + ".bmp";
+        writeBmp(path, keyedW, keyedH, [&c](int x, int y) {
+            const Uint32 colour = keyedSheetColour(x, y);
+            return colour == 0xFF00FFu ? colour : colour + c.shift;
+        });
+        uncutSheets.push_back(uncutSheet(path.c_str()));
+        ASSERT_NE(uncutSheets.back(), nullptr);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        SpriteSheet sheet((std::string(cases[i].name) + ".bmp").c_str(), 0, keyedW, keyedH, 0, 0,
+                          true);
+        prepare(sheet);
+        if (cases[i].preparedTwice) sheet.prepareForDisplay();
+        clear(drawn);
+        clear(expected);
+        for (int blit = 0; blit < 2; ++blit) {
+            blitPart(drawn, 5, 4, sheet.surface, 3, 2, 10, 8);
+            blitPart(expected, 5, 4, uncutSheets[i], 3, 2, 10, 8);
+        }
+        EXPECT_EQ(firstDifference(drawn, expected), "");
+    }
+    for (SDL_Surface* surface : uncutSheets)
+        SDL_FreeSurface(surface);
+}
+
+TEST_F(CutOutTest, AKeySetAfterPreparingAppliesToEveryPicture) {
+    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    prepare(sheet);
+    blitBoth(sheet, 5, 4, 3, 2, 10, 8);
+    ASSERT_GT(sheet.cutOutCount(), 0);
+    // Red 254 transparent, magenta drawn.
+    applyColorKey(sheet.surface, 254, 0, 255);
+    applyColorKey(uncut, 254, 0, 255);
+    clear(drawn);
+    clear(expected);
+    blitBoth(sheet, 5, 4, 3, 2, 10, 8);
+    EXPECT_EQ(pixelAt(drawn, 8, 6), 0xFF00FFu) << "magenta at (6, 4) of the sheet";
+    EXPECT_EQ(pixelAt(drawn, 5, 6), background) << "red 254 at (3, 4) of the sheet";
+    EXPECT_EQ(firstDifference(drawn, expected), "");
+}
+
 // A fresh process, so that SDL is not yet running when the display is opened.
 TEST(ScreenDeathTest, NamesTheRequestedModeWhenVideoCannotStart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "gfx/skin.h"
 
@@ -51,6 +55,123 @@ bool displayKeepsEveryColour(const SDL_PixelFormat& display) {
            display.Bloss == 0;
 }
 
+// --- Pictures cut out of a keyed sheet ---------------------------------------
+//
+// SDL's run-length blit of a rectangle inside a sheet walks every run of every
+// row above it and every run left of it in its rows, so the buttons and dice
+// right of the GUI background cost more than the background. Each rectangle
+// drawn from a prepared sheet is therefore copied, at its first blit, into a
+// picture of its own with the same key, and drawn from there.
+
+struct Area {
+    int x, y, w, h;
+    auto operator<=>(const Area&) const = default;
+};
+
+// The screens draw a fixed set of pictures from each sheet, the indicator's
+// frames being the most; the bounds only keep ever new rectangles from filling
+// the memory. Past them, blits go to the sheet itself.
+constexpr size_t maxCutOutsPerSheet = 256;
+constexpr long long cutOutAreaPerSheetArea = 2;
+
+struct SheetCutOuts {
+    const SpriteSheet* owner = nullptr;
+    SDL_Surface* sheet = nullptr;   // the sheet's surface, keyed and run-length encoded
+    SDL_Surface* pixels = nullptr;  // the same pixels unkeyed and unencoded, to cut from
+    Uint32 keyFlags = 0;
+    Uint32 key = 0;
+    std::map<Area, SDL_Surface*> pictures;
+    long long pictureArea = 0;
+
+    ~SheetCutOuts() {
+        for (const auto& [area, picture] : pictures)
+            SDL_FreeSurface(picture);
+        SDL_FreeSurface(pixels);
+    }
+};
+
+constexpr Uint32 keySettings = SDL_SRCCOLORKEY | SDL_RLEACCELOK | SDL_SRCALPHA;
+
+// Never destroyed: a sheet that outlives the other statics must still find it.
+std::vector<std::unique_ptr<SheetCutOuts>>& sheetsWithCutOuts() {
+    static auto* sheets = new std::vector<std::unique_ptr<SheetCutOuts>>;
+    return *sheets;
+}
+
+SheetCutOuts* cutOutsOf(const SDL_Surface* sheet) {
+    // Glyphs, blitted a hundred times a frame, have no run-length key: no search.
+    if (!(sheet->flags & SDL_RLEACCELOK)) return nullptr;
+    for (const auto& entry : sheetsWithCutOuts())
+        if (entry->sheet == sheet) return entry.get();
+    return nullptr;
+}
+
+void forgetCutOuts(const SpriteSheet* owner) {
+    auto& sheets = sheetsWithCutOuts();
+    std::erase_if(sheets, [owner](const auto& entry) { return entry->owner == owner; });
+}
+
+SDL_Surface* plainCopy(SDL_Surface* surface, int x, int y, int w, int h) {
+    const SDL_PixelFormat& format = *surface->format;
+    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, format.BitsPerPixel, format.Rmask,
+                                             format.Gmask, format.Bmask, format.Amask);
+    if (!copy) return nullptr;
+    if (SDL_LockSurface(surface) != 0) {
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    const size_t bytes = format.BytesPerPixel;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(static_cast<Uint8*>(copy->pixels) + size_t(row) * copy->pitch,
+                    static_cast<const Uint8*>(surface->pixels) + size_t(y + row) * surface->pitch +
+                        size_t(x) * bytes,
+                    size_t(w) * bytes);
+    SDL_UnlockSurface(surface);
+    return copy;
+}
+
+// Called while the converted sheet still holds its pixels: SDL frees them once
+// it has encoded the runs, and decoding them again for each new picture would
+// cost milliseconds.
+void keepCutOuts(const SpriteSheet* owner, SDL_Surface* sheet) {
+    if ((sheet->flags & keySettings) != (SDL_SRCCOLORKEY | SDL_RLEACCELOK)) return;
+    if (sheet->format->BitsPerPixel <= 8) return;
+    auto entry = std::make_unique<SheetCutOuts>();
+    entry->pixels = plainCopy(sheet, 0, 0, sheet->w, sheet->h);
+    if (!entry->pixels) return;
+    entry->owner = owner;
+    entry->sheet = sheet;
+    entry->keyFlags = sheet->flags & keySettings;
+    entry->key = sheet->format->colorkey;
+    sheetsWithCutOuts().push_back(std::move(entry));
+}
+
+// The picture holding area of the sheet, cut out now if it is new; null when
+// the sheet itself is to be drawn from.
+SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
+    const SDL_Surface& sheet = *cutOuts.sheet;
+    // A key set anew since the pictures were cut would not apply to them.
+    if ((sheet.flags & keySettings) != cutOuts.keyFlags || sheet.format->colorkey != cutOuts.key)
+        return nullptr;
+    if (const auto found = cutOuts.pictures.find(area); found != cutOuts.pictures.end())
+        return found->second;
+    // The background covers most of its sheet: a copy of it would double the
+    // memory and spare few runs.
+    const long long sheetArea = 1LL * sheet.w * sheet.h;
+    const long long areaSize = 1LL * area.w * area.h;
+    if (2 * areaSize >= sheetArea || cutOuts.pictures.size() >= maxCutOutsPerSheet ||
+        cutOuts.pictureArea + areaSize > cutOutAreaPerSheetArea * sheetArea)
+        return nullptr;
+    // Copied from the unkeyed pixels, the pixels the key hides are exactly the
+    // key colour in the picture too, so its own key hides the same ones.
+    SDL_Surface* picture = plainCopy(cutOuts.pixels, area.x, area.y, area.w, area.h);
+    if (!picture) return nullptr;
+    SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, cutOuts.key);
+    cutOuts.pictures.emplace(area, picture);
+    cutOuts.pictureArea += areaSize;
+    return picture;
+}
+
 }  // namespace
 
 Screen::Screen(int w, int h, int depth, Uint32 flags) {
@@ -90,7 +211,13 @@ SpriteSheet::SpriteSheet(const char* path, int lastFrame, int frameWidth, int fr
 }
 
 SpriteSheet::~SpriteSheet() {
+    forgetCutOuts(this);
     SDL_FreeSurface(surface);
+}
+
+int SpriteSheet::cutOutCount() const {
+    const SheetCutOuts* cutOuts = surface ? cutOutsOf(surface) : nullptr;
+    return cutOuts ? int(cutOuts->pictures.size()) : 0;
 }
 
 // Frames lie side by side, so the current frame is cut at frame times the width.
@@ -122,8 +249,10 @@ void SpriteSheet::prepareForDisplay() {
         SDL_SetColorKey(converted, SDL_SRCCOLORKEY | SDL_RLEACCEL,
                         SDL_MapRGB(converted->format, red, green, blue));
     }
+    forgetCutOuts(this);
     SDL_FreeSurface(surface);
     surface = converted;
+    keepCutOuts(this, surface);
 }
 
 void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source) {
@@ -142,6 +271,21 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
     SDL_Rect from{Sint16(across.source), Sint16(down.source), Uint16(across.length),
                   Uint16(down.length)};
     SDL_Rect to{Sint16(across.destination), Sint16(down.destination), 0, 0};
+    SheetCutOuts* cutOuts = cutOutsOf(source);
+    if (cutOuts) {
+        // The whole requested rectangle inside the sheet, whatever part of it
+        // the destination shows, so that a picture is cut once.
+        const long long left = std::max(sx, 0);
+        const long long top = std::max(sy, 0);
+        const long long right = std::min<long long>(1LL * sx + w, source->w);
+        const long long bottom = std::min<long long>(1LL * sy + h, source->h);
+        const Area area{int(left), int(top), int(right - left), int(bottom - top)};
+        if (SDL_Surface* picture = cutOut(*cutOuts, area)) {
+            from.x = Sint16(from.x - area.x);
+            from.y = Sint16(from.y - area.y);
+            source = picture;
+        }
+    }
     SDL_UpperBlit(source, &from, destination, &to);
 }
 

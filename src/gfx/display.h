@@ -44,9 +44,14 @@ struct SpriteSheet {
     // Converts the keyed sheet to the display's format once, so blits neither
     // convert nor test the key pixel by pixel; the key still applies.
     void prepareForDisplay();
+    // How many of the pictures drawn from the prepared sheet have been cut out
+    // into surfaces of their own (see blitPart); 0 for a sheet never prepared.
+    int cutOutCount() const;
 };
 
 void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source);
+// From a prepared sheet, a picture smaller than half the sheet is drawn from
+// a copy of its own, cut out at its first blit; the pixels drawn are the same.
 void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy, int w,
               int h);
 void applyColorKey(SDL_Surface* surface, int red, int green, int blue);

@@ -41,8 +41,10 @@ void BM_GameFrameEndOfGame(benchmark::State& state) {
     pass.fullRefresh = true;
     gameFrame(pass);  // ranks the players and opens the name entry
     if (turn.highScoreQualified != 1) state.SkipWithError("the winner did not qualify");
-    for (auto _ : state)
+    for (auto _ : state) {
+        pass.drawn.valid = false;  // the whole screen, as after any change of the state
         gameFrame(pass);
+    }
     state.SetLabel(skinDescription());
 }
 BENCHMARK(BM_GameFrameEndOfGame)->ComputeStatistics("min", fastest);
@@ -51,10 +53,26 @@ void BM_GameFrameMidGame(benchmark::State& state) {
     Pass& pass = startedGame();
     setUpMidGame();
     pass.fullRefresh = true;
-    for (auto _ : state)
+    for (auto _ : state) {
+        pass.drawn.valid = false;
         gameFrame(pass);
+    }
 }
 BENCHMARK(BM_GameFrameMidGame)->ComputeStatistics("min", fastest);
+
+// The frame of a turn in which nothing is clicked: the state stays as drawn,
+// and only the turn indicator's rectangle is drawn again and shown.
+void BM_GameFrameMidGameSteady(benchmark::State& state) {
+    Pass& pass = startedGame();
+    setUpMidGame();
+    pass.fullRefresh = true;
+    pass.drawn.valid = false;
+    gameFrame(pass);
+    for (auto _ : state)
+        gameFrame(pass);
+    if (!pass.drawn.valid) state.SkipWithError("the state changed between frames");
+}
+BENCHMARK(BM_GameFrameMidGameSteady)->ComputeStatistics("min", fastest);
 
 // As the game loop runs them: each after a 1/60 s sleep, by which time other
 // work has taken the caches, so what was hot in the loops above is cold here.
@@ -79,6 +97,7 @@ void BM_GameFrameMidGamePaced(benchmark::State& state) {
         state.PauseTiming();
         SDL_Delay(16);
         state.ResumeTiming();
+        pass.drawn.valid = false;
         gameFrame(pass);
     }
 }
@@ -95,10 +114,23 @@ void BM_TitleIteration(benchmark::State& state) {
     pass.titleActive = true;
     pass.fullRefresh = true;
     titleIteration(pass);  // the first iteration flips the whole screen
+    for (auto _ : state) {
+        pass.titleCursorDrawn = -1;  // drawn again, as after a move of the cursor
+        titleIteration(pass);
+    }
+}
+BENCHMARK(BM_TitleIteration)->ComputeStatistics("min", fastest);
+
+// The title while the pointer rests: nothing to draw, only the events taken.
+void BM_TitleIterationSteady(benchmark::State& state) {
+    Pass& pass = startedGame();
+    pass.titleActive = true;
+    pass.fullRefresh = true;
+    titleIteration(pass);
     for (auto _ : state)
         titleIteration(pass);
 }
-BENCHMARK(BM_TitleIteration)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_TitleIterationSteady)->ComputeStatistics("min", fastest);
 
 void BM_TitleIterationPaced(benchmark::State& state) {
     Pass& pass = startedGame();
@@ -109,6 +141,7 @@ void BM_TitleIterationPaced(benchmark::State& state) {
         state.PauseTiming();
         SDL_Delay(16);
         state.ResumeTiming();
+        pass.titleCursorDrawn = -1;
         titleIteration(pass);
     }
 }
@@ -257,17 +290,26 @@ BENCHMARK(BM_EndOfGameFramePart)
     ->ComputeStatistics("min", fastest)
     ->DenseRange(background, smallPictures);
 
-// The small pictures cut from the GUI sheet as the game prepared it and from
-// a keyed display-format copy without RLE: an RLE blit of a small rectangle
-// walks every run above it and left of it in the sheet.
+// The small pictures drawn from the GUI sheet as the game prepared it (each
+// from a picture cut out of the sheet at its first blit), from a run-length
+// encoded copy of the sheet itself, and from a keyed display-format copy
+// without RLE. An RLE blit of a small rectangle inside a sheet walks every run
+// above it and left of it in the sheet; a cut-out picture holds its own runs.
+enum SmallPictureSource { cutOutPictures, rleSheet, keyedSheet };
+
 void BM_SmallPicturesSheetForm(benchmark::State& state) {
-    const bool rle = state.range(0) == 0;
+    const auto form = SmallPictureSource(state.range(0));
     Pass& pass = startedGame();
     setUpEndOfGame();
     SDL_Surface* screen = pass.screen->getSurface();
-    SDL_Surface* sheet = rle ? pass.guiSheet->getSurface() : guiSheetIn(converted, pass);
-    if (!sheet) {
+    SDL_Surface* sheet = form == cutOutPictures
+                             ? pass.guiSheet->getSurface()
+                             : guiSheetIn(form == rleSheet ? convertedRle : converted, pass);
+    SDL_Surface* reference = guiSheetIn(convertedRle, pass);
+    if (!sheet || !reference) {
         state.SkipWithError("the GUI sheet could not be loaded");
+        if (form != cutOutPictures) SDL_FreeSurface(sheet);
+        SDL_FreeSurface(reference);
         return;
     }
     auto drawOnBackground = [&](SDL_Surface* from) {
@@ -275,15 +317,18 @@ void BM_SmallPicturesSheetForm(benchmark::State& state) {
         drawSmallPictures(screen, from);
         return screenPixels(screen);
     };
-    const bool samePixels =
-        drawOnBackground(pass.guiSheet->getSurface()) == drawOnBackground(sheet);
+    const bool samePixels = drawOnBackground(reference) == drawOnBackground(sheet);
     for (auto _ : state)
         drawSmallPictures(screen, sheet);
-    state.SetLabel(std::string(rle ? "the game's guiSheet" : "display format, keyed, no RLE") +
-                   (samePixels ? ", same pixels" : ", PIXELS DIFFER"));
-    if (!rle) SDL_FreeSurface(sheet);
+    static const char* const names[] = {"the game's guiSheet, cut-out pictures",
+                                        "the RLE sheet itself", "display format, keyed, no RLE"};
+    state.SetLabel(std::string(names[form]) + (samePixels ? ", same pixels" : ", PIXELS DIFFER"));
+    if (form != cutOutPictures) SDL_FreeSurface(sheet);
+    SDL_FreeSurface(reference);
 }
-BENCHMARK(BM_SmallPicturesSheetForm)->ComputeStatistics("min", fastest)->Arg(0)->Arg(1);
+BENCHMARK(BM_SmallPicturesSheetForm)
+    ->ComputeStatistics("min", fastest)
+    ->DenseRange(cutOutPictures, keyedSheet);
 
 // The score card's numbers drawn from the font's texture as loadFont leaves
 // it (a per-pixel alpha blit) and from a run-length-encoded copy of it.

@@ -153,7 +153,8 @@ int runFrames(int count) {
 }
 
 // Whether prepareForDisplay left each sheet in the display's format with an
-// RLE key, and whether SDL has encoded it (it does so at the first blit).
+// RLE key, whether SDL has encoded it (it does so at the first blit), and how
+// many pictures the frames have cut out of it.
 void describeSheets() {
     Pass& pass = startedGame();
     const SDL_PixelFormat* display = pass.screen->getSurface()->format;
@@ -173,10 +174,11 @@ void describeSheets() {
                                 surface->format->Rmask == display->Rmask &&
                                 surface->format->Gmask == display->Gmask &&
                                 surface->format->Bmask == display->Bmask;
-        std::printf("  %-15s %4dx%-4d %s, %s, %s\n", name, surface->w, surface->h,
-                    sameFormat ? "display format" : "NOT the display format",
+        std::printf("  %-15s %4dx%-4d %s, %s, %s, %d pictures cut out\n", name, surface->w,
+                    surface->h, sameFormat ? "display format" : "NOT the display format",
                     surface->flags & SDL_RLEACCELOK ? "RLE key requested" : "no RLE key",
-                    surface->flags & SDL_RLEACCEL ? "RLE encoded" : "not RLE encoded");
+                    surface->flags & SDL_RLEACCEL ? "RLE encoded" : "not RLE encoded",
+                    sheet->cutOutCount());
     }
 }
 
@@ -191,8 +193,10 @@ bool countOption(const char* argument, const char* name, int& count) {
 
 // What bench/profile-frame counts: only the frames, by this function's name.
 [[gnu::noinline]] void profiledFrames(Pass& pass, int count) {
-    for (int frame = 0; frame < count; ++frame)
+    for (int frame = 0; frame < count; ++frame) {
+        pass.drawn.valid = false;  // every frame drawn whole, not just the indicator
         gameFrame(pass);
+    }
 }
 
 int main(int argc, char** argv) {

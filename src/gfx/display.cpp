@@ -220,7 +220,6 @@ int SpriteSheet::cutOutCount() const {
     return cutOuts ? int(cutOuts->pictures.size()) : 0;
 }
 
-// Frames lie side by side, so the current frame is cut at frame times the width.
 void SpriteSheet::draw(Screen& screen) {
     if (!visible) return;
     // Drawn sheets never animate, so this is always the sheet's top-left frame.

@@ -6,9 +6,9 @@
 
 #include "core/cycle.h"
 
-// Enters a fresh working directory holding skin.txt and the skin: the shipped
-// skins/classic when it is complete, otherwise a generated one of the same
-// sizes. Returns which of the two it is. The directory goes at exit.
+// Enters a fresh working directory holding skin.txt and the shipped skin it
+// names, and returns a line saying which skin that is. The directory goes at
+// exit.
 std::string stageSkin();
 
 // The game after its first start-up on the staged skin (dummy video and audio

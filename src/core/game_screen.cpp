@@ -23,8 +23,6 @@ bool isSpacerRow(int row) {
 
 void drawScoreCard(const Pass& pass, SDL_Surface* target) {
     const SkinRect& grid = layout.scoreGrid;
-    for (int player = 0; player < turn.playerCount; ++player)
-        updateCardTotals(cards[player]);
     for (int player = 0; player < turn.playerCount; ++player) {
         const PlayerCard& card = cards[player];
         for (int row = 0; row < scoreRowCount; ++row) {

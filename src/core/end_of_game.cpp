@@ -6,6 +6,7 @@
 #include "core/cycle.h"
 #include "core/state.h"
 #include "gfx/skin.h"
+#include "rules/play.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
 
@@ -15,10 +16,9 @@ constexpr int firstNameKey = 33;
 constexpr int lastNameKey = 122;
 
 bool allCardsComplete() {
-    int complete = 0;
     for (int player = 0; player < turn.playerCount; ++player)
-        if (cards[player].turnsTaken == turnsPerGame) ++complete;
-    return complete == turn.playerCount;
+        if (!cardComplete(cards[player])) return false;
+    return true;
 }
 
 // Bubble passes that swap only strictly lower totals upwards, so of players

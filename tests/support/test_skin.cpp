@@ -295,16 +295,6 @@ void GameTest::claim(int row) {
     gameFrame(pass);
 }
 
-bool GameTest::frameReturnsToTitle() {
-    try {
-        gameFrame(pass);
-    } catch (const ReturnToTitle&) {
-        startUp(pass);
-        return true;
-    }
-    return false;
-}
-
 Uint32 GameTest::pixel(int x, int y) const {
     return pixelAt(surface(), x, y);
 }

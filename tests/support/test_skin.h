@@ -101,8 +101,6 @@ class GameTest : public testing::Test {
     void roll();
     // Claims a row in the current player's column.
     void claim(int row);
-    // Runs game frames; a return to the title re-runs start-up as the cycle does.
-    bool frameReturnsToTitle();
 
     Uint32 pixel(int x, int y) const;
     SDL_Surface* surface() const { return pass.screen->getSurface(); }

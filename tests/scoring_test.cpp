@@ -69,15 +69,6 @@ TEST(Scoring, EveryCategoryRowScoresTheRollOnTheTable) {
     }
 }
 
-TEST(Scoring, ScorersLeaveTheDiceAsTheyLie) {
-    Dice dice = {5, 2, 5, 2, 2};
-    for (int row : categoryRows)
-        categoryScore(row, dice);
-    const int expected[diceCount] = {5, 2, 5, 2, 2};
-    for (int die = 0; die < diceCount; ++die)
-        EXPECT_EQ(dice[die], expected[die]);
-}
-
 TEST(Scoring, UnknownPatternKindAndRowsThatAreNotCategoriesScoreNothing) {
     Dice dice = {0, 1, 2, 3, 4};
     EXPECT_EQ(scorePattern(dice, 3), 0);

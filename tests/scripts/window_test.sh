@@ -28,13 +28,8 @@ fail() {
     exit 1
 }
 
-# A free display number: the lock file of an X server names the ones in use.
-display_number=90
-while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$source_dir/tools/xvfb.sh"
+start_xvfb "$work"
 
 # The numbers of a section of a layout file: `layout FILE SECTION [NTH]` prints
 # "KEY=VALUE" lines of the NTH section with that header.

@@ -1,10 +1,20 @@
-// Entry point: runs the screen cycle; the command-line arguments are ignored.
+// Entry point: --version and --help answer without a window; otherwise the screen cycle runs.
 #include <cstdio>
 
+#include "app/options.h"
 #include "core/cycle.h"
 #include "gfx/skin.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    if (options.showHelp) {
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.showVersion) {
+        std::puts(versionText().c_str());
+        return 0;
+    }
     try {
         return runGame();
     } catch (const ExitGame& exit) {

@@ -1,0 +1,82 @@
+// The command line: one table of options, read by the parser and printed by --help.
+#include "app/options.h"
+
+#include <cstring>
+
+#ifndef QUINTROLL_VERSION
+#error "QUINTROLL_VERSION comes from the CMake project"
+#endif
+
+namespace {
+
+// One option. An option with an `argument` takes the next argument as its
+// value; `apply` stores what it means into the record.
+struct OptionSpec {
+    const char* name;
+    const char* argument;  // nullptr for a switch
+    const char* help;
+    void (*apply)(Options& options, const char* value);
+};
+
+// Adding an option is adding a row: the parser and --help both read this table.
+const OptionSpec optionTable[] = {
+    {"--help", nullptr, "print this help and exit",
+     [](Options& options, const char*) { options.showHelp = true; }},
+    {"--version", nullptr, "print the version and exit",
+     [](Options& options, const char*) { options.showVersion = true; }},
+};
+
+const OptionSpec* findOption(const char* name) {
+    for (const OptionSpec& spec : optionTable) {
+        if (std::strcmp(spec.name, name) == 0) return &spec;
+    }
+    return nullptr;
+}
+
+const char* const usageHead =
+    "Usage: quintroll [OPTION]...\n"
+    "A dice game for one to four players on one screen, played with the mouse.\n"
+    "\n"
+    "Files, in the working directory:\n"
+    "  skin.txt       names the skin directory and the music file\n"
+    "  highscore.dat  the ten best results, written after a new high score\n"
+    "\n"
+    "Environment:\n"
+    "  SDL_VIDEODRIVER  the SDL video driver to use (dummy draws nowhere)\n"
+    "  SDL_AUDIODRIVER  the SDL audio driver to use (dummy plays nothing)\n"
+    "\n"
+    "Options:\n";
+
+}  // namespace
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const OptionSpec* spec = findOption(argv[i]);
+        if (!spec) continue;
+        if (!spec->argument) {
+            spec->apply(options, nullptr);
+        } else if (i + 1 < argc) {
+            spec->apply(options, argv[++i]);
+        }
+    }
+    return options;
+}
+
+std::string versionText() {
+    return "quintroll " QUINTROLL_VERSION;
+}
+
+std::string helpText() {
+    std::string text = usageHead;
+    for (const OptionSpec& spec : optionTable) {
+        std::string left = std::string("  ") + spec.name;
+        if (spec.argument) left += std::string(" ") + spec.argument;
+        if (left.size() < 20)
+            left.resize(20, ' ');
+        else
+            left += "  ";
+        text += left + spec.help + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,20 @@
+// The command line, parsed once into a plain record; unknown arguments are ignored.
+#pragma once
+
+#include <string>
+
+// What the player asked for on the command line. Each field is the default
+// that a plain `quintroll` gets.
+struct Options {
+    bool showVersion = false;
+    bool showHelp = false;
+};
+
+// Reads argv[1..argc-1]. An argument that names no option, or an option that
+// takes a value but stands last, is ignored, as the game always did.
+Options parseOptions(int argc, const char* const* argv);
+
+// "quintroll 1.0.0": the name and the version the build was made from.
+std::string versionText();
+// The usage: what the game reads and writes, the environment, the options.
+std::string helpText();

@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/state.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
+#include "state/state.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/cycle.h"
+#include "screens/cycle.h"
 
 // Enters a fresh working directory holding skin.txt and the shipped skin it
 // names, and returns a line saying which skin that is. The directory goes at

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/state.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
+#include "state/state.h"
 
 namespace {
 

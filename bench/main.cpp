@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "bench_support.h"
-#include "core/state.h"
 #include "gfx/skin.h"
+#include "state/state.h"
 
 void profiledFrames(Pass& pass, int count);
 

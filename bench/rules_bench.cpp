@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "core/state.h"
 #include "rules/scoring.h"
+#include "state/state.h"
 
 namespace {
 

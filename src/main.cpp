@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "app/options.h"
-#include "core/cycle.h"
 #include "gfx/skin.h"
+#include "screens/cycle.h"
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);

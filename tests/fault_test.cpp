@@ -25,12 +25,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 #include "support/support.h"
 #include "support/test_skin.h"
 

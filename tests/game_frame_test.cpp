@@ -1,9 +1,9 @@
 // The game screen, one frame at a time: what the input changes and what the frame draws.
 #include <gtest/gtest.h>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "rules/scoring.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 #include "support/test_skin.h"
 
 namespace {

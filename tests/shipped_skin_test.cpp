@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
 #include "gfx/skin.h"
+#include "state/state.h"
 #include "support/support.h"
 
 namespace {

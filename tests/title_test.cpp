@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "scores/highscores.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 #include "support/test_skin.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "scores/highscores.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 #include "support/test_skin.h"
 
 namespace {

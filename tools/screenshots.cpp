@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "scores/highscores.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-// Play input and turn flow: rolling, holding, claiming rows, the bonus and passing the turn.
+// Turn flow: rolling, holding, claiming rows, the bonus and passing the turn.
 #pragma once
 
 #include <ctime>
 
-#include "core/state.h"
-
-struct Screen;
+#include "state/state.h"
 
 // The turn flow below trusts the input handler to have checked that the action is allowed:
 // a roll only while the current player has rolls left, a claim only of a free claimable row
@@ -30,6 +28,3 @@ void claimFiveOfAKindBonus(TurnState& state, PlayerCard (&playerCards)[maxPlayer
 void endTurn(TurnState& state, PlayerCard (&playerCards)[maxPlayers]);
 // True once all thirteen categories of the card are written.
 bool cardComplete(const PlayerCard& card);
-
-// Drains the event queue and applies every event to the game state.
-void handleGameEvents(Screen& screen);

@@ -2,7 +2,7 @@
 // Pure computations over the plain state records; nothing here touches SDL.
 #pragma once
 
-#include "core/state.h"
+#include "state/state.h"
 
 using Dice = int[diceCount];
 

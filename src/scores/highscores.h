@@ -1,7 +1,7 @@
 // The ten best results and their file, highscore.dat.
 #pragma once
 
-#include "core/state.h"
+#include "state/state.h"
 
 inline constexpr int highScorePlaces = 10;
 inline constexpr const char* highScoreFile = "highscore.dat";

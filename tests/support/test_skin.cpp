@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/state.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
+#include "state/state.h"
 
 namespace testskin {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/cycle.h"
+#include "screens/cycle.h"
 #include "support/support.h"
 
 namespace testskin {

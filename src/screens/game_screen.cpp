@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "gfx/skin.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 
 namespace {
 

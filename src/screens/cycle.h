@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/state.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
+#include "state/state.h"
 
 // Thrown by returnToTitle: the frame in progress is abandoned and the screen
 // cycle starts over at the start-up sequence.
@@ -74,6 +74,8 @@ void endOfGameFrame(Pass& pass);
 void updateEndOfGame();
 // The drawing half: the dialogs over everything else.
 void drawEndOfGame(Pass& pass);
+// Drains the event queue and applies every event to the game state.
+void handleGameEvents(Screen& screen);
 // Typing the high-score name: characters, backspace, return to store it.
 void handleNameEntry(const SDL_Event& event, const Uint8* keyState);
 // Brakes a loop to the 60 Hz of a display refresh: waits out the rest of the

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 
 namespace {
 

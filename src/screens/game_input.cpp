@@ -1,10 +1,9 @@
 // Play input: applies each mouse event of a game frame to the game state.
-#include "rules/play.h"
-
-#include "core/cycle.h"
 #include "gfx/display.h"
 #include "gfx/skin.h"
+#include "rules/play.h"
 #include "rules/scoring.h"
+#include "screens/cycle.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Start-up, the screen cycle from title to game and back, and the music rule.
-#include "core/cycle.h"
+#include "screens/cycle.h"
 
 #include <cstdio>
 #include <ctime>
 
-#include "core/state.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
+#include "state/state.h"
 
 int soundEnabled = 1;
 Mix_Music* music = nullptr;

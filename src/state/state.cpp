@@ -1,5 +1,5 @@
 // The shared game state and the new-game reset.
-#include "core/state.h"
+#include "state/state.h"
 
 PlayerCard cards[maxPlayers];
 TurnState turn;

@@ -3,12 +3,12 @@
 
 #include <cctype>
 
-#include "core/cycle.h"
-#include "core/state.h"
 #include "gfx/skin.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
+#include "screens/cycle.h"
+#include "state/state.h"
 
 namespace {
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The folders under src/ are layers and include downwards only: the state
+# records at the bottom, the rules above them, the screens above everything
+# but main. A rule or a record that reaches up, or the rules or the records
+# that touch SDL, fail here with the offending line.
+set -euo pipefail
+
+src=${QUINTROLL_SOURCE_DIR:?}/src
+status=0
+
+# forbid FOLDER PATTERN WHY: no file in src/FOLDER has an include matching PATTERN.
+forbid() {
+    local folder=$1 pattern=$2 why=$3
+    [ -d "$src/$folder" ] || return 0
+    local hits
+    if hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" "$src/$folder"); then
+        echo "src/$folder $why:" >&2
+        echo "$hits" >&2
+        status=1
+    fi
+}
+
+above_screens='screens/|app/|main\.'
+forbid state "rules/|gfx/|scores/|strategy/|$above_screens" "holds plain records and includes no other layer"
+forbid state "SDL" "stays free of SDL"
+forbid rules "gfx/|scores/|$above_screens" "sits below the screens, the skin and the table"
+forbid rules "SDL" "stays free of SDL so it runs without a display"
+for folder in gfx scores strategy; do
+    forbid "$folder" "$above_screens" "sits below the screens"
+done
+forbid screens "main\." "sits below main"
+
+exit $status

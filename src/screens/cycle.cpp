@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
 #include "state/state.h"
@@ -60,7 +61,10 @@ void buildPassObjects(Pass& pass) {
                                            SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (!pass.screen->getSurface()) throw ExitGame{1};
     SDL_WM_SetCaption("Quintroll", nullptr);
-    if (!skin.loaded) loadSkin(skin, layout);
+    if (!skin.loaded) {
+        loadSkin(skin, layout);
+        loadExtras(skin.directory, extras);
+    }
     loadSheets(pass);
     pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
                          float(skin.fontBlue));

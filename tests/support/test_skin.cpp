@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
 #include "state/state.h"
@@ -193,6 +194,7 @@ void resetGlobals() {
     turn = TurnState{};
     skin = Skin{};
     layout = SkinLayout{};
+    extras = Extras{};
     highScores = HighScoreTable{};
     soundEnabled = 1;
     if (music) Mix_FreeMusic(music);

@@ -1,0 +1,341 @@
+// The Extras.txt loader: one table of keys, each with its reader and the feature it switches on.
+#include "gfx/extras.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+Extras extras;
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The bounds a number of a key may take. Positions may lie partly off the
+// window, as in the layout files; sheets are never larger than this.
+struct Range {
+    const char* name;
+    int min, max;
+};
+constexpr int far = 4096;
+constexpr Range screenX{"X", -far, far}, screenY{"Y", -far, far};
+constexpr Range width{"W", 1, far}, height{"H", 1, far};
+constexpr Range sourceX{"X2", 0, far}, sourceY{"Y2", 0, far};
+constexpr Range offsetX{"DX", -far, far}, offsetY{"DY", -far, far};
+
+bool readInt(const std::string& word, long long& value) {
+    if (word.empty() || word.size() > 12) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(word.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+std::string names(const std::vector<Range>& ranges) {
+    std::string text;
+    for (const Range& range : ranges)
+        text += (text.empty() ? "" : " ") + std::string(range.name);
+    return text;
+}
+
+// Reads exactly as many numbers as there are ranges, each inside its range.
+bool readNumbers(const Words& words, const std::vector<Range>& ranges, std::vector<int>& out,
+                 std::string& problem) {
+    if (words.size() != ranges.size()) {
+        problem = "expected " + std::to_string(ranges.size()) + " numbers, " + names(ranges) +
+                  ", found " + std::to_string(words.size()) + " values";
+        return false;
+    }
+    out.clear();
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        long long value = 0;
+        const Range& range = ranges[i];
+        if (!readInt(words[i], value)) {
+            problem = std::string(range.name) + " \"" + words[i] + "\" is not a whole number";
+            return false;
+        }
+        if (value < range.min || value > range.max) {
+            problem = std::string(range.name) + " " + words[i] + " is outside " +
+                      std::to_string(range.min) + " to " + std::to_string(range.max);
+            return false;
+        }
+        out.push_back(int(value));
+    }
+    return true;
+}
+
+// --- Readers: one per shape of value, each filling one member of Extras -------
+
+using Reader = bool (*)(const Words&, Extras&, std::string&);
+
+template <ExtrasSprite Extras::*field>
+bool readSprite(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {screenX, screenY, width, height, sourceX, sourceY}, v, problem))
+        return false;
+    into.*field = {true, v[0], v[1], v[2], v[3], v[4], v[5]};
+    return true;
+}
+
+// A picture placed after the text it follows: only its size and source.
+template <ExtrasSprite Extras::*field>
+bool readSizedSource(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {width, height, sourceX, sourceY}, v, problem)) return false;
+    into.*field = {true, 0, 0, v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+template <ExtrasSource Extras::*field>
+bool readSource(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {sourceX, sourceY}, v, problem)) return false;
+    into.*field = {true, v[0], v[1]};
+    return true;
+}
+
+template <ExtrasPoint Extras::*field>
+bool readPoint(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {screenX, screenY}, v, problem)) return false;
+    into.*field = {true, v[0], v[1]};
+    return true;
+}
+
+template <ExtrasColour Extras::*field>
+bool readColour(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {{"red", 0, 255}, {"green", 0, 255}, {"blue", 0, 255}}, v, problem))
+        return false;
+    into.*field = {true, v[0], v[1], v[2]};
+    return true;
+}
+
+bool readCardNumbers(const Words& words, Extras& into, std::string& problem) {
+    const bool right = !words.empty() && strcasecmp(words[0].c_str(), "right") == 0;
+    const bool left = !words.empty() && strcasecmp(words[0].c_str(), "left") == 0;
+    if (!right && !left) {
+        problem = "expected left or right, then DX DY";
+        return false;
+    }
+    std::vector<int> v;
+    if (!readNumbers(Words(words.begin() + 1, words.end()), {offsetX, offsetY}, v, problem))
+        return false;
+    into.cardNumbers = {true, right, v[0], v[1]};
+    return true;
+}
+
+bool readStandings(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {screenX, screenY, height, width}, v, problem)) return false;
+    into.standings = {true, v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool readNameBox(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {width}, v, problem)) return false;
+    into.nameBox = {true, v[0]};
+    return true;
+}
+
+bool readScoreColumn(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {screenX, width}, v, problem)) return false;
+    into.scoreColumn = {true, v[0], v[1]};
+    return true;
+}
+
+template <ExtrasFlag Extras::*field>
+bool readYesNo(const Words& words, Extras& into, std::string& problem) {
+    const bool yes = words.size() == 1 && strcasecmp(words[0].c_str(), "yes") == 0;
+    const bool no = words.size() == 1 && strcasecmp(words[0].c_str(), "no") == 0;
+    if (!yes && !no) {
+        problem = "expected yes or no";
+        return false;
+    }
+    (into.*field).on = yes;
+    return true;
+}
+
+// The directory is put in front later; here the name alone is kept.
+template <Effect effect>
+bool readSound(const Words& words, Extras& into, std::string& problem) {
+    if (words.size() != 1) {
+        problem = "expected one file name (WAV or Ogg) without blanks, found " +
+                  std::to_string(words.size()) + " values";
+        return false;
+    }
+    into.sounds[effect].on = true;
+    into.sounds[effect].path = words[0];
+    return true;
+}
+
+template <auto field>
+void switchOff(Extras& into) {
+    into.*field = {};
+}
+
+template <Effect effect>
+void switchOffSound(Extras& into) {
+    into.sounds[effect] = {};
+}
+
+// Every key of Extras.txt. A new key is a member of Extras, a reader (most
+// keys reuse one of the above) and a row here; docs/skins.md lists them all.
+struct Key {
+    const char* name;
+    const char* feature;  // what stays off when its value cannot be read
+    Reader read;
+    void (*off)(Extras&);
+    int effect = -1;  // the sound it names, for the sound keys
+};
+
+template <auto field>
+constexpr Key key(const char* name, const char* feature, Reader read) {
+    return {name, feature, read, switchOff<field>};
+}
+
+template <Effect effect>
+constexpr Key soundKey(const char* name, const char* feature) {
+    return {name, feature, readSound<effect>, switchOffSound<effect>, effect};
+}
+
+const Key keys[] = {
+    key<&Extras::preview>("PreviewColour", "the score preview", readColour<&Extras::preview>),
+    key<&Extras::rollDisabled>("RollDisabled", "the disabled roll button",
+                               readSource<&Extras::rollDisabled>),
+    key<&Extras::holdHint>("HoldHint", "the hold hint", readSprite<&Extras::holdHint>),
+    key<&Extras::scorePrompt>("ScorePrompt", "the score prompt", readSprite<&Extras::scorePrompt>),
+    key<&Extras::columnTint>("ColumnTint", "the column tint", readSprite<&Extras::columnTint>),
+    key<&Extras::lastWritten>("LastWritten", "the last-written mark",
+                              readSprite<&Extras::lastWritten>),
+    key<&Extras::cardNumbers>("CardNumbers", "the card number placing", readCardNumbers),
+    key<&Extras::standings>("Standings", "the final standings", readStandings),
+    key<&Extras::yourTotal>("YourTotal", "the one-player total picture",
+                            readSprite<&Extras::yourTotal>),
+    key<&Extras::nameBox>("NameBoxWidth", "the name clipping", readNameBox),
+    key<&Extras::nameCaret>("NameCaret", "the name caret", readSizedSource<&Extras::nameCaret>),
+    key<&Extras::nameStartsEmpty>("NameStartsEmpty", "the empty name box",
+                                  readYesNo<&Extras::nameStartsEmpty>),
+    key<&Extras::scoreColumn>("ScoreColumn", "the high-score column", readScoreColumn),
+    key<&Extras::messageLine>("MessageLine", "the message line", readPoint<&Extras::messageLine>),
+    soundKey<RollEffect>("RollSound", "the roll sound"),
+    soundKey<HoldEffect>("HoldSound", "the hold sound"),
+    soundKey<WriteEffect>("WriteSound", "the write sound"),
+    soundKey<BonusEffect>("BonusSound", "the bonus sound"),
+    soundKey<EndEffect>("EndSound", "the end-of-game sound"),
+};
+
+const Key* findKey(const std::string& name) {
+    for (const Key& key : keys)
+        if (strcasecmp(key.name, name.c_str()) == 0) return &key;
+    return nullptr;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+Words split(const std::string& text) {
+    std::istringstream in(text);
+    Words words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+struct Parser {
+    Extras result;
+    std::vector<int> keyLine = std::vector<int>(std::size(keys), 0);
+
+    void find(int line, const std::string& key, const std::string& problem) {
+        result.findings.push_back({line, key, problem});
+    }
+
+    void readLine(int line, const std::string& text) {
+        const std::string content = trimmed(text);
+        if (content.empty() || content[0] == '#') return;
+        const size_t colon = content.find(':');
+        if (colon == std::string::npos) {
+            find(line, "", "expected \"Key: values\"; the line is ignored");
+            return;
+        }
+        const std::string name = trimmed(content.substr(0, colon));
+        const Key* key = findKey(name);
+        if (!key) {
+            find(line, name, "unknown key; the line is ignored");
+            return;
+        }
+        int& seen = keyLine[size_t(key - keys)];
+        if (seen != 0) {
+            find(line, name,
+                 "given again (first on line " + std::to_string(seen) + "); this line counts");
+        }
+        seen = line;
+        // The line read last counts, so a bad one switches off what an earlier one set.
+        key->off(result);
+        std::string problem;
+        if (!key->read(split(content.substr(colon + 1)), result, problem)) {
+            find(line, name, problem + "; " + key->feature + " stays off");
+            return;
+        }
+        if (key->effect >= 0) result.sounds[key->effect].line = line;
+    }
+};
+
+}  // namespace
+
+Extras parseExtras(const std::string& text, const std::string& directory) {
+    Parser parser;
+    parser.result.present = true;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Editors on some systems put a byte-order mark in front.
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        parser.readLine(number, line);
+    }
+    for (ExtrasSound& sound : parser.result.sounds)
+        if (sound.on) sound.path = directory + "/" + sound.path;
+    return parser.result;
+}
+
+void loadExtras(const std::string& directory, Extras& target) {
+    const std::string path = directory + "/Extras.txt";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        target = Extras{};
+        // Without the file the skin simply has no extras; any other failure is worth a line.
+        if (errno != ENOENT)
+            std::fprintf(stderr, "%s: cannot be opened (%s); no extras are shown\n", path.c_str(),
+                         std::strerror(errno));
+        return;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    target = parseExtras(text.str(), directory);
+    target.path = path;
+    for (const ExtrasFinding& finding : target.findings)
+        std::fprintf(stderr, "%s\n", describeFinding(path, finding).c_str());
+}
+
+std::string describeFinding(const std::string& path, const ExtrasFinding& finding) {
+    std::string text = path + ":" + std::to_string(finding.line) + ": ";
+    if (!finding.key.empty()) text += finding.key + ": ";
+    return text + finding.problem;
+}
+
+std::vector<std::string> extrasKeyNames() {
+    std::vector<std::string> names;
+    for (const Key& key : keys)
+        names.push_back(key.name);
+    return names;
+}

@@ -1,0 +1,106 @@
+// The optional skin extension, Extras.txt: named keys that switch on the informative extras.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A picture drawn at X, Y and cut W by H from X2, Y2 of a sheet. Each key that
+// gives one says what X and Y count from.
+struct ExtrasSprite {
+    bool on = false;
+    int X = 0, Y = 0, W = 0, H = 0, X2 = 0, Y2 = 0;
+};
+
+// The place of another picture of a known size in the same sheet.
+struct ExtrasSource {
+    bool on = false;
+    int X2 = 0, Y2 = 0;
+};
+
+struct ExtrasColour {
+    bool on = false;
+    int red = 0, green = 0, blue = 0;  // the colour as drawn, not FontColor.txt's numbers
+};
+
+struct ExtrasPoint {
+    bool on = false;
+    int X = 0, Y = 0;
+};
+
+struct ExtrasCardNumbers {
+    bool on = false;
+    bool right = false;  // right-aligned: DX counts leftwards from the cell's right edge
+    int DX = 0, DY = 0;
+};
+
+struct ExtrasStandings {
+    bool on = false;
+    int X = 0, Y = 0, H = 0, W = 0;  // line i at Y + i * H; totals end at X + W
+};
+
+struct ExtrasWidth {
+    bool on = false;
+    int W = 0;
+};
+
+struct ExtrasScoreColumn {
+    bool on = false;
+    int X = 0, W = 0;  // screen x where the column starts, and its width
+};
+
+struct ExtrasFlag {
+    bool on = false;
+};
+
+enum Effect : int { RollEffect, HoldEffect, WriteEffect, BonusEffect, EndEffect, effectCount };
+
+struct ExtrasSound {
+    bool on = false;
+    int line = 0;      // where Extras.txt names it, for a file that will not load
+    std::string path;  // the skin directory followed by the name given
+};
+
+// What the loader found wrong on one line of Extras.txt. The skin checker
+// reads these; the game prints each as one line on stderr.
+struct ExtrasFinding {
+    int line = 0;
+    std::string key;  // as written; empty for a line that names no key
+    std::string problem;
+};
+
+// Every feature is off until its key is read without fault. The member
+// comments give each key's name.
+struct Extras {
+    bool present = false;  // the skin has an Extras.txt
+    std::string path;
+    ExtrasColour preview;             // PreviewColour
+    ExtrasSource rollDisabled;        // RollDisabled
+    ExtrasSprite holdHint;            // HoldHint
+    ExtrasSprite scorePrompt;         // ScorePrompt
+    ExtrasSprite columnTint;          // ColumnTint
+    ExtrasSprite lastWritten;         // LastWritten
+    ExtrasCardNumbers cardNumbers;    // CardNumbers
+    ExtrasStandings standings;        // Standings
+    ExtrasSprite yourTotal;           // YourTotal
+    ExtrasWidth nameBox;              // NameBoxWidth
+    ExtrasSprite nameCaret;           // NameCaret
+    ExtrasFlag nameStartsEmpty;       // NameStartsEmpty
+    ExtrasScoreColumn scoreColumn;    // ScoreColumn
+    ExtrasPoint messageLine;          // MessageLine
+    ExtrasSound sounds[effectCount];  // RollSound, HoldSound, WriteSound, BonusSound, EndSound
+    std::vector<ExtrasFinding> findings;
+};
+
+extern Extras extras;
+
+// Reads the text of an Extras.txt; sound names are prefixed with directory
+// and a slash. Nothing is printed: the findings are in the result.
+Extras parseExtras(const std::string& text, const std::string& directory);
+// Reads directory/Extras.txt into target and prints each finding on stderr.
+// A skin without the file gets an Extras with nothing on, silently.
+void loadExtras(const std::string& directory, Extras& target);
+// "path:line: key: problem", the line the game prints for a finding.
+std::string describeFinding(const std::string& path, const ExtrasFinding& finding);
+
+// The keys the loader knows, in the order docs/skins.md lists them.
+std::vector<std::string> extrasKeyNames();

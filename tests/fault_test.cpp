@@ -140,7 +140,8 @@ const FaultCase faultCases[] = {
              fs::remove(highScoreFile);
              fs::create_symlink(highScoreFile, highScoreFile);
          },
-     .blamed = highScoreFile},
+     .blamed = highScoreFile,
+     .saveFails = true},
     {.name = "HighScoresGarbage",
      .breakFiles = holding(highScoreFile, "\x89PNG\r\n\x1a\n\x01\xff garbage -x 12ab\n")},
     {.name = "HighScoresNamesOf200",
@@ -349,6 +350,7 @@ TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
     gameFrame(pass);
 
     const int total = cards[0].rowValue[GrandTotal];
+    const std::string tableBefore = describeTable();
     typeName("fault");
     testing::internal::CaptureStderr();
     EXPECT_THROW(gameFrame(pass), ReturnToTitle);
@@ -357,8 +359,10 @@ TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
     titleIteration(pass);
 
     if (c.saveFails) {
+        // Not saved, but kept: the title lists it, and the player is told.
         EXPECT_GE(linesNaming(saveErrors, highScoreFile), 1) << saveErrors;
-        EXPECT_EQ(readFile(std::string(highScoreFile) + "/kept"), "kept");
+        EXPECT_EQ(describeTable(), tableBefore);
+        EXPECT_STREQ(highScores.places[0].name, "fault");
         return;
     }
     HighScoreTable reread;

@@ -1,6 +1,8 @@
 // The high-score table: qualifying, inserting in order, and reading and saving highscore.dat.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
@@ -41,13 +43,6 @@ Entries entriesOf(const HighScoreTable& table) {
     Entries entries;
     for (const HighScoreEntry& entry : table.places)
         entries.push_back({entry.name, entry.score});
-    return entries;
-}
-
-Entries withPrevious(const Entries& read) {
-    Entries entries = entriesOf(previousTable());
-    for (std::size_t place = 0; place < read.size(); ++place)
-        entries[place] = read[place];
     return entries;
 }
 
@@ -130,6 +125,7 @@ TEST(HighScores, StoringSortsAndKeepsOlderEqualScoresAbove) {
         SCOPED_TRACE(c.name);
         ScratchDir scratch;
         HighScoreTable table = tableOf(sortedTen);
+        saveHighScores(table);
         storeHighScore(c.total, "New", table);
         EXPECT_EQ(entriesOf(table), c.expected);
         HighScoreTable reread;
@@ -163,7 +159,9 @@ TEST(HighScores, AFirstEntryInAFreshTableReadsBackAsTheSameTable) {
     EXPECT_STREQ(reread.places[2].name, "");
 }
 
-TEST(HighScores, LoadingKeepsWhatTheFileHasNoDataFor) {
+// Whatever the table held before, a load gives the table the file holds: a
+// place the file has no entry for is empty, a name without a score scores 0.
+TEST(HighScores, LoadingGivesExactlyTheTableOfTheFile) {
     const std::string longName(200, 'n');
     const std::string cutName(maxNameLength, 'n');
     struct Case {
@@ -185,11 +183,11 @@ TEST(HighScores, LoadingKeepsWhatTheFileHasNoDataFor) {
           {"i", 2},
           {"j", 1}}},
         {"three entries", "Ann 300\nBob 250\nCy 200\n", {{"Ann", 300}, {"Bob", 250}, {"Cy", 200}}},
-        {"a name without a score", "Ann 300\nBob", {{"Ann", 300}, {"Bob", 999}}},
+        {"a name without a score", "Ann 300\nBob", {{"Ann", 300}, {"Bob", 0}}},
         {"an empty file", "", {}},
         {"a score that is not a number",
          "Ann 10 Bob x12 Cy 5\n",
-         {{"Ann", 10}, {"Bob", 999}, {"x12", 998}, {"Cy", 5}}},
+         {{"Ann", 10}, {"Bob", 0}, {"x12", 0}, {"Cy", 5}}},
         {"an over-long name",
          "Ann 10\n" + longName + " 20\nCy 5\n",
          {{"Ann", 10}, {cutName, 20}, {"Cy", 5}}},
@@ -215,17 +213,43 @@ TEST(HighScores, LoadingKeepsWhatTheFileHasNoDataFor) {
         writeFile(highScoreFile, c.contents);
         HighScoreTable table = previousTable();
         loadHighScores(table);
-        EXPECT_EQ(entriesOf(table), withPrevious(c.read));
+        Entries expected = c.read;
+        expected.resize(highScorePlaces, {"", 0});
+        EXPECT_EQ(entriesOf(table), expected);
     }
 }
 
-TEST(HighScores, NoFileLeavesTheTableAsItIsAndSaysNothing) {
+// A hand-edited table with a negative score: storing and reading back again
+// and again lists every entry once, in order.
+TEST(HighScores, StoringAndReloadingListsEachEntryOnce) {
+    ScratchDir scratch;
+    writeFile(highScoreFile, "Ann 50\nBob -3\n");
+    HighScoreTable table;
+    loadHighScores(table);
+    storeHighScore(20, "Cy", table);
+    loadHighScores(table);
+    storeHighScore(10, "Dee", table);
+    loadHighScores(table);
+    loadHighScores(table);
+    const Entries expected = {{"Ann", 50}, {"Cy", 20}, {"Dee", 10}, {"Bob", -3}, {"", 0},
+                              {"", 0},     {"", 0},    {"", 0},     {"", 0},     {"", 0}};
+    EXPECT_EQ(entriesOf(table), expected);
+}
+
+TEST(HighScores, NoFileIsAnEmptyTableAndSaysNothing) {
     ScratchDir scratch;
     HighScoreTable table = previousTable();
     ::testing::internal::CaptureStderr();
     loadHighScores(table);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(entriesOf(table), entriesOf(previousTable()));
+    EXPECT_EQ(entriesOf(table), entriesOf(HighScoreTable{}));
+}
+
+// What the saves leave beside highscore.dat: the lock file stays for good.
+std::vector<std::string> listingBesideTheLock() {
+    std::vector<std::string> names = directoryListing();
+    std::erase(names, std::string(highScoreFile) + ".lock");
+    return names;
 }
 
 TEST(HighScores, ADirectoryInPlaceOfTheFileIsReportedAndChangesNothing) {
@@ -241,7 +265,7 @@ TEST(HighScores, ADirectoryInPlaceOfTheFileIsReportedAndChangesNothing) {
     saveHighScores(tableOf(sortedTen));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find(highScoreFile), std::string::npos);
     EXPECT_EQ(readFile(std::string(highScoreFile) + "/keep"), "kept");
-    EXPECT_EQ(directoryListing(), std::vector<std::string>{highScoreFile});
+    EXPECT_EQ(listingBesideTheLock(), std::vector<std::string>{highScoreFile});
 }
 
 TEST(HighScores, ASaveIntoAMissingDirectoryIsReported) {
@@ -275,17 +299,97 @@ class FileSizeCap {
 
 TEST(HighScores, ASaveThatFailsPartWayLeavesTheOldFileWhole) {
     ScratchDir scratch;
-    const std::string old = "Old 500\n";
+    const std::string old = "Old 500\nOlder 450\n";
     writeFile(highScoreFile, old);
     HighScoreTable table = tableOf(sortedTen);
     ::testing::internal::CaptureStderr();
     {
-        FileSizeCap cap(16);
+        // The old table fits, the new one does not; stderr's capture file is
+        // capped too, and its first 20 bytes name the file.
+        FileSizeCap cap(20);
         storeHighScore(400, "New", table);
     }
     EXPECT_NE(::testing::internal::GetCapturedStderr().find(highScoreFile), std::string::npos);
     EXPECT_EQ(readFile(highScoreFile), old);
-    EXPECT_EQ(directoryListing(), std::vector<std::string>{highScoreFile});
+    EXPECT_EQ(listingBesideTheLock(), std::vector<std::string>{highScoreFile});
+
+    // The entry is kept and shown, and the next load, with room on the disk
+    // again, saves it into the table on disk.
+    EXPECT_STREQ(table.places[0].name, "New");
+    EXPECT_EQ(table.unsaved.size(), 1u);
+    EXPECT_NE(table.saveProblem, "");
+    loadHighScores(table);
+    Entries shown = {{"Old", 500}, {"Older", 450}, {"New", 400}};
+    shown.resize(highScorePlaces, {"", 0});
+    EXPECT_EQ(entriesOf(table), shown);
+    EXPECT_TRUE(table.unsaved.empty());
+    EXPECT_EQ(table.saveProblem, "");
+    HighScoreTable reread;
+    loadHighScores(reread);
+    EXPECT_EQ(entriesOf(reread), shown);
+}
+
+// highscore.dat is read and written only as a regular file of its own: a link
+// planted in its place is neither read through nor replaced, and the file the
+// link points to keeps its contents and its permissions to itself.
+TEST(HighScores, ALinkInPlaceOfTheFileIsNamedAndNeverFollowed) {
+    ScratchDir scratch;
+    writeFile("secret", "Root 999\n");
+    chmod("secret", 0640);
+    std::filesystem::create_symlink("secret", highScoreFile);
+    HighScoreTable table;
+    ::testing::internal::CaptureStderr();
+    loadHighScores(table);
+    storeHighScore(500, "New", table);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("symbolic link"), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::is_symlink(highScoreFile));
+    EXPECT_EQ(readFile("secret"), "Root 999\n");
+    for (const HighScoreEntry& entry : table.places)
+        EXPECT_STRNE(entry.name, "Root");
+    EXPECT_STREQ(table.places[0].name, "New");
+    EXPECT_EQ(table.unsaved.size(), 1u);
+}
+
+mode_t modeOf(const char* path) {
+    struct stat status {};
+    stat(path, &status);
+    return status.st_mode & 07777;
+}
+
+// The permissions of a new highscore.dat come from the previous regular file,
+// or are the usual ones for a first save; a read-only file is left alone.
+TEST(HighScores, ASaveKeepsThePreviousFilesPermissionsAndLeavesAReadOnlyOne) {
+    struct Case {
+        const char* name;
+        int previousMode;  // -1: no previous file
+        bool saved;
+        mode_t modeAfter;
+    };
+    const mode_t mask = umask(022);
+    const Case cases[] = {
+        {"first save", -1, true, 0644},
+        {"group-writable", 0664, true, 0664},
+        {"private", 0600, true, 0600},
+        {"read-only", 0444, false, 0444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        if (c.previousMode >= 0) {
+            writeFile(highScoreFile, "Old 100\n");
+            chmod(highScoreFile, mode_t(c.previousMode));
+        }
+        HighScoreTable table;
+        ::testing::internal::CaptureStderr();
+        storeHighScore(200, "New", table);
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(modeOf(highScoreFile), c.modeAfter);
+        EXPECT_EQ(readFile(highScoreFile).find("New") != std::string::npos, c.saved);
+        EXPECT_EQ(message.empty(), c.saved) << message;
+        EXPECT_EQ(table.unsaved.empty(), c.saved);
+    }
+    umask(mask);
 }
 
 TEST(HighScores, NamesTheFileCannotHoldAreRefused) {

@@ -1,7 +1,9 @@
 // The high-score table: reading, qualifying, inserting and saving highscore.dat.
 #include "scores/highscores.h"
 
+#include <fcntl.h>
 #include <glob.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +16,21 @@
 #include <string>
 #include <utility>
 
+#include "files/files.h"
+
 namespace {
+
+using Places = HighScoreEntry[highScorePlaces];
 
 // The scan width below is written out; it must match the name field.
 static_assert(maxNameLength == 98);
 constexpr const char* nameScan = " %98s";
 constexpr const char* temporarySuffix = ".saving-";
+constexpr const char* lockSuffix = ".lock";
+// Another copy holds the lock only while it writes ten lines; one that holds
+// it for longer is stuck, and this save is tried again later instead.
+constexpr int lockAttempts = 300;
+constexpr useconds_t lockRetryMicroseconds = 10000;
 
 void skipRestOfToken(std::FILE* file) {
     int c = std::fgetc(file);
@@ -70,24 +81,66 @@ bool isStorableName(const char* name) {
     return true;
 }
 
-void reportSaveFailure(const char* path, int error) {
-    std::fprintf(stderr, "%s: cannot save the high scores: %s\n", path, std::strerror(error));
+// The table the file holds and nothing else: places it has no entry for are
+// empty, whatever the table held before. A name without a score keeps 0.
+void clearPlaces(Places& places) {
+    for (HighScoreEntry& entry : places)
+        entry = HighScoreEntry{};
 }
 
-// The new file keeps the old one's permissions; a first save gets the usual ones.
-mode_t modeForSave(const char* path) {
-    struct stat existing;
-    if (stat(path, &existing) == 0 && S_ISREG(existing.st_mode)) return existing.st_mode & 07777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+void readPlaces(std::FILE* file, Places& places) {
+    clearPlaces(places);
+    for (HighScoreEntry& entry : places) {
+        if (!scanName(file, entry.name)) break;
+        scanScore(file, entry.score);
+    }
+}
+
+bool qualifies(int total, const Places& places) {
+    for (const HighScoreEntry& entry : places) {
+        if (entry.score < total) return true;
+    }
+    return false;
+}
+
+// Equal scores are never exchanged, so a new entry ends below every older one of its score.
+void insertEntry(Places& places, const HighScoreEntry& entry) {
+    places[highScorePlaces - 1] = entry;
+    for (int pass = 0; pass < highScorePlaces - 1; ++pass) {
+        for (int j = 1; j < highScorePlaces - pass; ++j) {
+            if (places[j - 1].score < places[j].score) std::swap(places[j - 1], places[j]);
+        }
+    }
+}
+
+// Entries that another copy's better scores have pushed out of the table do
+// not make it; the others go in as if they had been stored just now.
+void insertUnsaved(Places& places, const std::vector<HighScoreEntry>& unsaved) {
+    for (const HighScoreEntry& entry : unsaved)
+        if (qualifies(entry.score, places)) insertEntry(places, entry);
+}
+
+std::string entriesText(const std::vector<HighScoreEntry>& entries) {
+    std::string text;
+    for (const HighScoreEntry& entry : entries) {
+        if (!text.empty()) text += ", ";
+        text += printable(entry.name) + " " + std::to_string(entry.score);
+    }
+    return text;
+}
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
 }
 
 // An entry without a name is a place the table never had data for. It is left out of the
 // file: an empty name cannot be read back, and the reader would take the score that
-// follows for a name. The reader leaves such places as they are.
-bool writeEntries(std::FILE* file, const HighScoreTable& table) {
-    for (const HighScoreEntry& entry : table.places) {
+// follows for a name. The reader leaves such places empty.
+bool writeEntries(std::FILE* file, const Places& places) {
+    for (const HighScoreEntry& entry : places) {
         if (entry.name[0] == '\0') continue;
         if (std::fprintf(file, "%s %d\n", entry.name, entry.score) < 0) return false;
     }
@@ -96,7 +149,7 @@ bool writeEntries(std::FILE* file, const HighScoreTable& table) {
 
 // Writes the whole table into the new file and flushes it to the disk; the target is only
 // replaced once the new table is safely there. Gives the reason on failure, else 0.
-int writeTemporary(int descriptor, const HighScoreTable& table, mode_t mode) {
+int writeTemporary(int descriptor, const Places& places, mode_t mode) {
     std::FILE* file = fdopen(descriptor, "wb");
     if (file == nullptr) {
         const int error = errno;
@@ -104,7 +157,7 @@ int writeTemporary(int descriptor, const HighScoreTable& table, mode_t mode) {
         return error;
     }
     int error = 0;
-    if (fchmod(descriptor, mode) != 0 || !writeEntries(file, table) || std::fflush(file) != 0 ||
+    if (fchmod(descriptor, mode) != 0 || !writeEntries(file, places) || std::fflush(file) != 0 ||
         fsync(descriptor) != 0) {
         error = errno;
     }
@@ -112,67 +165,60 @@ int writeTemporary(int descriptor, const HighScoreTable& table, mode_t mode) {
     return error;
 }
 
-}  // namespace
-
-HighScoreTable highScores;
-
-void loadHighScores(HighScoreTable& table, const char* path) {
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        // No file yet is the first start; anything else the player can look into.
-        if (errno != ENOENT) {
-            std::fprintf(stderr, "%s: cannot read the high scores: %s\n", path,
-                         std::strerror(errno));
+// Every save holds the lock from reading the table on disk to the rename of
+// the new one, so two copies of the game save one after the other and each
+// inserts into what the other wrote. The lock is flock on a file of its own
+// beside highscore.dat (highscore.dat itself is replaced by each save, so a
+// lock on it would be a lock on a file that is gone). The lock file stays:
+// removing it would let a copy lock a file that another has just unlinked.
+// flock needs no write access, so copies run by different users of a shared
+// game directory lock each other out too. The kernel drops the lock when its
+// holder dies, so a killed save never blocks the next.
+class SaveLock {
+  public:
+    explicit SaveLock(const std::string& path) {
+        const std::string lockPath = path + lockSuffix;
+        descriptor_ = open(lockPath.c_str(),
+                           O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        if (descriptor_ < 0) {
+            problem_ = lockPath + ": " + std::strerror(errno);
+            return;
         }
-        return;
-    }
-    for (HighScoreEntry& entry : table.places) {
-        if (!scanName(file, entry.name)) break;
-        scanScore(file, entry.score);
-    }
-    if (std::ferror(file)) {
-        std::fprintf(stderr, "%s: cannot read the high scores: %s\n", path, std::strerror(errno));
-    }
-    std::fclose(file);
-}
-
-bool qualifiesForHighScores(int total, const HighScoreTable& table) {
-    for (const HighScoreEntry& entry : table.places) {
-        if (entry.score < total) return true;
-    }
-    return false;
-}
-
-// Equal scores are never exchanged, so a new entry ends below every older one of its score.
-void storeHighScore(int total, const char* name, HighScoreTable& table, const char* path) {
-    if (!isStorableName(name)) {
-        std::fprintf(stderr,
-                     "%s: a high-score name needs 1 to %d characters and no spaces; not stored\n",
-                     path, maxNameLength);
-        return;
-    }
-    HighScoreEntry& last = table.places[highScorePlaces - 1];
-    std::memcpy(last.name, name, std::strlen(name) + 1);
-    last.score = total;
-    for (int pass = 0; pass < highScorePlaces - 1; ++pass) {
-        for (int j = 1; j < highScorePlaces - pass; ++j) {
-            if (table.places[j - 1].score < table.places[j].score) swapEntries(table, j - 1, j);
+        struct stat status;
+        if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+            problem_ = lockPath + ": not a regular file";
+            release();
+            return;
         }
+        for (int attempt = 0; attempt < lockAttempts; ++attempt) {
+            if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            usleep(lockRetryMicroseconds);
+        }
+        problem_ = lockPath + ": another copy of the game keeps the high scores locked";
+        release();
     }
-    saveHighScores(table, path);
-}
+    ~SaveLock() { release(); }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
 
-void swapEntries(HighScoreTable& table, int a, int b) {
-    std::swap(table.places[a], table.places[b]);
-}
+    bool held() const { return descriptor_ >= 0; }
+    const std::string& problem() const { return problem_; }
 
-namespace {
+  private:
+    void release() {
+        if (descriptor_ >= 0) close(descriptor_);
+        descriptor_ = -1;
+    }
+    int descriptor_ = -1;
+    std::string problem_;
+};
 
-// A save killed before its rename leaves its temporary file behind; the next
-// save that lands clears such leftovers away.
-void removeLeftoverTemporaries(const char* path) {
+// A save killed before its rename leaves its temporary file behind. Under the
+// lock no other save is writing one, so every such file is a leftover.
+void removeLeftoverTemporaries(const std::string& path) {
     glob_t found;
-    const std::string pattern = std::string(path) + temporarySuffix + "??????";
+    const std::string pattern = path + temporarySuffix + "??????";
     if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
         for (std::size_t i = 0; i < found.gl_pathc; ++i)
             std::remove(found.gl_pathv[i]);
@@ -180,22 +226,160 @@ void removeLeftoverTemporaries(const char* path) {
     globfree(&found);
 }
 
+mode_t usualMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// The table on disk as a save finds it under the lock, and the permissions
+// the new file takes over: only ever those of the previous regular file.
+struct DiskTable {
+    Places places;
+    mode_t mode = 0;
+    std::string problem;  // empty when the save may replace the file
+};
+
+DiskTable readForSave(const std::string& path) {
+    DiskTable disk;
+    GameFile opened = openGameFile(path, FileKind::HighScores);
+    if (!opened) {
+        if (opened.error == ENOENT) {
+            disk.mode = usualMode();
+        } else {
+            // A table the save cannot read is not overwritten with one that lacks it.
+            disk.problem = opened.problem;
+        }
+        return disk;
+    }
+    struct stat status;
+    fstat(fileno(opened.file), &status);
+    disk.mode = status.st_mode & 07777;
+    if ((status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) {
+        disk.problem = "the file is read-only";
+    } else {
+        readPlaces(opened.file, disk.places);
+        if (std::ferror(opened.file)) disk.problem = std::strerror(errno);
+    }
+    std::fclose(opened.file);
+    return disk;
+}
+
+// The new table goes to a temporary file beside the old one, which a rename
+// then replaces in one step; the directory is flushed so the rename lasts.
+std::string replaceFile(const std::string& path, const Places& places, mode_t mode) {
+    std::string temporary = path + temporarySuffix + "XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) return std::strerror(errno);
+    setFileToRemoveOnStop(temporary.c_str());
+    int error = writeTemporary(descriptor, places, mode);
+    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) std::remove(temporary.c_str());
+    setFileToRemoveOnStop(nullptr);
+    if (error != 0) return std::strerror(error);
+    const int directory = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        fsync(directory);
+        close(directory);
+    }
+    return "";
+}
+
+// Under the lock: reads the table on disk, lets change alter it, writes it.
+// Gives the table written, or the reason the save failed.
+template <class Change>
+std::string saveUnderLock(const std::string& path, Places& written, const Change& change) {
+    SaveLock lock(path);
+    if (!lock.held()) return lock.problem();
+    removeLeftoverTemporaries(path);
+    DiskTable disk = readForSave(path);
+    if (!disk.problem.empty()) return disk.problem;
+    change(disk.places);
+    const std::string problem = replaceFile(path, disk.places, disk.mode);
+    if (!problem.empty()) return problem;
+    std::copy(std::begin(disk.places), std::end(disk.places), std::begin(written));
+    return "";
+}
+
 }  // namespace
 
-void saveHighScores(const HighScoreTable& table, const char* path) {
-    std::string temporary = std::string(path) + temporarySuffix + "XXXXXX";
-    const mode_t mode = modeForSave(path);
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        reportSaveFailure(path, errno);
+HighScoreTable highScores;
+
+void loadHighScores(HighScoreTable& table, const char* path) {
+    // A return to the title is the next chance for a save that failed.
+    if (!table.unsaved.empty() && saveUnsavedHighScores(table, path)) return;
+    GameFile opened = openGameFile(path, FileKind::HighScores);
+    if (!opened) {
+        // No file yet is the first start: an empty table.
+        if (opened.error == ENOENT) {
+            clearPlaces(table.places);
+            insertUnsaved(table.places, table.unsaved);
+        } else {
+            std::fprintf(stderr, "%s: cannot read the high scores: %s\n", path,
+                         opened.problem.c_str());
+        }
         return;
     }
-    int error = writeTemporary(descriptor, table, mode);
-    if (error == 0 && std::rename(temporary.c_str(), path) != 0) error = errno;
-    if (error != 0) {
-        reportSaveFailure(path, error);
-        std::remove(temporary.c_str());
+    readPlaces(opened.file, table.places);
+    if (std::ferror(opened.file)) {
+        std::fprintf(stderr, "%s: cannot read the high scores: %s\n", path, std::strerror(errno));
+    }
+    std::fclose(opened.file);
+    insertUnsaved(table.places, table.unsaved);
+}
+
+bool qualifiesForHighScores(int total, const HighScoreTable& table) {
+    return qualifies(total, table.places);
+}
+
+void storeHighScore(int total, const char* name, HighScoreTable& table, const char* path) {
+    if (!isStorableName(name)) {
+        std::fprintf(stderr,
+                     "%s: a high-score name needs 1 to %d characters and no spaces; not stored\n",
+                     path, maxNameLength);
         return;
     }
-    removeLeftoverTemporaries(path);
+    HighScoreEntry entry;
+    std::memcpy(entry.name, name, std::strlen(name) + 1);
+    entry.score = total;
+    insertEntry(table.places, entry);
+    table.unsaved.push_back(entry);
+    saveUnsavedHighScores(table, path);
+}
+
+void swapEntries(HighScoreTable& table, int a, int b) {
+    std::swap(table.places[a], table.places[b]);
+}
+
+bool saveHighScores(const HighScoreTable& table, const char* path) {
+    Places written;
+    const std::string problem = saveUnderLock(path, written, [&table](Places& places) {
+        std::copy(std::begin(table.places), std::end(table.places), std::begin(places));
+    });
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "%s: cannot save the high scores: %s\n", path, problem.c_str());
+    return false;
+}
+
+bool saveUnsavedHighScores(HighScoreTable& table, const char* path) {
+    if (table.unsaved.empty()) return true;
+    const std::string problem = saveUnderLock(path, table.places, [&table](Places& places) {
+        insertUnsaved(places, table.unsaved);
+    });
+    if (problem.empty()) {
+        table.unsaved.clear();
+        table.saveProblem.clear();
+        return true;
+    }
+    table.saveProblem = "Not saved: " + problem;
+    std::fprintf(stderr, "%s: cannot save the high scores: %s; kept to try again: %s\n", path,
+                 problem.c_str(), entriesText(table.unsaved).c_str());
+    return false;
+}
+
+void saveHighScoresAtExit(HighScoreTable& table, const char* path) {
+    if (table.unsaved.empty()) return;
+    if (saveUnsavedHighScores(table, path)) return;
+    std::fprintf(stderr, "%s: the game ends with these high scores not saved: %s\n", path,
+                 entriesText(table.unsaved).c_str());
 }

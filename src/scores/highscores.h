@@ -1,6 +1,9 @@
 // The ten best results and their file, highscore.dat.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "state/state.h"
 
 inline constexpr int highScorePlaces = 10;
@@ -13,17 +16,32 @@ struct HighScoreEntry {
 
 struct HighScoreTable {
     HighScoreEntry places[highScorePlaces];  // place 0 is the best
+    // Entries stored in this run that are not in the file yet, oldest first:
+    // a save that failed keeps them here, the table shows them, and every
+    // later save, return to the title and the exit tries them again.
+    std::vector<HighScoreEntry> unsaved;
+    // Why the last save failed, for the screens; empty once everything is saved.
+    std::string saveProblem;
 };
 
 extern HighScoreTable highScores;
 
-// Reads the file over the table; entries the file has no data for keep theirs.
+// Gives the table that the file holds, places it has no entry for left empty,
+// with the unsaved entries in it; tries to save those first. A missing file is
+// an empty table. A file that cannot be read leaves the places as they are.
 void loadHighScores(HighScoreTable& table = highScores, const char* path = highScoreFile);
 bool qualifiesForHighScores(int total, const HighScoreTable& table = highScores);
-// Replaces the last place, sorts and saves. A name that is empty, too long or
-// holds whitespace would break the file and is refused (nothing changes).
+// Puts the entry into the table and saves it into the table on disk as it is
+// now, so another copy of the game saving at the same time loses nothing. A
+// name that is empty, too long or holds whitespace would break the file and
+// is refused (nothing changes). A failed save keeps the entry unsaved.
 void storeHighScore(int total, const char* name, HighScoreTable& table = highScores,
                     const char* path = highScoreFile);
 void swapEntries(HighScoreTable& table, int a, int b);
-// Writes the table so that the file on disk is always a whole table, old or new.
-void saveHighScores(const HighScoreTable& table = highScores, const char* path = highScoreFile);
+// Writes the ten places as the whole table; the file on disk is always a
+// whole table, old or new. Returns whether it was saved.
+bool saveHighScores(const HighScoreTable& table = highScores, const char* path = highScoreFile);
+// Saves the unsaved entries into the table on disk; true when none is left.
+bool saveUnsavedHighScores(HighScoreTable& table = highScores, const char* path = highScoreFile);
+// The last try, when the game ends: what still cannot be saved is listed on stderr.
+void saveHighScoresAtExit(HighScoreTable& table = highScores, const char* path = highScoreFile);

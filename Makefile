@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 
 RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xdotool x11-apps x11-utils libx11-dev \
-	imagemagick
+	imagemagick desktop-file-utils appstream man-db
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
 SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tools

@@ -14,12 +14,27 @@
 #include <vector>
 
 #include "gfx/skin.h"
+#include "gfx/window_icon.h"
 
 namespace {
 
 void registerQuitAtExitOnce() {
     static const bool registered = std::atexit(SDL_Quit) == 0;
     (void)registered;
+}
+
+// SDL falls back to drawing in the terminal (its libcaca and aalib drivers)
+// when it finds no display. Nobody can play in that, so the game stops there
+// unless the user named the driver.
+bool fellBackToTextMode() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    char name[32] = {};
+    if (!SDL_VideoDriverName(name, sizeof name)) return false;
+    for (const char* text : {"caca", "aalib", "dummy"}) {
+        if (std::strcmp(name, text) == 0) return true;
+    }
+    return false;
 }
 
 int clampToInt(long long value) {
@@ -180,7 +195,14 @@ Screen::Screen(int w, int h, int depth, Uint32 flags) {
     height = h;
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+    } else if (fellBackToTextMode()) {
+        SDL_Quit();
+        std::fprintf(stderr,
+                     "quintroll: needs a graphical display and found none (is DISPLAY "
+                     "set to a running X server?)\n");
+        return;
     }
+    setWindowIcon();
     surface = SDL_SetVideoMode(w, h, depth, flags);
     if (!surface) std::fprintf(stderr, "Unable to set %d x %d video: %s\n", w, h, SDL_GetError());
     Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096);

@@ -1,0 +1,47 @@
+// Where the game's files live: the working directory, or for an installed game the per-user data
+// directory.
+#pragma once
+
+#include <string>
+
+// A skin as skin.txt names it: the skin directory and the music file.
+struct SkinChoice {
+    std::string directory;
+    std::string music;
+};
+
+// Where this run keeps skin.txt and highscore.dat.
+enum class DataPlace {
+    WorkingDirectory,  // the working directory holds skin.txt: everything as always
+    UserDirectory,     // an installed game, now inside its per-user data directory
+    NoSkin,            // a game run from its build tree, with no skin.txt here
+    Failed,            // the per-user directory could not be used; a line said why
+};
+
+// The installed game's read-only data (share/games/quintroll beside the games
+// directory that holds the binary), as an absolute path; empty when the game
+// runs from a build tree.
+std::string installedDataDirectory();
+
+// $XDG_DATA_HOME/quintroll, or ~/.local/share/quintroll when XDG_DATA_HOME is
+// unset or not absolute; empty when there is no home directory either.
+std::string userDataDirectory();
+
+// The installed skin NAME (a directory under the installed data's skins/)
+// with the music.ogg inside it, by absolute paths; empty fields when the game
+// is not installed. Does not check that the skin exists.
+SkinChoice installedSkin(const std::string& name);
+
+// Writes skin.txt at path naming the choice, replacing the file whole. Names
+// that skin.txt cannot carry (too long for its fields, holding whitespace, or
+// empty) are refused. Returns "" on success, else the one line to show.
+std::string writeSkinTxt(const std::string& path, const SkinChoice& choice);
+
+// Start-up: a working directory holding skin.txt is used as it is. Otherwise an
+// installed game makes and enters its per-user data directory, and writes a
+// skin.txt naming the installed classic skin there if it has none yet. Prints
+// one line on stderr when it fails.
+DataPlace enterDataDirectory();
+
+// The line shown after "skin.txt: not found" when the game runs from its build tree.
+const char* noSkinHint();

@@ -1,0 +1,79 @@
+// The optimal strategy for one score card: the expected score still to come from every state of
+// a card, solved exactly, and the best move for the dice on the table. Pure C++, no SDL.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The rules that set this game apart from the textbook dice game, as switches, so that one
+// solver plays both and the textbook figure can check it.
+struct StrategyRules {
+    int fiveOfAKindScore = 100;
+    bool fiveOfAKindBonus = true;  // a further five of a kind earns 100 and ends the turn
+    bool fullHouseTakesFiveOfAKind = true;
+};
+
+inline constexpr StrategyRules gameRules{};
+inline constexpr StrategyRules textbookRules{50, false, false};
+
+inline constexpr int categoryCount = 13;
+inline constexpr int upperCap = 63;
+
+// A card between two turns: the written rows (bit c for category c, see rowOfCategory), the
+// upper sum capped at 63, and whether the five-of-a-kind row holds 100 or more.
+struct CardPosition {
+    unsigned written = 0;
+    int upperSum = 0;
+    bool fiveOfAKindScored = false;
+};
+
+// The card row (a ScoreRow) that category c writes: the six upper rows, then the seven lower.
+int rowOfCategory(int category);
+// The category of a claimable row, or -1.
+int categoryOfRow(int row);
+
+// The expected score still to come from every reachable card position under optimal play.
+struct StrategyTable {
+    StrategyRules rules;
+    std::vector<double> values;  // by positionIndex; NaN for a position no game reaches
+
+    double valueOf(const CardPosition& position) const;
+};
+
+// Solves every position, the positions with the same number of written rows on `threads`
+// threads at a time (0: one per processor).
+StrategyTable solveStrategy(const StrategyRules& rules, int threads = 0);
+
+// One position's value from the values of the positions after it in `table`.
+double solvePosition(const StrategyTable& table, const CardPosition& position);
+
+// Number of slots in a table, and the slot of a position (-1 when no game reaches it).
+int positionCount();
+int positionIndex(const CardPosition& position);
+
+// One turn from a position, with the dice's rolls left: 2 or 1 after a roll, 0 after the last.
+enum class MoveKind { Roll, Write, TakeBonus };
+struct TurnDecision {
+    MoveKind kind = MoveKind::Roll;
+    bool hold[5] = {};    // for Roll: the dice to keep
+    int category = -1;    // for Write
+    double expected = 0;  // expected score still to come, this turn included
+};
+
+// The best move for `dice` (faces minus one) with `rollsLeft` rolls left; before the first
+// roll (rollsLeft 3) it is a roll with nothing held.
+TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position,
+                        const int dice[5], int rollsLeft);
+
+// One turn's value from `position` when a five-of-a-kind bonus is worth 100 plus
+// `bonusContinuation`, and the probability that the best play ends it with a bonus. At the
+// position's own value the turn is worth that value again: the bonus's fixed point.
+struct TurnValue {
+    double value = 0;
+    double bonusProbability = 0;
+};
+TurnValue turnValue(const StrategyTable& table, const CardPosition& position,
+                    double bonusContinuation);
+
+// What a category scores for dice (faces minus one) under `rules`.
+int strategyScore(const StrategyRules& rules, int category, const int dice[5]);

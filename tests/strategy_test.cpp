@@ -1,0 +1,137 @@
+// The optimal strategy: the textbook game's published figure, moves known by hand, and the
+// five-of-a-kind bonus's fixed point against its closed form.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "state/state.h"
+#include "strategy/strategy.h"
+
+namespace {
+
+constexpr unsigned allWritten = (1u << categoryCount) - 1;
+
+unsigned onlyFree(int row) { return allWritten & ~(1u << categoryOfRow(row)); }
+
+const StrategyTable& gameTable() {
+    static const StrategyTable table = solveStrategy(gameRules);
+    return table;
+}
+
+// A table that knows only one position: enough for a card with one free row, whose
+// successors are full cards.
+StrategyTable oneFreeRowTable(const CardPosition& position) {
+    StrategyTable table{gameRules, std::vector<double>(positionCount(), 0)};
+    table.values[positionIndex(position)] = solvePosition(table, position);
+    return table;
+}
+
+TEST(StrategyTest, TextbookGameReproducesThePublishedFigure) {
+    const StrategyTable table = solveStrategy(textbookRules);
+    EXPECT_NEAR(table.valueOf({}), 245.87, 0.005);
+}
+
+TEST(StrategyTest, RuleSwitchesChangeOnlyTheirRows) {
+    const int five[5] = {3, 3, 3, 3, 3};
+    const int house[5] = {1, 1, 4, 4, 4};
+    const int fiveOfAKind = categoryOfRow(FiveOfAKind), fullHouse = categoryOfRow(FullHouse);
+    EXPECT_EQ(strategyScore(gameRules, fiveOfAKind, five), 100);
+    EXPECT_EQ(strategyScore(textbookRules, fiveOfAKind, five), 50);
+    EXPECT_EQ(strategyScore(gameRules, fullHouse, five), 25);
+    EXPECT_EQ(strategyScore(textbookRules, fullHouse, five), 0);
+    EXPECT_EQ(strategyScore(textbookRules, fullHouse, house), 25);
+    EXPECT_EQ(strategyScore(textbookRules, categoryOfRow(Fours), five), 20);
+}
+
+struct MoveCase {
+    const char* what;
+    unsigned written;
+    int upperSum;
+    bool fiveOfAKindScored;
+    int faces[5];
+    int rollsLeft;
+    MoveKind kind;
+    int row;           // for Write
+    const char* hold;  // for Roll: "x" for each die kept, "." for each thrown again
+};
+
+const MoveCase moveCases[] = {
+    {"five of a kind on a fresh card", 0, 0, false, {4, 4, 4, 4, 4}, 2, MoveKind::Write,
+     FiveOfAKind, ""},
+    {"large straight on the first roll", 0, 0, false, {2, 3, 4, 5, 6}, 2, MoveKind::Write,
+     LargeStraight, ""},
+    {"a further five of a kind takes the bonus", 1u << categoryOfRow(FiveOfAKind), 0, true,
+     {6, 6, 6, 6, 6}, 1, MoveKind::TakeBonus, -1, ""},
+    {"the last free row is written", onlyFree(Chance), 0, false, {6, 6, 6, 6, 5}, 0,
+     MoveKind::Write, Chance, ""},
+    {"only sixes free keeps the sixes", onlyFree(Sixes), 63, false, {6, 1, 6, 2, 3}, 2,
+     MoveKind::Roll, -1, "x.x.."},
+    {"only five of a kind free keeps the triple", onlyFree(FiveOfAKind), 63, false,
+     {4, 2, 4, 1, 4}, 2, MoveKind::Roll, -1, "x.x.x"},
+    {"only the large straight free keeps one to four", onlyFree(LargeStraight), 63, false,
+     {1, 2, 3, 4, 4}, 1, MoveKind::Roll, -1, "xxxx."},
+    {"a small straight in hand is written at once", onlyFree(SmallStraight), 63, false,
+     {1, 2, 3, 4, 6}, 2, MoveKind::Write, SmallStraight, ""},
+    {"chance keeps what beats the average die", onlyFree(Chance), 63, false, {6, 5, 1, 2, 4},
+     1, MoveKind::Roll, -1, "xx..x"},
+    {"only the full house free keeps two pairs", onlyFree(FullHouse), 63, false,
+     {2, 5, 2, 1, 5}, 2, MoveKind::Roll, -1, "xxx.x"},
+};
+
+TEST(StrategyTest, MovesKnownByHand) {
+    for (const MoveCase& c : moveCases) {
+        SCOPED_TRACE(c.what);
+        const CardPosition position{c.written, c.upperSum, c.fiveOfAKindScored};
+        StrategyTable small;
+        const bool oneFree = std::popcount(c.written) == categoryCount - 1;
+        if (oneFree) small = oneFreeRowTable(position);
+        const StrategyTable& table = oneFree ? small : gameTable();
+        int dice[5];
+        for (int die = 0; die < 5; ++die)
+            dice[die] = c.faces[die] - 1;
+        const TurnDecision decision = decideTurn(table, position, dice, c.rollsLeft);
+        ASSERT_EQ(int(decision.kind), int(c.kind));
+        if (c.kind == MoveKind::Write) EXPECT_EQ(rowOfCategory(decision.category), c.row);
+        if (c.kind != MoveKind::Roll) continue;
+        std::string hold;
+        for (bool kept : decision.hold)
+            hold += kept ? 'x' : '.';
+        EXPECT_EQ(hold, c.hold);
+    }
+}
+
+TEST(StrategyTest, BeforeTheFirstRollTheAdviceIsTheCardsValue) {
+    const int dice[5] = {};
+    const TurnDecision decision = decideTurn(gameTable(), {}, dice, 3);
+    EXPECT_EQ(int(decision.kind), int(MoveKind::Roll));
+    EXPECT_EQ(decision.expected, gameTable().valueOf({}));
+    for (bool kept : decision.hold)
+        EXPECT_FALSE(kept);
+}
+
+// With one free row and the bonus open, the card's value V satisfies V = a + b V, where a is
+// what the turn scores and b the chance that it ends with a bonus, both under the best play at
+// V. Found a second way: plain repetition of the turn from 0, then V = a / (1 - b).
+TEST(StrategyTest, BonusFixedPointMatchesItsClosedForm) {
+    for (int row : {Chance, Ones, FullHouse}) {
+        SCOPED_TRACE(row);
+        const CardPosition open{onlyFree(row), 63, true};
+        const StrategyTable table = oneFreeRowTable(open);
+        double repeated = 0;
+        for (int step = 0; step < 60; ++step)
+            repeated = turnValue(table, open, repeated).value;
+        const TurnValue turn = turnValue(table, open, repeated);
+        const double scored = turn.value - turn.bonusProbability * repeated;
+        const double closedForm = scored / (1 - turn.bonusProbability);
+        EXPECT_NEAR(closedForm, table.valueOf(open), 1e-9);
+        EXPECT_NEAR(turnValue(table, open, table.valueOf(open)).value, table.valueOf(open), 1e-9);
+
+        const CardPosition closed{onlyFree(row), 63, false};
+        EXPECT_GT(table.valueOf(open), oneFreeRowTable(closed).valueOf(closed));
+        EXPECT_GT(turn.bonusProbability, 0);
+    }
+}
+
+}  // namespace

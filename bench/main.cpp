@@ -3,6 +3,7 @@
 //   --restarts=N  N returns to the title through the frame functions, with the
 //                 resident memory after the first and after the last
 //   --frames=N    N end-of-game frames and nothing else, for a profiler
+//   --strategy=N  the optimal strategy's figures, with N simulated games
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "state/state.h"
 
 void profiledFrames(Pass& pass, int count);
+int runStrategy(long games);
 
 namespace {
 
@@ -204,6 +206,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (countOption(argv[i], "--restarts=", count)) return runRestarts(count);
         if (countOption(argv[i], "--frames=", count)) return runFrames(count);
+        if (countOption(argv[i], "--strategy=", count)) return runStrategy(count);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -217,8 +217,8 @@ struct TurnEvaluator {
         next.written |= 1u << cat;
         if (cat < faceCount) next.upperSum = std::min(upperCap, p.upperSum + score);
         if (cat == fiveOfAKindCategory) next.fiveOfAKindScored = score > 0;
-        const double gain = p.upperSum < upperCap && next.upperSum >= upperCap ? upperBonusValue
-                                                                                 : 0;
+        const double gain =
+            p.upperSum < upperCap && next.upperSum >= upperCap ? upperBonusValue : 0;
         if (std::popcount(next.written) == categoryCount) return gain;
         return gain + values[positionIndex(next)];
     }
@@ -256,7 +256,8 @@ struct TurnEvaluator {
     template <bool withSlope>
     void settleFinal(double continuation) {
         for (int r = 0; r < rollCount; ++r) {
-            const bool bonus = bonusOpen && sets.fiveOfAKind[r] && bonusValue + continuation > written[r];
+            const bool bonus =
+                bonusOpen && sets.fiveOfAKind[r] && bonusValue + continuation > written[r];
             finalThrow.value[r] = bonus ? bonusValue + continuation : written[r];
             if constexpr (withSlope) finalThrow.slope[r] = bonus ? 1 : 0;
         }
@@ -316,7 +317,9 @@ void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned
 
 }  // namespace
 
-int rowOfCategory(int category) { return category < faceCount ? category : category + 3; }
+int rowOfCategory(int category) {
+    return category < faceCount ? category : category + 3;
+}
 
 int categoryOfRow(int row) {
     if (row >= Ones && row <= Sixes) return row;
@@ -331,7 +334,9 @@ int strategyScore(const StrategyRules& rules, int category, const int dice[5]) {
     return scoreOf(diceSets(), rules, category, diceSets().indexOf(c));
 }
 
-int positionCount() { return 3 * 64 * upperSlots().total; }
+int positionCount() {
+    return 3 * 64 * upperSlots().total;
+}
 
 int positionIndex(const CardPosition& p) {
     const UpperSlots& u = upperSlots();
@@ -386,15 +391,36 @@ TurnValue turnValue(const StrategyTable& table, const CardPosition& position,
     return turn.run<true>(bonusContinuation);
 }
 
-TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position,
-                        const int dice[5], int rollsLeft) {
+struct TurnPlan {
+    TurnEvaluator turn;
+    CardPosition position;
+    double value;
+};
+
+void TurnPlanDeleter::operator()(TurnPlan* plan) const {
+    delete plan;
+}
+
+TurnPlanPtr planTurn(const StrategyTable& table, const CardPosition& position) {
+    TurnPlanPtr plan(new TurnPlan{{table.rules, table.values}, position, table.valueOf(position)});
+    if (std::popcount(position.written) < categoryCount) {
+        plan->turn.prepare(position);
+        plan->turn.run<false>(plan->value);
+    }
+    return plan;
+}
+
+TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position, const int dice[5],
+                        int rollsLeft) {
+    return decideTurn(*planTurn(table, position), dice, rollsLeft);
+}
+
+TurnDecision decideTurn(const TurnPlan& plan, const int dice[5], int rollsLeft) {
     TurnDecision decision;
-    decision.expected = table.valueOf(position);
-    if (rollsLeft >= rollsPerTurn || std::popcount(position.written) >= categoryCount)
+    decision.expected = plan.value;
+    if (rollsLeft >= rollsPerTurn || std::popcount(plan.position.written) >= categoryCount)
         return decision;
-    TurnEvaluator turn{table.rules, table.values};
-    turn.prepare(position);
-    turn.run<false>(decision.expected);
+    const TurnEvaluator& turn = plan.turn;
     const DiceSets& s = turn.sets;
     Counts c{};
     for (int die = 0; die < diceCount; ++die)
@@ -409,8 +435,10 @@ TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position
             const int k = s.subsets[i];
             if (k != roll && (keep < 0 || kept.value[k] > kept.value[keep])) keep = k;
         }
-        if (kept.value[keep] <= turn.finalThrow.value[roll] + 1e-9) keep = -1;
-        else decision.expected = kept.value[keep];
+        if (kept.value[keep] <= turn.finalThrow.value[roll] + 1e-9)
+            keep = -1;
+        else
+            decision.expected = kept.value[keep];
     }
     if (keep >= 0) {
         Counts left = s.counts[keep];

@@ -2,7 +2,7 @@
 // a card, solved exactly, and the best move for the dice on the table. Pure C++, no SDL.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 // The rules that set this game apart from the textbook dice game, as switches, so that one
@@ -60,10 +60,19 @@ struct TurnDecision {
     double expected = 0;  // expected score still to come, this turn included
 };
 
+// One turn's values from a position, worked out once for all the decisions of that turn.
+struct TurnPlan;
+struct TurnPlanDeleter {
+    void operator()(TurnPlan* plan) const;
+};
+using TurnPlanPtr = std::unique_ptr<TurnPlan, TurnPlanDeleter>;
+TurnPlanPtr planTurn(const StrategyTable& table, const CardPosition& position);
+
 // The best move for `dice` (faces minus one) with `rollsLeft` rolls left; before the first
 // roll (rollsLeft 3) it is a roll with nothing held.
-TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position,
-                        const int dice[5], int rollsLeft);
+TurnDecision decideTurn(const TurnPlan& plan, const int dice[5], int rollsLeft);
+TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position, const int dice[5],
+                        int rollsLeft);
 
 // One turn's value from `position` when a five-of-a-kind bonus is worth 100 plus
 // `bonusContinuation`, and the probability that the best play ends it with a bonus. At the

@@ -1,0 +1,172 @@
+// The optimal strategy's figures: both rule sets' values, the solve's time and memory, the
+// time of one decision, and a Monte Carlo of the policy against its own exact value.
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "state/state.h"
+#include "strategy/strategy.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long statusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+    return -1;
+}
+
+struct GameResult {
+    int score = 0;
+    int bonuses = 0;
+    bool upperBonus = false;
+};
+
+// One card played by the strategy with fair dice; `decisionSeconds`, when given, receives the
+// time of every decision taken from scratch, as the game takes it: the turn's values and the move.
+GameResult playCard(const StrategyTable& table, std::mt19937_64& rng,
+                    std::vector<double>* decisionSeconds = nullptr) {
+    GameResult game;
+    CardPosition position;
+    while (std::popcount(position.written) < categoryCount) {
+        int dice[5];
+        for (int& die : dice)
+            die = int(rng() % 6);
+        TurnPlanPtr plan = planTurn(table, position);
+        for (int rollsLeft = 2;; --rollsLeft) {
+            const TurnDecision d = decideTurn(*plan, dice, rollsLeft);
+            if (decisionSeconds) {
+                const Clock::time_point start = Clock::now();
+                decideTurn(table, position, dice, rollsLeft);
+                decisionSeconds->push_back(secondsSince(start));
+            }
+            if (d.kind == MoveKind::TakeBonus) {
+                game.score += 100;
+                ++game.bonuses;
+                break;
+            }
+            if (d.kind == MoveKind::Write) {
+                const int score = strategyScore(table.rules, d.category, dice);
+                game.score += score;
+                position.written |= 1u << d.category;
+                if (d.category < faceCount) {
+                    const int before = position.upperSum;
+                    position.upperSum = std::min(upperCap, before + score);
+                    if (before < upperCap && position.upperSum >= upperCap) {
+                        game.score += 35;
+                        game.upperBonus = true;
+                    }
+                }
+                if (d.category == categoryOfRow(FiveOfAKind))
+                    position.fiveOfAKindScored = score > 0;
+                break;
+            }
+            for (int die = 0; die < 5; ++die)
+                if (!d.hold[die]) dice[die] = int(rng() % 6);
+        }
+    }
+    return game;
+}
+
+struct Tally {
+    double sum = 0, squares = 0, bonuses = 0, upperBonuses = 0;
+    long games = 0;
+    void add(const GameResult& g) {
+        sum += g.score;
+        squares += double(g.score) * g.score;
+        bonuses += g.bonuses;
+        upperBonuses += g.upperBonus;
+        ++games;
+    }
+    void add(const Tally& t) {
+        sum += t.sum;
+        squares += t.squares;
+        bonuses += t.bonuses;
+        upperBonuses += t.upperBonuses;
+        games += t.games;
+    }
+};
+
+Tally simulate(const StrategyTable& table, long games) {
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<Tally> tallies(threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            std::mt19937_64 rng(0x51ced + t);
+            for (long g = t; g < games; g += threads)
+                tallies[t].add(playCard(table, rng));
+        });
+    Tally all;
+    for (int t = 0; t < threads; ++t) {
+        pool[t].join();
+        all.add(tallies[t]);
+    }
+    return all;
+}
+
+StrategyTable timedSolve(const char* name, const StrategyRules& rules, int threads) {
+    const Clock::time_point start = Clock::now();
+    StrategyTable table = solveStrategy(rules, threads);
+    std::printf("strategy: %s rules: optimal expected score %.4f, solved in %.3f s on %d threads\n",
+                name, table.valueOf({}), secondsSince(start),
+                threads ? threads : int(std::thread::hardware_concurrency()));
+    return table;
+}
+
+}  // namespace
+
+int runStrategy(long games) {
+    const long residentBefore = statusKilobytes("VmRSS:");
+    const StrategyTable game = timedSolve("game", gameRules, 0);
+    const long peak = statusKilobytes("VmHWM:");
+    std::printf(
+        "strategy: table of %d positions, %zu kB; peak resident memory %ld kB, %ld kB above "
+        "the %ld kB before the solve\n",
+        positionCount(), game.values.size() * sizeof(double) / 1024, peak, peak - residentBefore,
+        residentBefore);
+    timedSolve("game", gameRules, 1);
+    timedSolve("textbook", textbookRules, 0);
+
+    std::mt19937_64 rng(13);
+    std::vector<double> seconds;
+    for (int g = 0; g < 20; ++g)
+        playCard(game, rng, &seconds);
+    std::sort(seconds.begin(), seconds.end());
+    std::printf(
+        "strategy: one decision from scratch over 20 games: median "
+        "%.1f us, worst %.1f us (target: 5 ms)\n",
+        seconds[seconds.size() / 2] * 1e6, seconds.back() * 1e6);
+
+    const Clock::time_point start = Clock::now();
+    const Tally t = simulate(game, games);
+    const double mean = t.sum / t.games;
+    const double deviation = std::sqrt((t.squares - t.sum * mean) / (t.games - 1));
+    const double error = deviation / std::sqrt(double(t.games));
+    const double exact = game.valueOf({});
+    std::printf(
+        "strategy: %ld simulated games in %.1f s: mean %.4f, standard error %.4f, "
+        "deviation %.2f; exact %.4f is %.2f standard errors away (agrees within 3: %s)\n",
+        t.games, secondsSince(start), mean, error, deviation, exact, std::abs(mean - exact) / error,
+        std::abs(mean - exact) <= 3 * error ? "yes" : "NO");
+    std::printf("strategy: upper bonus in %.2f%% of games; %.4f five-of-a-kind bonuses a game\n",
+                100 * t.upperBonuses / t.games, t.bonuses / t.games);
+    return 0;
+}

@@ -30,6 +30,7 @@
 #include "gfx/skin.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
+#include "screens/input.h"
 #include "state/state.h"
 #include "support/support.h"
 #include "support/test_skin.h"
@@ -488,11 +489,8 @@ TEST(FaultAsPlayer, AnUnwritableDirectoryKeepsTheOldTableAndSaysSo) {
         cards[0].rowValue[GrandTotal] = 500;
         std::snprintf(turn.nameBuffer, sizeof turn.nameBuffer, "%s", "Winner");
         turn.nameLength = 6;
-        SDL_Event enter{};
-        enter.type = SDL_KEYDOWN;
-        enter.key.keysym.sym = SDLK_RETURN;
         try {
-            handleNameEntry(enter, nullptr);
+            storeTypedName();
         } catch (const ReturnToTitle&) {
             return 0;
         }

@@ -59,17 +59,18 @@ TEST_F(GameFrameTest, RollButtonShowsPressedUntilTheReleaseRolls) {
     EXPECT_EQ(turn.rollButtonFrame, 1);
     EXPECT_EQ(cards[0].rollsLeft, 3);
 
+    rollsShow(2, 4, 6, 1, 3);
     pushRelease(rollSpot().x, rollSpot().y, SDL_BUTTON_RIGHT);
     gameFrame(pass);
     EXPECT_EQ(turn.rollButtonFrame, 0);
     EXPECT_EQ(cards[0].rollsLeft, 2);
     EXPECT_EQ(pixel(rollsLeft.x + 1, rollsLeft.y + 1), rollsLeftColour(2));
     EXPECT_NE(pixel(rollPrompt.x + 1, rollPrompt.y + 1), promptColour);
+    const int shown[diceCount] = {1, 3, 5, 0, 2};
     for (int slot = 0; slot < diceCount; ++slot) {
-        const int face = turn.dice[slot];
-        ASSERT_GE(face, 0);
-        ASSERT_LE(face, 5);
-        EXPECT_EQ(pixel(dieSpot(slot).x, dieSpot(slot).y), faceColour(face)) << "slot " << slot;
+        EXPECT_EQ(turn.dice[slot], shown[slot]) << "slot " << slot;
+        EXPECT_EQ(pixel(dieSpot(slot).x, dieSpot(slot).y), faceColour(shown[slot]))
+            << "slot " << slot;
     }
 }
 
@@ -151,15 +152,14 @@ TEST_F(GameFrameTest, AClaimWritesTheRowAndPassesTheTurn) {
 }
 
 TEST_F(GameFrameTest, AnUpperRowScoresTheDiceOnTheTableEvenWhenRolledInTheSameFrame) {
+    rollsShow(1, 1, 1, 1, 1);
     roll();
+    rollsShow(6, 6, 6, 1, 2);
     const Point sixes = scoreCell(0, Sixes);
     pushClick(rollSpot().x, rollSpot().y);
     pushClick(sixes.x, sixes.y);
     gameFrame(pass);
-    int sixesShown = 0;
-    for (int face : turn.dice)
-        sixesShown += face == 5 ? 6 : 0;
-    EXPECT_EQ(cards[0].rowValue[Sixes], sixesShown);
+    EXPECT_EQ(cards[0].rowValue[Sixes], 18);
 }
 
 TEST_F(GameFrameTest, AReleaseOnTheLineBetweenTwoCellsClaimsTheUpperFreeOne) {

@@ -19,6 +19,9 @@ void rollDice(TurnState& state);
 // The same roll on the current player's card in playerCards, reading the calendar time in
 // seconds from clock on every pass; rollDice(state) is this with cards and the system clock.
 void rollDice(TurnState& state, PlayerCard (&playerCards)[maxPlayers], std::time_t (*clock)());
+// Puts faces on the dice not held and takes one roll from the current player's card.
+void takeRoll(TurnState& state, PlayerCard (&playerCards)[maxPlayers],
+              const int (&faces)[diceCount]);
 // Writes row into the current player's card and ends the turn. An upper row takes the face
 // total of the dice as they lie now, so a roll and a claim in one frame score the dice shown.
 void claimRow(TurnState& state, PlayerCard (&playerCards)[maxPlayers], int row);
@@ -28,3 +31,7 @@ void claimFiveOfAKindBonus(TurnState& state, PlayerCard (&playerCards)[maxPlayer
 void endTurn(TurnState& state, PlayerCard (&playerCards)[maxPlayers]);
 // True once all thirteen categories of the card are written.
 bool cardComplete(const PlayerCard& card);
+// True once every card in play is complete: the game is over.
+bool allCardsComplete(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]);
+// The seat with the highest grand total; of equal totals the earlier seat.
+int rankWinner(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]);

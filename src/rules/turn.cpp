@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "rules/moves.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
 
@@ -63,14 +64,26 @@ void rollDice(TurnState& state) {
     rollDice(state, cards, systemClock);
 }
 
-// A held die is skipped and draws no random numbers, so the dice after it roll exactly as
-// they would have had it been left out.
 void rollDice(TurnState& state, PlayerCard (&playerCards)[maxPlayers], std::time_t (*clock)()) {
-    for (int die = 0; die < diceCount; ++die) {
-        if (!state.held[die]) state.dice[die] = rollOneDie(clock);
-    }
+    takeRoll(state, playerCards, rollMove(state, clock).faces);
+}
+
+void takeRoll(TurnState& state, PlayerCard (&playerCards)[maxPlayers],
+              const int (&faces)[diceCount]) {
+    for (int die = 0; die < diceCount; ++die)
+        if (!state.held[die]) state.dice[die] = faces[die];
     playerCards[state.currentPlayer].rollsLeft -= 1;
     state.rollButtonFrame = 0;
+}
+
+// A held die is skipped and draws no random numbers, so the dice after it roll exactly as
+// they would have had it been left out.
+Move rollMove(const TurnState& state, std::time_t (*clock)()) {
+    Move move{.kind = MoveKind::Roll};
+    for (int die = 0; die < diceCount; ++die)
+        move.faces[die] =
+            state.held[die] ? state.dice[die] : rollOneDie(clock ? clock : systemClock);
+    return move;
 }
 
 void claimRow(TurnState& state, PlayerCard (&playerCards)[maxPlayers], int row) {
@@ -101,4 +114,30 @@ void endTurn(TurnState& state, PlayerCard (&playerCards)[maxPlayers]) {
 
 bool cardComplete(const PlayerCard& card) {
     return card.turnsTaken >= turnsPerGame;
+}
+
+bool allCardsComplete(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]) {
+    for (int player = 0; player < state.playerCount; ++player)
+        if (!cardComplete(playerCards[player])) return false;
+    return true;
+}
+
+// Bubble passes that swap only strictly lower totals upwards, so of players
+// with the same total the earlier seat wins.
+int rankWinner(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]) {
+    int totals[maxPlayers] = {};
+    int seats[maxPlayers] = {};
+    for (int player = 0; player < state.playerCount; ++player) {
+        totals[player] = playerCards[player].rowValue[GrandTotal];
+        seats[player] = player;
+    }
+    for (int pass = 0; pass < state.playerCount - 1; ++pass) {
+        for (int place = 1; place < state.playerCount - pass; ++place) {
+            if (totals[place - 1] < totals[place]) {
+                swapInts(totals[place - 1], totals[place]);
+                swapInts(seats[place - 1], seats[place]);
+            }
+        }
+    }
+    return seats[0];
 }

@@ -9,7 +9,6 @@
 #include "scores/highscores.h"
 #include "state/state.h"
 
-int soundEnabled = 1;
 Mix_Music* music = nullptr;
 bool musicPlaying = false;
 

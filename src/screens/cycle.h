@@ -47,7 +47,6 @@ struct Pass {
     int titleCountDrawn = -1;
 };
 
-extern int soundEnabled;
 extern Mix_Music* music;
 extern bool musicPlaying;
 
@@ -67,17 +66,12 @@ void titleIteration(Pass& pass);
 void applyMusicRule();
 // One frame of the game screen, input to refresh. Throws ReturnToTitle.
 void gameFrame(Pass& pass);
-// Detects the end of the game, ranks the players and draws the dialogs.
-void endOfGameFrame(Pass& pass);
-// The state half of endOfGameFrame: the end of the game, the ranking and the
-// high-score test, without drawing.
+// Detects the end of the game, ranks the players and makes the high-score test.
 void updateEndOfGame();
-// The drawing half: the dialogs over everything else.
+// The end-of-game dialogs over everything else.
 void drawEndOfGame(Pass& pass);
 // Drains the event queue and applies every event to the game state.
 void handleGameEvents(Screen& screen);
-// Typing the high-score name: characters, backspace, return to store it.
-void handleNameEntry(const SDL_Event& event, const Uint8* keyState);
 // Brakes a loop to the 60 Hz of a display refresh: waits out the rest of the
 // current 1/60 s frame. Frame functions called by tests never wait.
 void paceFrame();

@@ -1,19 +1,17 @@
-// Play input: applies each mouse event of a game frame to the game state.
+// Game-screen input: the mouse and keys interpreted into moves, and the moves played.
+#include <cctype>
+
 #include "gfx/display.h"
 #include "gfx/skin.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
 #include "screens/cycle.h"
+#include "screens/input.h"
 
 namespace {
 
 struct Pointer {
     uint32_t x, y;
 };
-
-PlayerCard& currentCard() {
-    return cards[turn.currentPlayer];
-}
 
 SkinRect scoreCell(int player, int row) {
     const SkinRect& grid = layout.scoreGrid;
@@ -24,65 +22,88 @@ bool inCurrentCell(int row, Pointer at) {
     return hotSpotContains(scoreCell(turn.currentPlayer, row), at.x, at.y);
 }
 
-void handleRollButton(bool press, Pointer at) {
-    if (currentCard().rollsLeft <= 0 || !hotSpotContains(layout.rollButton, at.x, at.y)) return;
-    if (press)
-        turn.rollButtonFrame = 1;
-    else
-        rollDice(turn);
+void interpretRollButton(bool press, Pointer at, MoveList& moves) {
+    if (!hotSpotContains(layout.rollButton, at.x, at.y)) return;
+    moves.add({.kind = press ? MoveKind::PressRoll : MoveKind::Roll});
 }
 
-void handleHolds(Pointer at) {
-    if (currentCard().rollsLeft > 2) return;
-    for (int die = 0; die < diceCount; ++die)
-        if (hotSpotContains(layout.dieSprites[die], at.x, at.y)) turn.held[die] = !turn.held[die];
-}
-
-void handleBonus(Pointer at) {
-    const PlayerCard& card = currentCard();
-    if (card.rollsLeft <= 2 && card.rowValue[FiveOfAKind] > 0 && inCurrentCell(FiveOfAKind, at) &&
-        isFiveOfAKind(turn.dice))
-        claimFiveOfAKindBonus(turn, cards);
-}
-
-// The scan goes on past a claim with the next player, whose rolls are all
-// left, so one release never writes two rows.
-void handleClaims(Pointer at) {
-    for (int row = 0; row < scoreRowCount; ++row) {
-        if (!isClaimableRow(row)) continue;
-        const PlayerCard& card = currentCard();
-        if (card.rowFilled[row] == 0 && card.rollsLeft <= 2 && inCurrentCell(row, at))
-            claimRow(turn, cards, row);
-    }
-}
-
-void handleButtons(const SDL_Event& event, Pointer at) {
-    const bool release = event.type == SDL_MOUSEBUTTONUP;
-    if (release && hotSpotContains(layout.soundButton, at.x, at.y))
-        soundEnabled = (soundEnabled + 1) % 2;
-    if (release && hotSpotContains(layout.quitButton, at.x, at.y)) returnToTitle();
-    if (turn.gameOver) return;
-    handleRollButton(!release, at);
-    if (!release) return;
-    handleHolds(at);
-    handleBonus(at);
-    handleClaims(at);
+// Every row under the pointer is asked for, top to bottom: the first free one
+// is written and passes the turn, and the rest are refused to the next player,
+// whose rolls are all left, so one release never writes two rows.
+void interpretCard(Pointer at, MoveList& moves) {
+    if (inCurrentCell(FiveOfAKind, at)) moves.add({.kind = MoveKind::TakeBonus});
+    for (int row = 0; row < scoreRowCount; ++row)
+        if (isClaimableRow(row) && inCurrentCell(row, at))
+            moves.add({.kind = MoveKind::WriteRow, .row = row});
 }
 
 // Which mouse button is never examined: every button acts alike.
-void applyGameEvent(const SDL_Event& event, const Uint8* keyState) {
-    if (event.type == SDL_QUIT) turn.running = false;
-    const bool mouseButton = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-    if (turn.gameOver && turn.highScoreQualified == 0 && event.type == SDL_MOUSEBUTTONUP)
-        returnToTitle();
-    if (turn.nameEntryActive) handleNameEntry(event, keyState);
-    if (mouseButton) handleButtons(event, {event.button.x, event.button.y});
+void interpretButtons(const SDL_Event& event, MoveList& moves) {
+    const bool release = event.type == SDL_MOUSEBUTTONUP;
+    const Pointer at{event.button.x, event.button.y};
+    if (release && hotSpotContains(layout.soundButton, at.x, at.y))
+        moves.add({.kind = MoveKind::ToggleSound});
+    if (release && hotSpotContains(layout.quitButton, at.x, at.y))
+        moves.add({.kind = MoveKind::Quit});
+    interpretRollButton(!release, at, moves);
+    if (!release) return;
+    for (int die = 0; die < diceCount; ++die)
+        if (hotSpotContains(layout.dieSprites[die], at.x, at.y))
+            moves.add({.kind = MoveKind::Hold, .die = die});
+    interpretCard(at, moves);
+}
+
+bool shiftHeld(const Uint8* keyState) {
+    return keyState && (keyState[SDLK_LSHIFT] || keyState[SDLK_RSHIFT]);
+}
+
+// Keys from 33 to 122 type themselves; shift makes letters capitals.
+void interpretKey(const SDL_keysym& key, const Uint8* keyState, MoveList& moves) {
+    const int sym = key.sym;
+    if (sym >= 33 && sym <= 122)
+        moves.add({.kind = MoveKind::TypeCharacter,
+                   .character = shiftHeld(keyState) ? std::toupper(sym) : sym});
+    else if (sym == SDLK_BACKSPACE)
+        moves.add({.kind = MoveKind::Backspace});
+    else if (sym == SDLK_RETURN)
+        moves.add({.kind = MoveKind::Return});
 }
 
 }  // namespace
 
+RollSource rollSource = rollOnSystemClock;
+
+Move rollOnSystemClock(const TurnState& turn) {
+    return rollMove(turn);
+}
+
+void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList& moves) {
+    if (event.type == SDL_QUIT) moves.add({.kind = MoveKind::Close});
+    // Leaving a finished game takes a release anywhere; the rules refuse it
+    // while the game goes on or a high-score name is due.
+    if (event.type == SDL_MOUSEBUTTONUP) moves.add({.kind = MoveKind::LeaveGame});
+    if (event.type == SDL_KEYDOWN) interpretKey(event.key.keysym, keyState, moves);
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+        interpretButtons(event, moves);
+}
+
+// The dice are rolled only for a roll that is allowed, so a refused roll
+// draws no random numbers.
+MoveOutcome playGameMove(Move move) {
+    const GameRecords game = liveGame();
+    if (move.kind == MoveKind::Roll && moveAllowed(game, move)) move = rollSource(game.turn);
+    const MoveOutcome outcome = applyMove(game, move);
+    if (outcome == MoveOutcome::LeaveForTitle) returnToTitle();
+    if (outcome == MoveOutcome::StoreName) storeTypedName();
+    return outcome;
+}
+
 void handleGameEvents(Screen& screen) {
     screen.keyState = SDL_GetKeyState(nullptr);
-    while (SDL_PollEvent(&screen.event))
-        applyGameEvent(screen.event, screen.keyState);
+    while (SDL_PollEvent(&screen.event)) {
+        MoveList moves;
+        interpretGameEvent(screen.event, screen.keyState, moves);
+        for (int index = 0; index < moves.count; ++index)
+            playGameMove(moves.moves[index]);
+    }
 }

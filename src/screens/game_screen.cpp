@@ -1,8 +1,6 @@
 // One frame of the game screen: music, input, then the whole screen drawn from the state.
 #include <SDL.h>
 
-#include <cstring>
-
 #include "gfx/skin.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
@@ -57,15 +55,20 @@ void updateRules() {
     updateEndOfGame();
 }
 
+// Everything drawn comes from these records: while they compare equal, field
+// by field, the screen already shows them.
 bool sceneUnchanged(const DrawnScene& drawn) {
-    return drawn.valid && std::memcmp(&drawn.turn, &turn, sizeof turn) == 0 &&
-           std::memcmp(drawn.cards, cards, sizeof cards) == 0 && drawn.soundEnabled == soundEnabled;
+    if (!drawn.valid || !(drawn.turn == turn) || drawn.soundEnabled != soundEnabled) return false;
+    for (int player = 0; player < maxPlayers; ++player)
+        if (!(drawn.cards[player] == cards[player])) return false;
+    return true;
 }
 
 void rememberScene(DrawnScene& drawn) {
     drawn.valid = true;
-    std::memcpy(&drawn.turn, &turn, sizeof turn);
-    std::memcpy(drawn.cards, cards, sizeof cards);
+    drawn.turn = turn;
+    for (int player = 0; player < maxPlayers; ++player)
+        drawn.cards[player] = cards[player];
     drawn.soundEnabled = soundEnabled;
 }
 

@@ -7,6 +7,7 @@
 #include "gfx/skin.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
+#include "screens/input.h"
 #include "state/state.h"
 
 namespace {
@@ -30,34 +31,6 @@ void pointerOf(const SDL_Event& event, Uint16& x, Uint16& y) {
 
 bool isRelease(const SDL_Event& event, int button) {
     return event.type == SDL_MOUSEBUTTONUP && event.button.button == button;
-}
-
-void changePlayerCount(int step) {
-    turn.playerCount += step;
-    if (turn.playerCount > maxPlayers) turn.playerCount = 1;
-    if (turn.playerCount < 1) turn.playerCount = maxPlayers;
-}
-
-// Each item tests the event on its own: with overlapping hot spots every
-// containing item acts, and the cursor ends on the last of them.
-void handleTitleEvent(Pass& pass, const SDL_Event& event) {
-    if (event.type == SDL_QUIT) throw ExitGame{0};
-    if (!isMouseEvent(event)) return;
-    Uint16 x, y;
-    pointerOf(event, x, y);
-    if (hotSpotContains(layout.startLink, x, y)) {
-        pass.menuCursor = 0;
-        if (event.type == SDL_MOUSEBUTTONUP) pass.titleActive = false;
-    }
-    if (hotSpotContains(layout.playersLink, x, y)) {
-        pass.menuCursor = 1;
-        if (isRelease(event, SDL_BUTTON_LEFT)) changePlayerCount(+1);
-        if (isRelease(event, SDL_BUTTON_RIGHT)) changePlayerCount(-1);
-    }
-    if (hotSpotContains(layout.quitLink, x, y)) {
-        pass.menuCursor = 2;
-        if (isRelease(event, SDL_BUTTON_LEFT)) throw ExitGame{0};
-    }
 }
 
 // The title only changes with the cursor and the player count; while both
@@ -130,9 +103,46 @@ void titleIteration(Pass& pass) {
     const bool drawing = titleNeedsDrawing(pass);
     if (drawing) drawMenu(pass, target);
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleTitleEvent(pass, event);
+    while (SDL_PollEvent(&event)) {
+        MoveList moves;
+        interpretTitleEvent(event, moves);
+        for (int index = 0; index < moves.count; ++index)
+            playTitleMove(pass, moves.moves[index]);
+    }
     if (!drawing) return;
     drawHighScores(pass, target);
     refreshTitle(pass, target);
+}
+
+// Each item tests the event on its own: with overlapping hot spots every
+// containing item acts, and the cursor ends on the last of them.
+void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
+    if (event.type == SDL_QUIT) moves.add({.kind = MoveKind::Close});
+    if (!isMouseEvent(event)) return;
+    Uint16 x, y;
+    pointerOf(event, x, y);
+    if (hotSpotContains(layout.startLink, x, y)) {
+        moves.add({.kind = MoveKind::PointAt, .item = 0});
+        if (event.type == SDL_MOUSEBUTTONUP) moves.add({.kind = MoveKind::Start});
+    }
+    if (hotSpotContains(layout.playersLink, x, y)) {
+        moves.add({.kind = MoveKind::PointAt, .item = 1});
+        if (isRelease(event, SDL_BUTTON_LEFT))
+            moves.add({.kind = MoveKind::ChangePlayers, .step = +1});
+        if (isRelease(event, SDL_BUTTON_RIGHT))
+            moves.add({.kind = MoveKind::ChangePlayers, .step = -1});
+    }
+    if (hotSpotContains(layout.quitLink, x, y)) {
+        moves.add({.kind = MoveKind::PointAt, .item = 2});
+        if (isRelease(event, SDL_BUTTON_LEFT)) moves.add({.kind = MoveKind::Close});
+    }
+}
+
+// START leaves the title at the end of this iteration; the events queued
+// behind it still go to the title.
+MoveOutcome playTitleMove(Pass& pass, const Move& move) {
+    const MoveOutcome outcome = applyTitleMove({pass.menuCursor, turn.playerCount}, move);
+    if (outcome == MoveOutcome::StartGame) pass.titleActive = false;
+    if (outcome == MoveOutcome::EndProgram) throw ExitGame{0};
+    return outcome;
 }

@@ -3,6 +3,7 @@
 
 PlayerCard cards[maxPlayers];
 TurnState turn;
+int soundEnabled = 1;
 
 void resetGame() {
     for (PlayerCard& card : cards) {

@@ -1,4 +1,5 @@
-// The game state every screen and rule reads and writes: four score cards and the turn record.
+// The game state every screen and rule reads and writes: four score cards, the turn, the sound
+// switch.
 #pragma once
 
 // Lines of the score card, top to bottom; a line r is drawn and clicked at the
@@ -40,6 +41,8 @@ struct PlayerCard {
     int rowFilled[scoreRowCount] = {};
     int turnsTaken = 0;
     int rollsLeft = rollsPerTurn;
+
+    bool operator==(const PlayerCard&) const = default;
 };
 
 struct TurnState {
@@ -56,10 +59,15 @@ struct TurnState {
     int faceTotals[faceCount] = {};
     char nameBuffer[maxNameLength + 2] = {};
     int nameLength = 0;
+
+    // Field by field, so padding never counts as a change.
+    bool operator==(const TurnState&) const = default;
 };
 
 extern PlayerCard cards[maxPlayers];
 extern TurnState turn;
+// The sound switch, 1 on and 0 off; the music follows it at the next frame.
+extern int soundEnabled;
 
 // Starts a new game; keeps the player count, the running flag, the face
 // totals and the typed name, which the title and the next name entry reuse.

@@ -8,6 +8,7 @@
 #include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
+#include "screens/input.h"
 #include "state/state.h"
 
 namespace testskin {
@@ -200,6 +201,7 @@ void resetGlobals() {
     if (music) Mix_FreeMusic(music);
     music = nullptr;
     musicPlaying = false;
+    rollSource = rollOnSystemClock;
 }
 
 }  // namespace testskin
@@ -284,6 +286,22 @@ void GameTest::setFaces(int a, int b, int c, int d, int e) {
     const int faces[diceCount] = {a, b, c, d, e};
     for (int die = 0; die < diceCount; ++die)
         turn.dice[die] = faces[die] - 1;
+}
+
+namespace {
+int shownFaces[diceCount];
+}  // namespace
+
+void GameTest::rollsShow(int a, int b, int c, int d, int e) {
+    const int faces[diceCount] = {a, b, c, d, e};
+    for (int die = 0; die < diceCount; ++die)
+        shownFaces[die] = faces[die] - 1;
+    rollSource = [](const TurnState&) {
+        Move move{.kind = MoveKind::Roll};
+        for (int die = 0; die < diceCount; ++die)
+            move.faces[die] = shownFaces[die];
+        return move;
+    };
 }
 
 void GameTest::roll() {

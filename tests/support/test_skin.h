@@ -99,6 +99,8 @@ class GameTest : public testing::Test {
     void setFaces(int a, int b, int c, int d, int e);
     // Rolls once, through the roll button.
     void roll();
+    // From now on every roll shows these faces (1 to 6) on the dice not held.
+    static void rollsShow(int a, int b, int c, int d, int e);
     // Claims a row in the current player's column.
     void claim(int row);
 

@@ -1,0 +1,166 @@
+// Applying a move: the one place that decides what the game allows and changes the records.
+#include "rules/moves.h"
+
+#include "rules/play.h"
+#include "rules/scoring.h"
+
+namespace {
+
+constexpr int firstNameCharacter = 33;
+constexpr int lastNameCharacter = 122;
+
+PlayerCard& currentCard(GameRecords game) {
+    return game.cards[game.turn.currentPlayer];
+}
+
+bool afterFirstRoll(GameRecords game) {
+    return currentCard(game).rollsLeft <= 2;
+}
+
+bool validFaces(const Move& move) {
+    for (int face : move.faces)
+        if (face < 0 || face >= faceCount) return false;
+    return true;
+}
+
+bool playAllowed(GameRecords game, const Move& move) {
+    const PlayerCard& card = currentCard(game);
+    switch (move.kind) {
+        case MoveKind::PressRoll:
+            return card.rollsLeft > 0;
+        case MoveKind::Roll:
+            return card.rollsLeft > 0 && validFaces(move);
+        case MoveKind::Hold:
+            return afterFirstRoll(game) && move.die >= 0 && move.die < diceCount;
+        case MoveKind::TakeBonus:
+            return afterFirstRoll(game) && card.rowValue[FiveOfAKind] > 0 &&
+                   isFiveOfAKind(game.turn.dice);
+        case MoveKind::WriteRow:
+            return afterFirstRoll(game) && isClaimableRow(move.row) &&
+                   card.rowFilled[move.row] == 0;
+        default:
+            return false;
+    }
+}
+
+bool nameAllowed(const TurnState& turn, const Move& move) {
+    if (!turn.nameEntryActive) return false;
+    switch (move.kind) {
+        // The name field holds 98 characters; further keys are ignored.
+        case MoveKind::TypeCharacter:
+            return turn.nameLength < maxNameLength && move.character >= firstNameCharacter &&
+                   move.character <= lastNameCharacter;
+        // An empty name cannot be stored in the file; the entry stays open.
+        case MoveKind::Backspace:
+        case MoveKind::Return:
+            return turn.nameLength > 0;
+        default:
+            return false;
+    }
+}
+
+void typeCharacter(TurnState& turn, int character) {
+    turn.nameBuffer[turn.nameLength++] = char(character);
+    turn.nameBuffer[turn.nameLength] = '\0';
+}
+
+void eraseCharacter(TurnState& turn) {
+    --turn.nameLength;
+    turn.nameBuffer[turn.nameLength] = '\0';
+}
+
+MoveOutcome apply(GameRecords game, const Move& move) {
+    TurnState& turn = game.turn;
+    switch (move.kind) {
+        case MoveKind::PressRoll:
+            turn.rollButtonFrame = 1;
+            break;
+        case MoveKind::Roll:
+            takeRoll(turn, game.cards, move.faces);
+            break;
+        case MoveKind::Hold:
+            turn.held[move.die] = !turn.held[move.die];
+            break;
+        case MoveKind::WriteRow:
+            claimRow(turn, game.cards, move.row);
+            break;
+        case MoveKind::TakeBonus:
+            claimFiveOfAKindBonus(turn, game.cards);
+            break;
+        case MoveKind::ToggleSound:
+            game.soundEnabled = (game.soundEnabled + 1) % 2;
+            break;
+        case MoveKind::Quit:
+        case MoveKind::LeaveGame:
+            return MoveOutcome::LeaveForTitle;
+        case MoveKind::TypeCharacter:
+            typeCharacter(turn, move.character);
+            break;
+        case MoveKind::Backspace:
+            eraseCharacter(turn);
+            break;
+        case MoveKind::Return:
+            return MoveOutcome::StoreName;
+        // The frame in progress is still drawn; the game loop ends after it.
+        case MoveKind::Close:
+            turn.running = false;
+            break;
+        default:
+            return MoveOutcome::Rejected;
+    }
+    return MoveOutcome::Applied;
+}
+
+}  // namespace
+
+GameRecords liveGame() {
+    return {turn, cards, soundEnabled};
+}
+
+// The sound and quit buttons and closing the window work at every moment of
+// the game screen; a finished game takes only those, leaving and the name.
+bool moveAllowed(GameRecords game, const Move& move) {
+    const TurnState& turn = game.turn;
+    switch (move.kind) {
+        case MoveKind::ToggleSound:
+        case MoveKind::Quit:
+        case MoveKind::Close:
+            return true;
+        case MoveKind::LeaveGame:
+            return turn.gameOver && turn.highScoreQualified == 0;
+        case MoveKind::TypeCharacter:
+        case MoveKind::Backspace:
+        case MoveKind::Return:
+            return nameAllowed(turn, move);
+        default:
+            return !turn.gameOver && playAllowed(game, move);
+    }
+}
+
+MoveOutcome applyMove(GameRecords game, const Move& move) {
+    if (!moveAllowed(game, move)) return MoveOutcome::Rejected;
+    return apply(game, move);
+}
+
+MoveOutcome applyTitleMove(TitleRecords title, const Move& move) {
+    switch (move.kind) {
+        case MoveKind::PointAt:
+            // Pointing at the item under the cursor changes nothing.
+            if (move.item < 0 || move.item > 2 || move.item == title.menuCursor)
+                return MoveOutcome::Rejected;
+            title.menuCursor = move.item;
+            return MoveOutcome::Applied;
+        case MoveKind::ChangePlayers:
+            if (move.step != 1 && move.step != -1) return MoveOutcome::Rejected;
+            title.playerCount += move.step;
+            if (title.playerCount > maxPlayers) title.playerCount = 1;
+            if (title.playerCount < 1) title.playerCount = maxPlayers;
+            return MoveOutcome::Applied;
+        case MoveKind::Start:
+            return MoveOutcome::StartGame;
+        case MoveKind::Close:
+            return MoveOutcome::EndProgram;
+        default:
+            return MoveOutcome::Rejected;
+    }
+}

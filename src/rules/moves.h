@@ -1,0 +1,89 @@
+// Moves: everything a player can do, said once, and the pure step that applies one to the game.
+#pragma once
+
+#include <ctime>
+
+#include "state/state.h"
+
+// Input of any kind (the mouse and keys through the screens, a replay, a
+// computer player, the fuzzer) reaches the game only as moves:
+//
+//   1. the screens interpret an SDL event into the moves it asks for, in the
+//      order they are tried (screens/input.h), knowing the layout's hot spots;
+//   2. a Roll is given its faces by rollMove, the game's own roll procedure;
+//   3. applyMove (or applyTitleMove on the title) checks that the move is
+//      allowed as the game stands and applies it. It never draws random
+//      numbers and touches no SDL, so a recorded move applies the same way
+//      every time.
+//
+// A move that is not allowed is rejected and changes nothing, so an event
+// may ask for several moves and only those that fit take effect (a release
+// on the line between two cells asks for both rows; the first free one is
+// written and the turn passes before the second is tried).
+enum class MoveKind : int {
+    // The game screen.
+    PressRoll,      // the roll button goes down: drawn pressed until the roll
+    Roll,           // the dice not held take faces[]
+    Hold,           // die's hold flips
+    WriteRow,       // row is written on the current player's card, ending the turn
+    TakeBonus,      // a further five of a kind: +100, the turn ends without a row
+    ToggleSound,    // the music switches on or off
+    Quit,           // the quit button: the game is abandoned for the title
+    LeaveGame,      // a finished game without a high score is left for the title
+    TypeCharacter,  // character joins the high-score name
+    Backspace,      // the name's last character goes
+    Return,         // the name is stored in the high-score table
+    Close,          // the window closes (on the title: the program ends at once)
+    // The title.
+    PointAt,        // the menu cursor moves to item (0 START, 1 PLAYERS, 2 QUIT)
+    ChangePlayers,  // the player count steps by step (+1 or -1), wrapping 1 to 4
+    Start,          // START: the game screen begins
+};
+
+struct Move {
+    MoveKind kind = MoveKind::Close;
+    int die = 0;                // Hold: 0 to 4
+    int row = 0;                // WriteRow: a claimable ScoreRow
+    int faces[diceCount] = {};  // Roll: the five dice after it, face minus one
+    int character = 0;          // TypeCharacter: 33 to 122, shift already applied
+    int item = 0;               // PointAt
+    int step = 0;               // ChangePlayers
+};
+
+// What the caller must do once a move is applied.
+enum class MoveOutcome : int {
+    Rejected,       // not allowed now: nothing changed
+    Applied,        // done; the game goes on
+    LeaveForTitle,  // the game is over for the title screen (Quit, LeaveGame)
+    StoreName,      // the typed name goes into the table, then the title (Return)
+    StartGame,      // the title gives way to the game screen (Start)
+    EndProgram,     // the program ends now (Close on the title)
+};
+
+// The records a game-screen move reads and changes.
+struct GameRecords {
+    TurnState& turn;
+    PlayerCard (&cards)[maxPlayers];
+    int& soundEnabled;
+};
+
+// The records a title move reads and changes.
+struct TitleRecords {
+    int& menuCursor;
+    int& playerCount;
+};
+
+// The global game: turn, cards and soundEnabled.
+GameRecords liveGame();
+
+// Whether the game screen allows the move as the game stands.
+bool moveAllowed(GameRecords game, const Move& move);
+// Applies a game-screen move if it is allowed.
+MoveOutcome applyMove(GameRecords game, const Move& move);
+// Applies a title move; game-screen moves are rejected there, except Close.
+MoveOutcome applyTitleMove(TitleRecords title, const Move& move);
+
+// A roll of the dice as they lie: ten passes per die not held, each
+// reseeding the generator from the previous draw times clock(); a held die
+// keeps its face and draws nothing.
+Move rollMove(const TurnState& turn, std::time_t (*clock)() = nullptr);

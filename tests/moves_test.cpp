@@ -1,0 +1,207 @@
+// Moves: the roll procedure that makes a roll's faces, what the game allows, and applying a move.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <string>
+
+#include "rules/moves.h"
+#include "rules/play.h"
+
+namespace {
+
+std::time_t fixedClock() {
+    return std::time_t{1700000000};
+}
+
+Move rollOf(std::initializer_list<int> faces) {
+    Move move{.kind = MoveKind::Roll};
+    int die = 0;
+    for (int face : faces)
+        move.faces[die++] = face - 1;
+    return move;
+}
+
+class MovesTest : public ::testing::Test {
+  protected:
+    TurnState state;
+    PlayerCard playerCards[maxPlayers];
+    int sound = 1;
+    GameRecords game{state, playerCards, sound};
+
+    void SetUp() override {
+        state.playerCount = 2;
+        for (PlayerCard& card : playerCards) {
+            card.rowFilled[UpperTotal] = 1;
+            card.rowFilled[LowerTotal] = 1;
+            card.rowFilled[GrandTotal] = 1;
+        }
+    }
+    PlayerCard& current() { return playerCards[state.currentPlayer]; }
+    MoveOutcome play(const Move& move) { return applyMove(game, move); }
+};
+
+// Golden faces for a fixed seed and clock: a change to the number of passes,
+// to the reseed or to the order of the draws changes them.
+TEST_F(MovesTest, TheRollProcedureGivesKnownFacesForAFixedSeedAndClock) {
+    std::srand(2024);
+    const Move free = rollMove(state, fixedClock);
+    EXPECT_EQ(free.kind, MoveKind::Roll);
+    const int freeFaces[diceCount] = {4, 3, 3, 2, 3};
+    for (int die = 0; die < diceCount; ++die)
+        EXPECT_EQ(free.faces[die], freeFaces[die]) << "die " << die;
+}
+
+TEST_F(MovesTest, ARecordedRollAppliesItsFacesAndDrawsNoRandomNumbers) {
+    state.held[2] = true;
+    state.dice[2] = 0;
+    std::srand(99);
+    const int expectedNext = std::rand();
+    std::srand(99);
+    EXPECT_EQ(play(rollOf({6, 5, 4, 3, 2})), MoveOutcome::Applied);
+    EXPECT_EQ(std::rand(), expectedNext);
+    const int shown[diceCount] = {5, 4, 0, 2, 1};  // the held die keeps its face
+    for (int die = 0; die < diceCount; ++die)
+        EXPECT_EQ(state.dice[die], shown[die]) << "die " << die;
+    EXPECT_EQ(current().rollsLeft, 2);
+
+    EXPECT_EQ(play(rollOf({7, 1, 1, 1, 1})), MoveOutcome::Rejected) << "a face of 7";
+    EXPECT_EQ(play(rollOf({0, 1, 1, 1, 1})), MoveOutcome::Rejected) << "a face of 0";
+    EXPECT_EQ(current().rollsLeft, 2);
+}
+
+// Each case sets up one moment of a turn and asks whether a move is allowed.
+TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
+    enum Moment { BeforeRoll, AfterRoll, NoRollsLeft, FinishedGame, NameDue };
+    auto setUp = [&](Moment moment) {
+        SetUp();
+        state = TurnState{};
+        state.playerCount = 2;
+        current().rollsLeft = moment == BeforeRoll ? 3 : moment == AfterRoll ? 2 : 0;
+        state.gameOver = moment == FinishedGame || moment == NameDue;
+        state.highScoreQualified = moment == NameDue;
+        state.nameEntryActive = moment == NameDue;
+    };
+    struct Case {
+        Move move;
+        bool before, after, noRolls, finished, nameDue;
+    };
+    const Case cases[] = {
+        {{.kind = MoveKind::PressRoll}, true, true, false, false, false},
+        {rollOf({1, 2, 3, 4, 5}), true, true, false, false, false},
+        {{.kind = MoveKind::Hold, .die = 4}, false, true, true, false, false},
+        {{.kind = MoveKind::Hold, .die = 5}, false, false, false, false, false},
+        {{.kind = MoveKind::WriteRow, .row = Chance}, false, true, true, false, false},
+        {{.kind = MoveKind::WriteRow, .row = UpperBonus}, false, false, false, false, false},
+        {{.kind = MoveKind::WriteRow, .row = GrandTotal}, false, false, false, false, false},
+        {{.kind = MoveKind::WriteRow, .row = 19}, false, false, false, false, false},
+        {{.kind = MoveKind::TakeBonus}, false, false, false, false, false},
+        {{.kind = MoveKind::ToggleSound}, true, true, true, true, true},
+        {{.kind = MoveKind::Quit}, true, true, true, true, true},
+        {{.kind = MoveKind::Close}, true, true, true, true, true},
+        {{.kind = MoveKind::LeaveGame}, false, false, false, true, false},
+        {{.kind = MoveKind::TypeCharacter, .character = 'a'}, false, false, false, false, true},
+        {{.kind = MoveKind::TypeCharacter, .character = ' '}, false, false, false, false, false},
+        {{.kind = MoveKind::TypeCharacter, .character = 123}, false, false, false, false, false},
+        {{.kind = MoveKind::Backspace}, false, false, false, false, false},
+        {{.kind = MoveKind::Return}, false, false, false, false, false},
+        {{.kind = MoveKind::Start}, false, false, false, false, false},
+        {{.kind = MoveKind::ChangePlayers, .step = 1}, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};
+        for (Moment moment : {BeforeRoll, AfterRoll, NoRollsLeft, FinishedGame, NameDue}) {
+            SCOPED_TRACE(testing::Message()
+                         << "move " << int(c.move.kind) << ", moment " << moment);
+            setUp(moment);
+            EXPECT_EQ(moveAllowed(game, c.move), expected[moment]);
+        }
+    }
+}
+
+TEST_F(MovesTest, ARefusedMoveChangesNothing) {
+    current().rowFilled[Chance] = 1;
+    current().rowValue[Chance] = 20;
+    current().rollsLeft = 2;
+    state.gameOver = true;
+    const TurnState turnBefore = state;
+    const PlayerCard cardBefore = current();
+    for (const Move& move :
+         {Move{.kind = MoveKind::WriteRow, .row = Chance}, Move{.kind = MoveKind::Hold, .die = 0},
+          rollOf({1, 1, 1, 1, 1}), Move{.kind = MoveKind::PressRoll},
+          Move{.kind = MoveKind::Backspace}}) {
+        EXPECT_EQ(play(move), MoveOutcome::Rejected) << int(move.kind);
+        EXPECT_TRUE(state == turnBefore);
+        EXPECT_TRUE(current() == cardBefore);
+    }
+}
+
+TEST_F(MovesTest, TheBonusNeedsAWrittenFiveOfAKindAndFiveOfAKindShowing) {
+    current().rollsLeft = 1;
+    for (int& die : state.dice)
+        die = 3;
+    EXPECT_FALSE(moveAllowed(game, {.kind = MoveKind::TakeBonus})) << "row not written";
+    current().rowFilled[FiveOfAKind] = 1;
+    EXPECT_FALSE(moveAllowed(game, {.kind = MoveKind::TakeBonus})) << "row written as 0";
+    current().rowValue[FiveOfAKind] = 100;
+    current().fiveOfAKindCount = 1;
+    EXPECT_EQ(play({.kind = MoveKind::TakeBonus}), MoveOutcome::Applied);
+    EXPECT_EQ(playerCards[0].rowValue[FiveOfAKind], 200);
+    EXPECT_EQ(state.currentPlayer, 1);
+    state.currentPlayer = 0;
+    playerCards[0].rollsLeft = 1;
+    state.dice[4] = 2;
+    EXPECT_FALSE(moveAllowed(game, {.kind = MoveKind::TakeBonus})) << "no five of a kind";
+}
+
+TEST_F(MovesTest, MovesThatLeaveTheGameSayWhereToGo) {
+    EXPECT_EQ(play({.kind = MoveKind::Quit}), MoveOutcome::LeaveForTitle);
+    EXPECT_EQ(play({.kind = MoveKind::ToggleSound}), MoveOutcome::Applied);
+    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(play({.kind = MoveKind::Close}), MoveOutcome::Applied);
+    EXPECT_FALSE(state.running) << "the frame is still drawn; the loop ends after it";
+
+    state.gameOver = true;
+    EXPECT_EQ(play({.kind = MoveKind::LeaveGame}), MoveOutcome::LeaveForTitle);
+}
+
+TEST_F(MovesTest, TheNameTakesNinetyEightCharactersAndReturnStoresOnlyANonEmptyOne) {
+    state.gameOver = true;
+    state.highScoreQualified = 1;
+    state.nameEntryActive = true;
+    EXPECT_EQ(play({.kind = MoveKind::Return}), MoveOutcome::Rejected);
+    for (int typed = 0; typed < maxNameLength + 3; ++typed)
+        play({.kind = MoveKind::TypeCharacter, .character = 'A' + typed % 26});
+    EXPECT_EQ(state.nameLength, maxNameLength);
+    EXPECT_EQ(std::strlen(state.nameBuffer), std::size_t(maxNameLength));
+    EXPECT_EQ(play({.kind = MoveKind::Backspace}), MoveOutcome::Applied);
+    EXPECT_EQ(std::string(state.nameBuffer).back(), 'A' + (maxNameLength - 2) % 26);
+    EXPECT_EQ(play({.kind = MoveKind::Return}), MoveOutcome::StoreName);
+}
+
+TEST(TitleMoves, PointPlayersStartAndClose) {
+    int cursor = 0, players = 1;
+    const TitleRecords title{cursor, players};
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::PointAt, .item = 0}), MoveOutcome::Rejected)
+        << "pointing where the cursor is changes nothing";
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::PointAt, .item = 2}), MoveOutcome::Applied);
+    EXPECT_EQ(cursor, 2);
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::PointAt, .item = 3}), MoveOutcome::Rejected);
+
+    for (int expected : {2, 3, 4, 1})
+        EXPECT_EQ((applyTitleMove(title, {.kind = MoveKind::ChangePlayers, .step = +1}), players),
+                  expected);
+    applyTitleMove(title, {.kind = MoveKind::ChangePlayers, .step = -1});
+    EXPECT_EQ(players, 4);
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::ChangePlayers, .step = 2}),
+              MoveOutcome::Rejected);
+
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::Start}), MoveOutcome::StartGame);
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::Close}), MoveOutcome::EndProgram);
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::Quit}), MoveOutcome::Rejected);
+    EXPECT_EQ(applyTitleMove(title, rollOf({1, 1, 1, 1, 1})), MoveOutcome::Rejected);
+}
+
+}  // namespace

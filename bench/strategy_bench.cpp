@@ -57,12 +57,12 @@ GameResult playCard(const StrategyTable& table, std::mt19937_64& rng,
                 decideTurn(table, position, dice, rollsLeft);
                 decisionSeconds->push_back(secondsSince(start));
             }
-            if (d.kind == MoveKind::TakeBonus) {
+            if (d.choice == Choice::TakeBonus) {
                 game.score += 100;
                 ++game.bonuses;
                 break;
             }
-            if (d.kind == MoveKind::Write) {
+            if (d.choice == Choice::Write) {
                 const int score = strategyScore(table.rules, d.category, dice);
                 game.score += score;
                 position.written |= 1u << d.category;

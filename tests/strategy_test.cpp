@@ -54,7 +54,7 @@ struct MoveCase {
     bool fiveOfAKindScored;
     int faces[5];
     int rollsLeft;
-    MoveKind kind;
+    Choice choice;
     int row;           // for Write
     const char* hold;  // for Roll: "x" for each die kept, "." for each thrown again
 };
@@ -66,7 +66,7 @@ const MoveCase moveCases[] = {
      false,
      {1, 1, 1, 1, 1},
      3,
-     MoveKind::Roll,
+     Choice::Roll,
      -1,
      "....."},
     {"five of a kind on a fresh card",
@@ -75,7 +75,7 @@ const MoveCase moveCases[] = {
      false,
      {4, 4, 4, 4, 4},
      2,
-     MoveKind::Write,
+     Choice::Write,
      FiveOfAKind,
      ""},
     {"large straight on the first roll",
@@ -84,7 +84,7 @@ const MoveCase moveCases[] = {
      false,
      {2, 3, 4, 5, 6},
      2,
-     MoveKind::Write,
+     Choice::Write,
      LargeStraight,
      ""},
     {"a further five of a kind takes the bonus",
@@ -93,7 +93,7 @@ const MoveCase moveCases[] = {
      true,
      {6, 6, 6, 6, 6},
      1,
-     MoveKind::TakeBonus,
+     Choice::TakeBonus,
      -1,
      ""},
     {"the last free row is written",
@@ -102,7 +102,7 @@ const MoveCase moveCases[] = {
      false,
      {6, 6, 6, 6, 5},
      0,
-     MoveKind::Write,
+     Choice::Write,
      Chance,
      ""},
     {"only sixes free keeps the sixes",
@@ -111,7 +111,7 @@ const MoveCase moveCases[] = {
      false,
      {6, 1, 6, 2, 3},
      2,
-     MoveKind::Roll,
+     Choice::Roll,
      -1,
      "x.x.."},
     {"only five of a kind free keeps the triple",
@@ -120,7 +120,7 @@ const MoveCase moveCases[] = {
      false,
      {4, 2, 4, 1, 4},
      2,
-     MoveKind::Roll,
+     Choice::Roll,
      -1,
      "x.x.x"},
     {"only the large straight free keeps one to four",
@@ -129,7 +129,7 @@ const MoveCase moveCases[] = {
      false,
      {1, 2, 3, 4, 4},
      1,
-     MoveKind::Roll,
+     Choice::Roll,
      -1,
      "xxxx."},
     {"a small straight in hand is written at once",
@@ -138,7 +138,7 @@ const MoveCase moveCases[] = {
      false,
      {1, 2, 3, 4, 6},
      2,
-     MoveKind::Write,
+     Choice::Write,
      SmallStraight,
      ""},
     {"chance keeps what beats the average die",
@@ -147,7 +147,7 @@ const MoveCase moveCases[] = {
      false,
      {6, 5, 1, 2, 4},
      1,
-     MoveKind::Roll,
+     Choice::Roll,
      -1,
      "xx..x"},
     {"only the full house free keeps two pairs",
@@ -156,7 +156,7 @@ const MoveCase moveCases[] = {
      false,
      {2, 5, 2, 1, 5},
      2,
-     MoveKind::Roll,
+     Choice::Roll,
      -1,
      "xxx.x"},
 };
@@ -173,11 +173,11 @@ TEST(StrategyTest, MovesKnownByHand) {
         for (int die = 0; die < 5; ++die)
             dice[die] = c.faces[die] - 1;
         const TurnDecision decision = decideTurn(table, position, dice, c.rollsLeft);
-        ASSERT_EQ(int(decision.kind), int(c.kind));
-        if (c.kind == MoveKind::Write) {
+        ASSERT_EQ(int(decision.choice), int(c.choice));
+        if (c.choice == Choice::Write) {
             EXPECT_EQ(rowOfCategory(decision.category), c.row);
         }
-        if (c.kind != MoveKind::Roll) continue;
+        if (c.choice != Choice::Roll) continue;
         std::string hold;
         for (bool kept : decision.hold)
             hold += kept ? 'x' : '.';

@@ -451,7 +451,7 @@ TurnDecision decideTurn(const TurnPlan& plan, const int dice[5], int rollsLeft) 
     }
     decision.expected = turn.finalThrow.value[roll];
     const bool bonus = turn.finalThrow.value[roll] > turn.written[roll];
-    decision.kind = bonus ? MoveKind::TakeBonus : MoveKind::Write;
+    decision.choice = bonus ? Choice::TakeBonus : Choice::Write;
     decision.category = bonus ? -1 : turn.writtenCategory[roll];
     return decision;
 }

@@ -52,9 +52,9 @@ int positionCount();
 int positionIndex(const CardPosition& position);
 
 // One turn from a position, with the dice's rolls left: 2 or 1 after a roll, 0 after the last.
-enum class MoveKind { Roll, Write, TakeBonus };
+enum class Choice { Roll, Write, TakeBonus };
 struct TurnDecision {
-    MoveKind kind = MoveKind::Roll;
+    Choice choice = Choice::Roll;
     bool hold[5] = {};    // for Roll: the dice to keep
     int category = -1;    // for Write
     double expected = 0;  // expected score still to come, this turn included

@@ -33,8 +33,7 @@ bool playAllowed(GameRecords game, const Move& move) {
         case MoveKind::Hold:
             return afterFirstRoll(game) && move.die >= 0 && move.die < diceCount;
         case MoveKind::TakeBonus:
-            return afterFirstRoll(game) && card.rowValue[FiveOfAKind] > 0 &&
-                   isFiveOfAKind(game.turn.dice);
+            return bonusAvailable(card, game.turn.dice);
         case MoveKind::WriteRow:
             return afterFirstRoll(game) && isClaimableRow(move.row) &&
                    card.rowFilled[move.row] == 0;

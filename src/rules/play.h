@@ -33,5 +33,20 @@ void endTurn(TurnState& state, PlayerCard (&playerCards)[maxPlayers]);
 bool cardComplete(const PlayerCard& card);
 // True once every card in play is complete: the game is over.
 bool allCardsComplete(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]);
+// The played seats from the highest grand total down, equal totals in seat order.
+void rankSeats(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers],
+               int (&seats)[maxPlayers]);
 // The seat with the highest grand total; of equal totals the earlier seat.
 int rankWinner(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]);
+// What writing row now would put into it: the same value a claim writes.
+int scoreIfClaimed(const PlayerCard& card, const int (&dice)[diceCount], int row);
+// A further five of a kind may be taken as the bonus: after a roll, on a Five of
+// a kind row that already scored, with five of a kind showing.
+bool bonusAvailable(const PlayerCard& card, const int (&dice)[diceCount]);
+// What the Five of a kind row would hold after the bonus.
+int scoreWithBonus(const PlayerCard& card);
+// What row of the card of the player to move would get from the dice on the
+// table: a free row what a claim writes, Five of a kind what the bonus makes of
+// it while the bonus is available; -1 where nothing can be written, and
+// everywhere before the turn's first roll.
+int previewScore(const PlayerCard& card, const int (&dice)[diceCount], int row);

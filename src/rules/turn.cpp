@@ -51,11 +51,9 @@ void passTurn(TurnState& state, const PlayerCard (&playerCards)[maxPlayers]) {
 }
 
 int claimValue(const TurnState& state, PlayerCard& card, int row) {
-    if (row == FiveOfAKind) {
-        card.fiveOfAKindCount += isFiveOfAKind(state.dice);
-        return fiveOfAKindValue * card.fiveOfAKindCount;
-    }
-    return categoryScore(row, state.dice);
+    const int value = scoreIfClaimed(card, state.dice, row);
+    if (row == FiveOfAKind) card.fiveOfAKindCount += isFiveOfAKind(state.dice);
+    return value;
 }
 
 }  // namespace
@@ -96,8 +94,8 @@ void claimRow(TurnState& state, PlayerCard (&playerCards)[maxPlayers], int row) 
 // The bonus ends the turn without using one of the thirteen: the player gets a turn more.
 void claimFiveOfAKindBonus(TurnState& state, PlayerCard (&playerCards)[maxPlayers]) {
     PlayerCard& card = playerCards[state.currentPlayer];
+    card.rowValue[FiveOfAKind] = scoreWithBonus(card);
     card.fiveOfAKindCount += 1;
-    card.rowValue[FiveOfAKind] = fiveOfAKindValue * card.fiveOfAKindCount;
     card.rollsLeft = rollsPerTurn;
     clearHolds(state);
     passTurn(state, playerCards);
@@ -112,6 +110,26 @@ void endTurn(TurnState& state, PlayerCard (&playerCards)[maxPlayers]) {
     passTurn(state, playerCards);
 }
 
+int scoreIfClaimed(const PlayerCard& card, const int (&dice)[diceCount], int row) {
+    if (row == FiveOfAKind) return fiveOfAKindValue * (card.fiveOfAKindCount + isFiveOfAKind(dice));
+    return categoryScore(row, dice);
+}
+
+bool bonusAvailable(const PlayerCard& card, const int (&dice)[diceCount]) {
+    return card.rollsLeft <= 2 && card.rowValue[FiveOfAKind] > 0 && isFiveOfAKind(dice);
+}
+
+int scoreWithBonus(const PlayerCard& card) {
+    return fiveOfAKindValue * (card.fiveOfAKindCount + 1);
+}
+
+int previewScore(const PlayerCard& card, const int (&dice)[diceCount], int row) {
+    if (card.rollsLeft >= rollsPerTurn || !isClaimableRow(row)) return -1;
+    if (card.rowFilled[row] == 0) return scoreIfClaimed(card, dice, row);
+    if (row == FiveOfAKind && bonusAvailable(card, dice)) return scoreWithBonus(card);
+    return -1;
+}
+
 bool cardComplete(const PlayerCard& card) {
     return card.turnsTaken >= turnsPerGame;
 }
@@ -123,10 +141,12 @@ bool allCardsComplete(const TurnState& state, const PlayerCard (&playerCards)[ma
 }
 
 // Bubble passes that swap only strictly lower totals upwards, so of players
-// with the same total the earlier seat wins.
-int rankWinner(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]) {
+// with the same total the earlier seat ranks higher.
+void rankSeats(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers],
+               int (&seats)[maxPlayers]) {
     int totals[maxPlayers] = {};
-    int seats[maxPlayers] = {};
+    for (int& seat : seats)
+        seat = 0;
     for (int player = 0; player < state.playerCount; ++player) {
         totals[player] = playerCards[player].rowValue[GrandTotal];
         seats[player] = player;
@@ -139,5 +159,10 @@ int rankWinner(const TurnState& state, const PlayerCard (&playerCards)[maxPlayer
             }
         }
     }
+}
+
+int rankWinner(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]) {
+    int seats[maxPlayers];
+    rankSeats(state, playerCards, seats);
     return seats[0];
 }

@@ -52,6 +52,13 @@ void startMusic() {
     musicPlaying = true;
 }
 
+// The font loader keeps (255 * c) mod 256 of each number it is given, so the
+// colour that Extras.txt names as drawn is handed over as (256 - c) mod 256.
+BitmapFont* loadPreviewFont(const ExtrasColour& colour) {
+    auto given = [](int drawn) { return float((256 - drawn) % 256); };
+    return loadFont(skin.fontDirectory, given(colour.red), given(colour.green), given(colour.blue));
+}
+
 // The display, sheets, font and music are built once and kept for every
 // later pass: nothing in them changes once the skin is read, and rebuilding
 // them would leak or interrupt the music that is playing.
@@ -67,6 +74,8 @@ void buildPassObjects(Pass& pass) {
     loadSheets(pass);
     pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
                          float(skin.fontBlue));
+    if (extras.preview.on) pass.previewFont = loadPreviewFont(extras.preview);
+    loadEffects(pass);
     loadMusic();
 }
 
@@ -90,6 +99,8 @@ void runGameLoop(Pass& pass) {
 void startUp(Pass& pass) {
     if (!pass.screen) buildPassObjects(pass);
     resetGame();
+    for (int& row : pass.lastWritten)
+        row = -1;
     pass.menuCursor = 0;
     pass.titleActive = true;
     pass.fullRefresh = true;
@@ -103,6 +114,9 @@ void shutDown(Pass& pass) {
     music = nullptr;
     freeFont(pass.font);
     pass.font = nullptr;
+    freeFont(pass.previewFont);
+    pass.previewFont = nullptr;
+    freeEffects(pass);
 }
 
 int runGame() {

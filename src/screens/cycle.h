@@ -4,8 +4,11 @@
 #include <SDL_mixer.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gfx/display.h"
+#include "gfx/extras.h"
 #include "gfx/font.h"
 #include "state/state.h"
 
@@ -29,6 +32,7 @@ struct DrawnScene {
     TurnState turn;
     PlayerCard cards[maxPlayers];
     int soundEnabled = 0;
+    std::string message;
 };
 
 struct Pass {
@@ -45,7 +49,38 @@ struct Pass {
     // The cursor place and player count the title last drew; -1 before it drew.
     int titleCursorDrawn = -1;
     int titleCountDrawn = -1;
+    // Built only when Extras.txt asks for them.
+    BitmapFont* previewFont = nullptr;  // the card font in the score preview's colour
+    Mix_Chunk* effects[effectCount] = {};
+    int effectsPlayed[effectCount] = {};  // how often each effect went to the mixer
+    // The row each seat wrote last, shown until that seat rolls again; -1 for none.
+    int lastWritten[maxPlayers] = {-1, -1, -1, -1};
+    // A line for the player, shown on the extension's message line while not empty.
+    std::string message;
 };
+
+// The game as it stood before a frame's input, to tell what the input did.
+struct FrameStart {
+    TurnState turn;
+    PlayerCard cards[maxPlayers];
+};
+
+// Which effects a frame's changes call for, one bit per Effect.
+unsigned effectsBetween(const FrameStart& before, const TurnState& now,
+                        const PlayerCard (&nowCards)[maxPlayers]);
+// Plays the frame's effects while the sound is on and moves the last-written marks.
+void noteFrameChanges(Pass& pass, const FrameStart& before);
+// Loads the effects that Extras.txt names; one line on stderr for each that will not load.
+void loadEffects(Pass& pass);
+void freeEffects(Pass& pass);
+// One line of the final standings: "2. Player 3", or "Player 1" alone in a
+// one-player game, and the grand total.
+struct StandingsLine {
+    std::string label;
+    int total;
+};
+// Equal totals share a rank, so a draw on points shows.
+std::vector<StandingsLine> finalStandings();
 
 extern Mix_Music* music;
 extern bool musicPlaying;

@@ -1,6 +1,11 @@
 // The end of a game: detecting it, the high-score test, the dialogs and storing the name.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/extras.h"
+#include "gfx/font.h"
 #include "gfx/skin.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
@@ -10,6 +15,10 @@
 #include "state/state.h"
 
 namespace {
+
+int grandTotal(int seat) {
+    return cards[seat].rowValue[GrandTotal];
+}
 
 int winnerTotal() {
     return cards[turn.leadingPlayer].rowValue[GrandTotal];
@@ -26,19 +35,86 @@ void drawWinnerPicture(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite
              int(sprite.Y2 + turn.leadingPlayer * sprite.H), int(sprite.W), int(sprite.H));
 }
 
+void drawStandings(const Pass& pass, SDL_Surface* target) {
+    const ExtrasStandings& list = extras.standings;
+    int y = list.Y;
+    for (const StandingsLine& line : finalStandings()) {
+        drawText(target, pass.font, list.X, y, "%s", line.label.c_str());
+        const int right = list.X + list.W;
+        drawText(target, pass.font, right - measureText(pass.font, "%d", line.total), y, "%d",
+                 line.total);
+        y += list.H;
+    }
+}
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::max<int>(a.x, b.x), top = std::max<int>(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+    return {Sint16(left), Sint16(top), Uint16(std::max(right - left, 0)),
+            Uint16(std::max(bottom - top, 0))};
+}
+
+// The name so far and the caret after it, clipped to the text box the
+// extension gives: a name wider than the box shows its end.
+void drawName(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
+    const int x = int(layout.textBox.X), y = int(layout.textBox.Y);
+    const ExtrasSprite& caret = extras.nameCaret;
+    const int textWidth = measureText(pass.font, "%s", turn.nameBuffer);
+    const int caretWidth = caret.on ? caret.W + 1 : 0;
+    const ExtrasWidth& box = extras.nameBox;
+    const int shift = box.on ? std::max(textWidth + caretWidth - box.W, 0) : 0;
+    SDL_Rect before;
+    SDL_GetClipRect(target, &before);
+    if (box.on) {
+        const int height = pass.font ? pass.font->cellSize : 0;
+        const SDL_Rect area{Sint16(x), Sint16(y), Uint16(box.W), Uint16(std::max(height, caret.H))};
+        const SDL_Rect clip = intersection(before, area);
+        SDL_SetClipRect(target, &clip);
+    }
+    drawText(target, pass.font, x - shift, y, "%s", turn.nameBuffer);
+    if (caret.on)
+        blitPart(target, x - shift + textWidth + 1, y, sheet, caret.X2, caret.Y2, caret.W, caret.H);
+    SDL_SetClipRect(target, &before);
+}
+
 void drawDialogs(const Pass& pass) {
     SDL_Surface* target = pass.screen->getSurface();
     SDL_Surface* sheet = pass.dialogsSheet->getSurface();
     drawSprite(target, sheet, layout.wonBanner);
-    drawWinnerPicture(target, sheet, layout.wonPlayer);
+    const ExtrasSprite& yourTotal = extras.yourTotal;
+    if (yourTotal.on && turn.playerCount == 1)
+        blitPart(target, yourTotal.X, yourTotal.Y, sheet, yourTotal.X2, yourTotal.Y2, yourTotal.W,
+                 yourTotal.H);
+    else
+        drawWinnerPicture(target, sheet, layout.wonPlayer);
+    if (extras.standings.on) drawStandings(pass, target);
     if (turn.highScoreQualified != 1) return;
     drawSprite(target, sheet, layout.highScoreBanner);
     drawWinnerPicture(target, sheet, layout.highScorePlayer);
-    drawText(target, pass.font, int(layout.textBox.X), int(layout.textBox.Y), "%s",
-             turn.nameBuffer);
+    drawName(pass, target, sheet);
+}
+
+void clearName() {
+    std::memset(turn.nameBuffer, 0, sizeof turn.nameBuffer);
+    turn.nameLength = 0;
 }
 
 }  // namespace
+
+std::vector<StandingsLine> finalStandings() {
+    int seats[maxPlayers];
+    rankSeats(turn, cards, seats);
+    std::vector<StandingsLine> lines;
+    int rank = 1;
+    for (int place = 0; place < turn.playerCount; ++place) {
+        const int seat = seats[place];
+        if (place > 0 && grandTotal(seat) < grandTotal(seats[place - 1])) rank = place + 1;
+        std::string label = "Player " + std::to_string(seat + 1);
+        if (turn.playerCount > 1) label = std::to_string(rank) + ". " + label;
+        lines.push_back({label, grandTotal(seat)});
+    }
+    return lines;
+}
 
 // The qualification test follows the ranking in the same frame, so the input
 // of a qualifying game never meets the state without a high score.
@@ -50,6 +126,8 @@ void updateEndOfGame() {
     if (turn.gameOver && turn.highScoreQualified == 0 && qualifiesForHighScores(winnerTotal())) {
         turn.highScoreQualified = 1;
         turn.nameEntryActive = true;
+        // Otherwise the box starts from the name typed last, for players who keep theirs.
+        if (extras.nameStartsEmpty.on) clearName();
     }
 }
 

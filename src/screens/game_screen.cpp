@@ -1,6 +1,10 @@
 // One frame of the game screen: music, input, then the whole screen drawn from the state.
 #include <SDL.h>
 
+#include <cstring>
+
+#include "gfx/extras.h"
+#include "gfx/font.h"
 #include "gfx/skin.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
@@ -19,16 +23,102 @@ bool isSpacerRow(int row) {
     return row == UpperSpacer || row == LowerSpacer;
 }
 
-void drawScoreCard(const Pass& pass, SDL_Surface* target) {
+// Where a number of the card starts: at the cell's corner, unless the
+// extension moves it or aligns it to the cell's right edge.
+int cardTextX(const BitmapFont* font, int cellX, int value) {
+    const ExtrasCardNumbers& place = extras.cardNumbers;
+    if (!place.on) return cellX;
+    if (!place.right) return cellX + place.DX;
+    return cellX + int(layout.scoreGrid.W) - place.DX - measureText(font, "%d", value);
+}
+
+void drawCardNumber(SDL_Surface* target, const BitmapFont* font, int player, int row, int value) {
     const SkinRect& grid = layout.scoreGrid;
+    const int cellX = int(grid.X + player * grid.W);
+    const int cellY =
+        int(grid.Y + row * grid.H) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0);
+    drawText(target, font, cardTextX(font, cellX, value), cellY, "%d", value);
+}
+
+void drawScoreCard(const Pass& pass, SDL_Surface* target) {
     for (int player = 0; player < turn.playerCount; ++player) {
         const PlayerCard& card = cards[player];
         for (int row = 0; row < scoreRowCount; ++row) {
             if (isSpacerRow(row) || card.rowFilled[row] != 1) continue;
-            drawText(target, pass.font, int(grid.X + player * grid.W), int(grid.Y + row * grid.H),
-                     "%d", card.rowValue[row]);
+            drawCardNumber(target, pass.font, player, row, card.rowValue[row]);
         }
     }
+}
+
+// What every free row of the current column would score with the dice on the
+// table, and what the bonus would make of Five of a kind.
+void drawPreview(const Pass& pass, SDL_Surface* target) {
+    const PlayerCard& card = cards[turn.currentPlayer];
+    if (!pass.previewFont || turn.gameOver) return;
+    for (int row = 0; row < scoreRowCount; ++row) {
+        const int score = previewScore(card, turn.dice, row);
+        if (score >= 0) drawCardNumber(target, pass.previewFont, turn.currentPlayer, row, score);
+    }
+}
+
+// An extension picture at a cell of the card, X and Y counted from the cell's corner.
+void drawAtCell(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int player,
+                int row) {
+    const SkinRect& grid = layout.scoreGrid;
+    blitPart(target, int(grid.X + player * grid.W) + sprite.X,
+             int(grid.Y + row * grid.H) + sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W,
+             sprite.H);
+}
+
+void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite) {
+    blitPart(target, sprite.X, sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W, sprite.H);
+}
+
+// Drawn over the background and under the numbers.
+void drawCardMarks(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
+    const ExtrasSprite& tint = extras.columnTint;
+    if (tint.on && !turn.gameOver) {
+        const int step = int(layout.scoreGrid.W) * turn.currentPlayer;
+        blitPart(target, tint.X + step, tint.Y, sheet, tint.X2, tint.Y2, tint.W, tint.H);
+    }
+    if (!extras.lastWritten.on) return;
+    for (int player = 0; player < turn.playerCount; ++player)
+        if (pass.lastWritten[player] >= 0)
+            drawAtCell(target, sheet, extras.lastWritten, player, pass.lastWritten[player]);
+}
+
+bool noRollPossible() {
+    return turn.gameOver || cards[turn.currentPlayer].rollsLeft <= 0;
+}
+
+void drawRollButton(SDL_Surface* target, SDL_Surface* sheet) {
+    const SkinSprite& button = layout.rollButton;
+    const ExtrasSource& disabled = extras.rollDisabled;
+    if (!disabled.on || !noRollPossible()) {
+        drawState(target, sheet, button, turn.rollButtonFrame);
+        return;
+    }
+    blitPart(target, int(button.X), int(button.Y), sheet, disabled.X2, disabled.Y2, int(button.W),
+             int(button.H));
+}
+
+// The roll prompt, and with the extension the hints for what can be done next.
+void drawPrompts(SDL_Surface* target, SDL_Surface* sheet) {
+    const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
+    // A skin that greys out the roll button after the game stops asking for a roll too.
+    const bool promptAfterGame = !extras.rollDisabled.on;
+    if (rollsLeft == rollsPerTurn && (promptAfterGame || !turn.gameOver))
+        drawState(target, sheet, layout.rollPrompt, 0);
+    if (turn.gameOver) return;
+    if (extras.holdHint.on && rollsLeft > 0 && rollsLeft < rollsPerTurn)
+        drawSprite(target, sheet, extras.holdHint);
+    if (extras.scorePrompt.on && rollsLeft == 0) drawSprite(target, sheet, extras.scorePrompt);
+}
+
+void drawMessage(const Pass& pass, SDL_Surface* target) {
+    if (!extras.messageLine.on || pass.message.empty()) return;
+    drawText(target, pass.font, extras.messageLine.X, extras.messageLine.Y, "%s",
+             pass.message.c_str());
 }
 
 // Slot s is placed by die record s but shows the picture of record f, its face.
@@ -57,15 +147,19 @@ void updateRules() {
 
 // Everything drawn comes from these records: while they compare equal, field
 // by field, the screen already shows them.
-bool sceneUnchanged(const DrawnScene& drawn) {
-    if (!drawn.valid || !(drawn.turn == turn) || drawn.soundEnabled != soundEnabled) return false;
+bool sceneUnchanged(const Pass& pass) {
+    const DrawnScene& drawn = pass.drawn;
+    if (!drawn.valid || !(drawn.turn == turn) || drawn.soundEnabled != soundEnabled ||
+        drawn.message != pass.message)
+        return false;
     for (int player = 0; player < maxPlayers; ++player)
         if (!(drawn.cards[player] == cards[player])) return false;
     return true;
 }
 
-void rememberScene(DrawnScene& drawn) {
+void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.valid = true;
+    drawn.message = pass.message;
     drawn.turn = turn;
     for (int player = 0; player < maxPlayers; ++player)
         drawn.cards[player] = cards[player];
@@ -78,13 +172,16 @@ void drawGameScreen(Pass& pass) {
     SDL_Surface* sheet = pass.guiSheet->getSurface();
     pass.guiSheet->draw(screen);
     drawState(target, sheet, layout.soundButton, soundEnabled);
-    drawState(target, sheet, layout.rollButton, turn.rollButtonFrame);
+    drawRollButton(target, sheet);
+    drawCardMarks(pass, target, sheet);
     drawScoreCard(pass, target);
+    drawPreview(pass, target);
     drawDice(target, sheet);
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
     drawState(target, sheet, layout.rollsLeftCounter, rollsLeft);
     if (turn.highScoreQualified == 0) pass.indicatorSheet->animate(screen, turn.currentPlayer);
-    if (rollsLeft == rollsPerTurn) drawState(target, sheet, layout.rollPrompt, 0);
+    drawPrompts(target, sheet);
+    drawMessage(pass, target);
 }
 
 // Nothing but the turn indicator has moved: the scene is drawn again inside
@@ -109,14 +206,19 @@ void redrawIndicator(Pass& pass) {
 
 void gameFrame(Pass& pass) {
     applyMusicRule();
+    FrameStart before;
+    before.turn = turn;
+    for (int player = 0; player < maxPlayers; ++player)
+        before.cards[player] = cards[player];
     handleGameEvents(*pass.screen);
     updateRules();
-    if (sceneUnchanged(pass.drawn)) {
+    noteFrameChanges(pass, before);
+    if (sceneUnchanged(pass)) {
         redrawIndicator(pass);
         return;
     }
     drawGameScreen(pass);
     drawEndOfGame(pass);
-    rememberScene(pass.drawn);
+    rememberScene(pass, pass.drawn);
     if (pass.fullRefresh) pass.screen->flip();
 }

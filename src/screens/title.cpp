@@ -2,8 +2,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "gfx/extras.h"
+#include "gfx/font.h"
 #include "gfx/skin.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
@@ -55,7 +58,38 @@ void drawMenu(Pass& pass, SDL_Surface* target) {
              int(count.Y2), int(count.W), int(count.H));
 }
 
+// The longest start of name that fits width with "..." after it, or the whole
+// name when it fits as it is.
+std::string fitName(const BitmapFont* font, const char* name, int width) {
+    std::string shown = name;
+    if (measureText(font, "%s", name) <= width) return shown;
+    while (!shown.empty() && measureText(font, "%s...", shown.c_str()) > width)
+        shown.pop_back();
+    return shown + "...";
+}
+
+// Names cut to end before the score column, scores right-aligned in it, and
+// places no one has taken left blank.
+void drawScoreColumns(const Pass& pass, SDL_Surface* target) {
+    const ScoreListLayout& list = layout.titleScores;
+    const ExtrasScoreColumn& column = extras.scoreColumn;
+    for (int place = 0; place < highScorePlaces; ++place) {
+        const HighScoreEntry& entry = highScores.places[place];
+        if (entry.name[0] == '\0') continue;
+        const int y = int(list.Y + place * list.H);
+        const std::string name = fitName(pass.font, entry.name, column.X - int(list.X));
+        drawText(target, pass.font, int(list.X), y, "%s", name.c_str());
+        const int right = column.X + column.W;
+        drawText(target, pass.font, right - measureText(pass.font, "%d", entry.score), y, "%d",
+                 entry.score);
+    }
+}
+
 void drawHighScores(const Pass& pass, SDL_Surface* target) {
+    if (extras.scoreColumn.on) {
+        drawScoreColumns(pass, target);
+        return;
+    }
     const ScoreListLayout& list = layout.titleScores;
     for (int place = 0; place < highScorePlaces; ++place) {
         const HighScoreEntry& entry = highScores.places[place];
@@ -91,7 +125,11 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
     const SkinSprite& count = layout.playersNumber;
     addArea(target, areas, count.X, count.Y, count.W, count.H);
     const ScoreListLayout& list = layout.titleScores;
-    addArea(target, areas, list.X, list.Y, highScoreListWidth, highScorePlaces * list.H);
+    const ExtrasScoreColumn& column = extras.scoreColumn;
+    const uint32_t width =
+        column.on ? uint32_t(std::max<int>(highScoreListWidth, column.X + column.W - int(list.X)))
+                  : highScoreListWidth;
+    addArea(target, areas, list.X, list.Y, width, highScorePlaces * list.H);
     // One call: under X11 every call waits for the display server to catch up.
     if (!areas.empty()) SDL_UpdateRects(target, int(areas.size()), areas.data());
 }

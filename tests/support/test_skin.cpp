@@ -72,6 +72,11 @@ void writeGuiSheet() {
     sheet.fill(450, 480, holdWidth, holdHeight, holdColour);
     sheet.fill(500, 480, 20, 20, soundOff);
     sheet.fill(520, 480, 20, 20, soundOn);
+    sheet.fill(0, 520, 40, 20, rollDisabledColour);
+    sheet.fill(60, 520, 30, 10, holdHintColour);
+    sheet.fill(100, 520, 30, 10, scorePromptColour);
+    sheet.fill(140, 520, markSize, markSize, markColour);
+    sheet.fill(200, 520, cellWidth, tintRows * cellHeight, tintColour);
     sheet.save("skin/GUI.bmp");
 }
 
@@ -99,6 +104,8 @@ void writeDialogsSheet() {
         sheet.fill(0, 40 + 20 * seat, 30, 20, seatColour(seat));
         sheet.fill(200, 40 + 20 * seat, 30, 20, seatColour(seat));
     }
+    sheet.fill(0, 200, 30, 20, yourTotalColour);
+    sheet.fill(100, 200, caretWidth, caretHeight, caretColour);
     sheet.save("skin/Dialogs.bmp");
 }
 
@@ -110,8 +117,7 @@ void writeFont() {
     writeFile("skin/FontColor.txt", "1 1 1\n");  // stored as white
 }
 
-void writeMusic() {
-    constexpr uint32_t samples = 2205;
+void writeWav(const std::string& path, uint32_t samples) {
     std::string wav = "RIFF";
     auto put32 = [&wav](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -133,7 +139,11 @@ void writeMusic() {
     wav += "data";
     put32(samples * 2);
     wav += std::string(samples * 2, '\0');
-    writeFile("skin/music.wav", wav);
+    writeFile(path, wav);
+}
+
+void writeMusic() {
+    writeWav("skin/music.wav", 2205);
 }
 
 std::string sprite(int x, int y, int w, int h, int x2, int y2) {
@@ -189,6 +199,39 @@ void writeSkin() {
     writeMusic();
 }
 
+std::string extrasText() {
+    const Point grid = scoreGrid;
+    return "# the tests' extension\n"
+           "PreviewColour: 120 130 140\n"
+           "RollDisabled: 0 520\n"
+           "HoldHint: 200 10 30 10 60 520\n"
+           "ScorePrompt: 200 10 30 10 100 520\n"
+           "ColumnTint: " +
+           std::to_string(grid.x) + " " + std::to_string(grid.y) + " " + std::to_string(cellWidth) +
+           " " + std::to_string(tintRows * cellHeight) +
+           " 200 520\n"
+           "LastWritten: 0 0 4 4 140 520\n"
+           "CardNumbers: right 3 1\n"
+           "Standings: 250 100 10 100\n"
+           "YourTotal: 210 100 30 20 0 200\n"
+           "NameBoxWidth: 60\n"
+           "NameCaret: 2 8 100 200\n"
+           "NameStartsEmpty: yes\n"
+           "ScoreColumn: 500 60\n"
+           "MessageLine: 10 460\n"
+           "RollSound: roll.wav\n"
+           "HoldSound: hold.wav\n"
+           "WriteSound: write.wav\n"
+           "BonusSound: bonus.wav\n"
+           "EndSound: end.wav\n";
+}
+
+void writeExtras(const std::string& text) {
+    writeFile("skin/Extras.txt", text);
+    for (const char* name : {"roll", "hold", "write", "bonus", "end"})
+        writeWav(std::string("skin/") + name + ".wav", 220);
+}
+
 void resetGlobals() {
     for (PlayerCard& card : cards)
         card = PlayerCard{};
@@ -209,6 +252,7 @@ void resetGlobals() {
 void GameTest::SetUp() {
     testskin::resetGlobals();
     testskin::writeSkin();
+    addToSkin();
     startUp(pass);
     SDL_Event drained;
     while (SDL_PollEvent(&drained)) {

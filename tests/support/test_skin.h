@@ -70,6 +70,32 @@ inline constexpr int glyphWidth = 6;
 // Writes the skin (and skin.txt) into the current directory.
 void writeSkin();
 
+// The tests' small extension: pictures that lie unused in the sheets of every
+// test skin, and Extras.txt switching on every feature with them.
+inline constexpr Uint32 rollDisabledColour = 0x808080;
+inline constexpr Uint32 holdHintColour = 0x00FFFF;
+inline constexpr Uint32 scorePromptColour = 0xC000C0;
+inline constexpr Uint32 tintColour = 0x404070;
+inline constexpr Uint32 markColour = 0xE0E000;
+inline constexpr Uint32 previewColour = 0x78828C;
+inline constexpr Uint32 yourTotalColour = 0x30A0A0;
+inline constexpr Uint32 caretColour = 0xFF4040;
+inline constexpr int tintRows = 4;           // the tint covers the column's first four rows
+inline constexpr int markSize = 4;           // at each last-written cell's corner
+inline constexpr int numberInset = 3;        // card numbers end this far left of the cell's edge
+inline constexpr int numberDrop = 1;         // and start this far below its top
+inline constexpr Point standings{250, 100};  // lines 10 apart, totals end at x 350
+inline constexpr int standingsStep = 10;
+inline constexpr int standingsWidth = 100;
+inline constexpr int nameBoxWidth = 60;
+inline constexpr int caretWidth = 2;
+inline constexpr int caretHeight = 8;
+inline constexpr int scoreColumnX = 500;  // scores end at 560
+inline constexpr int scoreColumnWidth = 60;
+std::string extrasText();
+// Writes Extras.txt (extrasText() unless given) and the sound files it names.
+void writeExtras(const std::string& text = extrasText());
+
 // Resets every global a run of the game keeps, so each test starts as the
 // program does.
 void resetGlobals();
@@ -82,6 +108,8 @@ class GameTest : public testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // Writes what a test adds to the skin before the game starts on it.
+    virtual void addToSkin() {}
 
     // Helpers that push events onto SDL's queue.
     static void pushMotion(int x, int y);

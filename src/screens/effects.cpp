@@ -1,0 +1,105 @@
+// What a frame's input did, told from the game before and after it: sound effects and last-written
+// marks.
+#include <SDL_mixer.h>
+
+#include <cstdio>
+
+#include "screens/cycle.h"
+
+namespace {
+
+int rowsWritten(const PlayerCard& card) {
+    int written = 0;
+    for (int row = 0; row < scoreRowCount; ++row)
+        if (row != UpperTotal && row != LowerTotal && row != GrandTotal)
+            written += card.rowFilled[row];
+    return written;
+}
+
+// A five of a kind counted on a Five of a kind row that had already scored.
+bool tookBonus(const PlayerCard& before, const PlayerCard& now) {
+    return now.fiveOfAKindCount > before.fiveOfAKindCount && before.rowFilled[FiveOfAKind] == 1;
+}
+
+bool holdsChanged(const TurnState& before, const TurnState& now) {
+    for (int die = 0; die < diceCount; ++die)
+        if (before.held[die] != now.held[die]) return true;
+    return false;
+}
+
+unsigned bit(Effect effect) {
+    return 1u << effect;
+}
+
+}  // namespace
+
+// Told from the state alone, so every way the game changes (a click, a
+// computer player, a replay) sounds the same.
+unsigned effectsBetween(const FrameStart& before, const TurnState& now,
+                        const PlayerCard (&nowCards)[maxPlayers]) {
+    unsigned effects = 0;
+    bool turnPassed = before.turn.currentPlayer != now.currentPlayer;
+    for (int player = 0; player < now.playerCount; ++player) {
+        const PlayerCard& was = before.cards[player];
+        const PlayerCard& is = nowCards[player];
+        if (is.rollsLeft < was.rollsLeft) effects |= bit(RollEffect);
+        if (rowsWritten(is) > rowsWritten(was)) effects |= bit(WriteEffect);
+        if (tookBonus(was, is)) effects |= bit(BonusEffect);
+        turnPassed = turnPassed || is.turnsTaken != was.turnsTaken;
+    }
+    // Passing the turn lets go of every die; that is no hold.
+    if (!turnPassed && !(effects & bit(BonusEffect)) && holdsChanged(before.turn, now))
+        effects |= bit(HoldEffect);
+    if (now.gameOver && !before.turn.gameOver) effects |= bit(EndEffect);
+    return effects;
+}
+
+void noteFrameChanges(Pass& pass, const FrameStart& before) {
+    for (int player = 0; player < turn.playerCount; ++player) {
+        const PlayerCard& was = before.cards[player];
+        const PlayerCard& is = cards[player];
+        if (is.rollsLeft < was.rollsLeft) pass.lastWritten[player] = -1;
+        for (int row = 0; row < scoreRowCount; ++row)
+            if (is.rowFilled[row] > was.rowFilled[row]) pass.lastWritten[player] = row;
+        if (tookBonus(was, is)) pass.lastWritten[player] = FiveOfAKind;
+    }
+    if (soundEnabled != 1) {
+        // The sound button silences the effects together with the music.
+        for (Mix_Chunk* chunk : pass.effects)
+            if (chunk) Mix_HaltChannel(-1);
+        return;
+    }
+    const unsigned effects = effectsBetween(before, turn, cards);
+    for (int effect = 0; effect < effectCount; ++effect) {
+        if (!(effects & bit(Effect(effect))) || !pass.effects[effect]) continue;
+        // Each effect has a channel of its own: a roll never cuts off a write,
+        // and the music, which plays apart from the channels, goes on.
+        Mix_PlayChannel(effect, pass.effects[effect], 0);
+        ++pass.effectsPlayed[effect];
+    }
+}
+
+void loadEffects(Pass& pass) {
+    if (Mix_AllocateChannels(-1) < effectCount) Mix_AllocateChannels(effectCount);
+    static const char* const keys[effectCount] = {"RollSound", "HoldSound", "WriteSound",
+                                                  "BonusSound", "EndSound"};
+    for (int effect = 0; effect < effectCount; ++effect) {
+        const ExtrasSound& sound = extras.sounds[effect];
+        if (!sound.on || pass.effects[effect]) continue;
+        pass.effects[effect] = Mix_LoadWAV(sound.path.c_str());
+        if (!pass.effects[effect]) {
+            const ExtrasFinding finding{sound.line, keys[effect],
+                                        "cannot play \"" + sound.path + "\" (" + Mix_GetError() +
+                                            "); this sound stays off"};
+            std::fprintf(stderr, "%s\n", describeFinding(extras.path, finding).c_str());
+        }
+    }
+}
+
+void freeEffects(Pass& pass) {
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk*& chunk : pass.effects) {
+        if (chunk) Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+}

@@ -1,0 +1,349 @@
+// The extras on the tests' skin, frame by frame: previews, clear states, standings, the name box,
+// the high-score columns and the effects.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfx/extras.h"
+#include "rules/play.h"
+#include "scores/highscores.h"
+#include "support/test_skin.h"
+
+namespace {
+
+using namespace testskin;
+
+class ExtrasFrameTest : public GameTest {
+  protected:
+    void addToSkin() override { writeExtras(); }
+    void SetUp() override {
+        GameTest::SetUp();
+        startGame();
+    }
+
+    Point cellCorner(int player, int row) const {
+        return {scoreGrid.x + player * cellWidth, scoreGrid.y + row * cellHeight};
+    }
+    // Where, from the cell's left edge, the first pixel of colour lies on the
+    // number's line; -1 when the line holds none.
+    int numberStart(int player, int row, Uint32 colour) const {
+        const Point corner = cellCorner(player, row);
+        for (int dx = 0; dx < cellWidth; ++dx)
+            if (pixel(corner.x + dx, corner.y + numberDrop + 2) == colour) return dx;
+        return -1;
+    }
+    // A right-aligned number of this many digits starts here in its cell.
+    static int startOfDigits(int digits) { return cellWidth - numberInset - glyphWidth * digits; }
+    static int digitsOf(int value) { return int(std::to_string(value).size()); }
+
+    void write(int player, int row, int value) {
+        cards[player].rowValue[row] = value;
+        cards[player].rowFilled[row] = 1;
+    }
+    void finishWith(const std::vector<int>& totals) {
+        turn.playerCount = int(totals.size());
+        for (int player = 0; player < turn.playerCount; ++player) {
+            for (int row : {Ones, Twos, Threes, Fours, Fives, Sixes, ThreeOfAKind, FourOfAKind,
+                            SmallStraight, LargeStraight, FullHouse, FiveOfAKind})
+                write(player, row, 0);
+            write(player, Chance, totals[player]);
+            cards[player].turnsTaken = turnsPerGame;
+        }
+        gameFrame(pass);
+    }
+    void fillTable(int score) {
+        for (HighScoreEntry& entry : highScores.places) {
+            std::strcpy(entry.name, "OLD");
+            entry.score = score;
+        }
+    }
+    void rollTo(int a, int b, int c, int d, int e) {
+        roll();
+        setFaces(a, b, c, d, e);
+        gameFrame(pass);
+    }
+};
+
+TEST(PreviewScore, IsWhatAClaimWouldWrite) {
+    struct Case {
+        int faces[diceCount];
+        int row;
+        int expected;
+    };
+    const Case cases[] = {
+        {{3, 3, 3, 5, 5}, Threes, 9},         {{3, 3, 3, 5, 5}, Ones, 0},
+        {{3, 3, 3, 5, 5}, ThreeOfAKind, 19},  {{3, 3, 3, 5, 5}, FullHouse, 25},
+        {{1, 2, 3, 4, 6}, SmallStraight, 30}, {{2, 3, 4, 5, 6}, LargeStraight, 40},
+        {{4, 4, 4, 4, 4}, FiveOfAKind, 100},  {{4, 4, 4, 4, 1}, FiveOfAKind, 0},
+        {{6, 6, 6, 6, 2}, FourOfAKind, 26},   {{6, 6, 6, 6, 2}, Chance, 26},
+        {{6, 6, 6, 6, 2}, UpperTotal, -1},    {{6, 6, 6, 6, 2}, UpperSpacer, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " expected " << c.expected);
+        PlayerCard card;
+        card.rollsLeft = 2;
+        int dice[diceCount];
+        for (int die = 0; die < diceCount; ++die)
+            dice[die] = c.faces[die] - 1;
+        EXPECT_EQ(previewScore(card, dice, c.row), c.expected);
+        card.rollsLeft = rollsPerTurn;
+        EXPECT_EQ(previewScore(card, dice, c.row), -1) << "before the first roll";
+        card.rollsLeft = 0;
+        card.rowFilled[c.row] = 1;
+        EXPECT_EQ(previewScore(card, dice, c.row), -1) << "a written row";
+    }
+    PlayerCard scored;
+    scored.rollsLeft = 1;
+    scored.rowFilled[FiveOfAKind] = 1;
+    scored.rowValue[FiveOfAKind] = 200;
+    scored.fiveOfAKindCount = 2;
+    const int five[diceCount] = {2, 2, 2, 2, 2};
+    const int four[diceCount] = {2, 2, 2, 2, 1};
+    EXPECT_EQ(previewScore(scored, five, FiveOfAKind), 300) << "the bonus";
+    EXPECT_EQ(previewScore(scored, four, FiveOfAKind), -1);
+    scored.rowValue[FiveOfAKind] = 0;
+    scored.fiveOfAKindCount = 0;
+    EXPECT_EQ(previewScore(scored, five, FiveOfAKind), -1) << "written as 0: no bonus";
+}
+
+TEST_F(ExtrasFrameTest, ThePreviewShowsFreeRowsOfTheCurrentColumnInItsColour) {
+    turn.playerCount = 2;
+    write(0, FullHouse, 25);
+    gameFrame(pass);
+    EXPECT_EQ(numberStart(0, Threes, previewColour), -1) << "before the first roll";
+
+    rollTo(3, 3, 3, 5, 5);
+    const struct {
+        int row;
+        int value;  // -1: no preview
+    } rows[] = {{Ones, 0},       {Threes, 9},      {Fives, 10},  {ThreeOfAKind, 19},
+                {FullHouse, -1}, {FiveOfAKind, 0}, {Chance, 19}, {UpperTotal, -1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << r.row);
+        const int start = numberStart(0, r.row, previewColour);
+        EXPECT_EQ(start, r.value < 0 ? -1 : startOfDigits(digitsOf(r.value)));
+        EXPECT_EQ(numberStart(1, r.row, previewColour), -1) << "another player's column";
+    }
+    EXPECT_EQ(numberStart(0, FullHouse, textColour), startOfDigits(2)) << "the written 25";
+
+    claim(Threes);
+    EXPECT_EQ(numberStart(0, Fives, previewColour), -1) << "after the turn passed";
+    EXPECT_EQ(numberStart(0, Threes, textColour), startOfDigits(1));
+}
+
+TEST_F(ExtrasFrameTest, TheBonusCellShowsWhatTheBonusWouldMakeTheRow) {
+    write(0, FiveOfAKind, 100);
+    cards[0].fiveOfAKindCount = 1;
+    rollTo(6, 6, 6, 6, 6);
+    EXPECT_EQ(numberStart(0, FiveOfAKind, previewColour), startOfDigits(3));
+    rollTo(6, 6, 6, 6, 1);
+    EXPECT_EQ(numberStart(0, FiveOfAKind, previewColour), -1);
+    EXPECT_EQ(numberStart(0, FiveOfAKind, textColour), startOfDigits(3));
+}
+
+TEST_F(ExtrasFrameTest, TheRollButtonAndThePromptsFollowTheState) {
+    const Point button{rollButton.x + 1, rollButton.y + 1};
+    const Point prompt{rollPrompt.x + 1, rollPrompt.y + 1};
+    EXPECT_EQ(pixel(button.x, button.y), rollUp);
+    EXPECT_EQ(pixel(prompt.x, prompt.y), promptColour);
+    roll();
+    EXPECT_EQ(pixel(button.x, button.y), rollUp);
+    EXPECT_EQ(pixel(prompt.x, prompt.y), holdHintColour);
+    roll();
+    roll();
+    EXPECT_EQ(cards[0].rollsLeft, 0);
+    EXPECT_EQ(pixel(button.x, button.y), rollDisabledColour);
+    EXPECT_EQ(pixel(prompt.x, prompt.y), scorePromptColour);
+
+    fillTable(1000);
+    cards[0].rollsLeft = rollsPerTurn;  // as the last claim leaves it
+    finishWith({50, 60});
+    ASSERT_TRUE(turn.gameOver);
+    EXPECT_EQ(pixel(button.x, button.y), rollDisabledColour) << "after the game";
+    EXPECT_EQ(pixel(prompt.x, prompt.y), guiBackground) << "no prompt after the game";
+}
+
+TEST_F(ExtrasFrameTest, TheTintFollowsTheTurnAndTheLastWrittenRowsAreMarked) {
+    turn.playerCount = 2;
+    gameFrame(pass);
+    auto tinted = [this](int player) {
+        return pixel(cellCorner(player, 0).x + 10, scoreGrid.y + 3);
+    };
+    EXPECT_EQ(tinted(0), tintColour);
+    EXPECT_EQ(tinted(1), guiBackground);
+    auto marked = [this](int player, int row) {
+        const Point corner = cellCorner(player, row);
+        return pixel(corner.x + 1, corner.y + 1) == markColour;
+    };
+
+    rollTo(1, 2, 3, 4, 6);
+    claim(SmallStraight);
+    EXPECT_EQ(tinted(0), guiBackground);
+    EXPECT_EQ(tinted(1), tintColour);
+    EXPECT_TRUE(marked(0, SmallStraight));
+
+    rollTo(2, 2, 2, 2, 5);
+    EXPECT_TRUE(marked(0, SmallStraight)) << "while the others play";
+    claim(Twos);
+    EXPECT_TRUE(marked(0, SmallStraight));
+    EXPECT_TRUE(marked(1, Twos));
+    EXPECT_EQ(numberStart(0, SmallStraight, textColour), startOfDigits(2))
+        << "the number stays over the mark";
+
+    roll();
+    EXPECT_FALSE(marked(0, SmallStraight)) << "that player's next turn began";
+    EXPECT_TRUE(marked(1, Twos));
+}
+
+TEST_F(ExtrasFrameTest, TheStandingsShowADrawOnPoints) {
+    fillTable(1000);
+    finishWith({80, 80, 50});
+    const std::vector<StandingsLine> lines = finalStandings();
+    ASSERT_EQ(lines.size(), 3u);
+    const char* labels[] = {"1. Player 1", "1. Player 2", "3. Player 3"};
+    const int totals[] = {80, 80, 50};
+    for (int place = 0; place < 3; ++place) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(lines[place].label, labels[place]);
+        EXPECT_EQ(lines[place].total, totals[place]);
+        const int y = standings.y + place * standingsStep + 2;
+        const int right = standings.x + standingsWidth;
+        EXPECT_EQ(pixel(standings.x + 1, y), textColour);
+        EXPECT_EQ(pixel(right - 2 * glyphWidth, y), textColour) << "the total, right-aligned";
+        EXPECT_NE(pixel(right - 2 * glyphWidth - 1, y), textColour);
+    }
+    EXPECT_EQ(pixel(wonSeat.x + 1, wonSeat.y + 1), seatColour(0));
+}
+
+TEST_F(ExtrasFrameTest, OnePlayerSeesYourTotalInsteadOfAWinner) {
+    fillTable(1000);
+    finishWith({123});
+    EXPECT_EQ(pixel(wonSeat.x + 1, wonSeat.y + 1), yourTotalColour);
+    ASSERT_EQ(finalStandings().size(), 1u);
+    EXPECT_EQ(finalStandings()[0].label, "Player 1");
+}
+
+TEST_F(ExtrasFrameTest, TheNameBoxStartsEmptyShowsTheCaretAndTheEndOfALongName) {
+    std::strcpy(turn.nameBuffer, "OLD");
+    turn.nameLength = 3;
+    finishWith({40});
+    ASSERT_TRUE(turn.nameEntryActive);
+    EXPECT_EQ(turn.nameLength, 0);
+    EXPECT_STREQ(turn.nameBuffer, "");
+    const int y = textBox.y + 2;
+    EXPECT_EQ(pixel(textBox.x + 1, y), caretColour) << "the caret of an empty name";
+
+    pushKey(SDLK_a);
+    pushKey(SDLK_b);
+    gameFrame(pass);
+    EXPECT_EQ(pixel(textBox.x + 1, y), textColour);
+    EXPECT_EQ(pixel(textBox.x + 2 * glyphWidth + 1, y), caretColour);
+
+    for (int typed = 0; typed < 120; ++typed)
+        pushKey(SDLK_z);
+    gameFrame(pass);
+    ASSERT_EQ(turn.nameLength, maxNameLength);
+    const int right = textBox.x + nameBoxWidth;
+    EXPECT_EQ(pixel(right - 1, y), caretColour) << "the caret at the box's right edge";
+    EXPECT_EQ(pixel(right - caretWidth - 1, y), textColour);
+    EXPECT_EQ(pixel(textBox.x, y), textColour) << "the end of the name fills the box";
+    EXPECT_NE(pixel(textBox.x - 1, y), textColour) << "clipped on the left";
+    EXPECT_NE(pixel(right, y), textColour) << "clipped on the right";
+    EXPECT_NE(pixel(right, y), caretColour);
+}
+
+class ExtrasTitleTest : public GameTest {
+  protected:
+    void addToSkin() override { writeExtras(); }
+};
+
+TEST_F(ExtrasTitleTest, TheScoreColumnCutsLongNamesAndLeavesEmptyPlacesBlank) {
+    std::strcpy(highScores.places[0].name, "A-very-long-name-that-does-not-fit");
+    highScores.places[0].score = 321;
+    std::strcpy(highScores.places[1].name, "BO");
+    highScores.places[1].score = 7;
+    titleIteration(pass);
+    const int line0 = scoreList.y + 2, line1 = line0 + 20, line2 = line1 + 20;
+    const int columnEnd = scoreColumnX + scoreColumnWidth;
+    // Thirteen characters and "..." are the most that end before the column.
+    const int nameEnd = scoreList.x + 16 * glyphWidth;
+    EXPECT_EQ(pixel(nameEnd + 1, line0), textColour);
+    EXPECT_NE(pixel(nameEnd + 2, line0), textColour);
+    EXPECT_EQ(pixel(columnEnd - 3 * glyphWidth, line0), textColour);
+    EXPECT_NE(pixel(columnEnd - 3 * glyphWidth - 1, line0), textColour);
+    EXPECT_EQ(pixel(columnEnd - glyphWidth, line1), textColour);
+    EXPECT_NE(pixel(columnEnd - glyphWidth - 1, line1), textColour);
+    EXPECT_NE(pixel(scoreList.x + 2 * glyphWidth + 2, line1), textColour) << "BO in full";
+    for (int x = scoreList.x; x < columnEnd + 2; ++x)
+        ASSERT_NE(pixel(x, line2), textColour) << "an empty place at x " << x;
+}
+
+TEST_F(ExtrasFrameTest, EffectsPlayOnlyWhileTheSoundIsOn) {
+    for (int effect = 0; effect < effectCount; ++effect)
+        ASSERT_NE(pass.effects[effect], nullptr) << "effect " << effect;
+    auto played = [this] {
+        return std::vector<int>(pass.effectsPlayed, pass.effectsPlayed + effectCount);
+    };
+    turn.playerCount = 2;
+    rollTo(5, 5, 5, 5, 5);
+    EXPECT_EQ(played(), (std::vector<int>{1, 0, 0, 0, 0}));
+    pushClick(dieSlot(0).x + 5, dieSlot(0).y + 5);
+    gameFrame(pass);
+    EXPECT_EQ(played(), (std::vector<int>{1, 1, 0, 0, 0}));
+    claim(FiveOfAKind);
+    EXPECT_EQ(played(), (std::vector<int>{1, 1, 1, 0, 0}))
+        << "letting go at the turn's end is no hold";
+
+    turn.currentPlayer = 0;
+    rollTo(2, 2, 2, 2, 2);
+    claim(FiveOfAKind);
+    ASSERT_EQ(cards[0].rowValue[FiveOfAKind], 200);
+    EXPECT_EQ(played(), (std::vector<int>{2, 1, 1, 1, 0})) << "rolls, holds, writes, bonuses";
+
+    pushClick(soundButton.x + 5, soundButton.y + 5);
+    gameFrame(pass);
+    rollTo(1, 2, 3, 4, 5);
+    pushClick(dieSlot(0).x + 5, dieSlot(0).y + 5);
+    gameFrame(pass);
+    claim(Chance);
+    EXPECT_EQ(played(), (std::vector<int>{2, 1, 1, 1, 0})) << "the sound is off";
+
+    pushClick(soundButton.x + 5, soundButton.y + 5);
+    gameFrame(pass);
+    finishWith({100, 90});
+    EXPECT_EQ(played()[EndEffect], 1);
+}
+
+TEST_F(ExtrasFrameTest, TheMessageLineShowsTheGamesMessage) {
+    EXPECT_NE(pixel(11, 462), textColour);
+    pass.message = "Not saved";
+    gameFrame(pass);
+    EXPECT_EQ(pixel(11, 462), textColour);
+}
+
+// One line of the extension that cannot be read: its feature is off, the rest work.
+class BrokenExtrasTest : public GameTest {
+  protected:
+    void addToSkin() override {
+        std::string text = extrasText();
+        const size_t at = text.find("PreviewColour");
+        text.replace(at, text.find('\n', at) - at, "PreviewColour: grey");
+        writeExtras(text);
+        testing::internal::CaptureStderr();
+    }
+};
+
+TEST_F(BrokenExtrasTest, OnlyTheBrokenFeatureStaysOff) {
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("skin/Extras.txt:2: PreviewColour: expected 3 numbers"), std::string::npos)
+        << said;
+    EXPECT_EQ(pass.previewFont, nullptr);
+    startGame();
+    roll();
+    EXPECT_EQ(pixel(scoreGrid.x + 10, scoreGrid.y + 3), tintColour);
+    EXPECT_EQ(pixel(rollPrompt.x + 1, rollPrompt.y + 1), holdHintColour);
+}
+
+}  // namespace

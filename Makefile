@@ -14,8 +14,12 @@ TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xdotool x11-apps
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
 SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tools
+# debian/control's Build-Depends name RUN_PACKAGES (less g++ and make, which
+# Debian's build-essential brings); tests/scripts/package_lists_test.sh holds
+# the two lists together.
+DEB_PACKAGES := $(RUN_PACKAGES) debhelper dpkg-dev lintian
 
-.PHONY: run test test-sanitize bench fuzz skin build format clean
+.PHONY: run test test-sanitize bench fuzz skin deb build format clean
 
 run: PACKAGES := $(RUN_PACKAGES)
 run: TARGET := --target quintroll
@@ -61,8 +65,18 @@ skin:
 	@tools/ensure-packages $(SKIN_PACKAGES)
 	tools/skin/make-skin
 
+# The Debian package, built from a copy of the tree and checked by lintian;
+# the .deb is left in build-deb/.
+deb:
+	@tools/ensure-packages $(DEB_PACKAGES)
+	tools/build-deb build-deb
+
+# `make print-RUN_PACKAGES` and the like, for the scripts that check the lists.
+print-%:
+	@echo $($*)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.c')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) build-deb

@@ -22,7 +22,7 @@ version=$("${no_display[@]}" "$game" --version) || fail "--version exited with $
 
 help=$("${no_display[@]}" "$game" ignored --help 2>"$work/help.err") || fail "--help exited with $?"
 [ -s "$work/help.err" ] && fail "--help wrote to stderr: $(cat "$work/help.err")"
-for word in Usage --version --help SDL_VIDEODRIVER SDL_AUDIODRIVER skin.txt highscore.dat; do
+for word in Usage --version --help SDL_VIDEODRIVER SDL_AUDIODRIVER XDG_DATA_HOME skin.txt highscore.dat; do
     grep -q -- "$word" <<<"$help" || fail "--help does not mention $word"
 done
 [ -z "$(ls -A "$work" | grep -v '^help.err$' || true)" ] || fail "--help or --version wrote files: $(ls -A "$work")"

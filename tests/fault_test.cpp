@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -186,13 +187,27 @@ struct GameRun {
     std::string how;  // how the run ended, for failure messages
 };
 
+// The calls the main thread sleeps in once start-up is over: the loops' frame
+// pacing and, on SDL's dummy driver, the title's wait for events. Numbered by
+// the headers of the machine that builds the test and the game beside it.
+bool isWaitingCall(long number) {
+    for (long waiting : {
+#ifdef SYS_clock_nanosleep
+             long(SYS_clock_nanosleep),
+#endif
+#ifdef SYS_nanosleep
+             long(SYS_nanosleep),
+#endif
+             -1L})
+        if (number == waiting) return true;
+    return false;
+}
+
 bool waitsOnTheTitle(pid_t pid) {
-    // The main thread sleeps only in the loops' frame pacing (clock_nanosleep
-    // or nanosleep), so a sleeping main thread means start-up is over.
     std::ifstream syscall("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
                           "/syscall");
     long number = -1;
-    return syscall >> number && (number == 230 || number == 35);
+    return syscall >> number && number >= 0 && isWaitingCall(number);
 }
 
 void drain(int descriptor, std::string& into) {

@@ -41,20 +41,6 @@ void BM_ScoreEveryRow(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoreEveryRow);
 
-void BM_UpdateFaceTotals(benchmark::State& state) {
-    const std::vector<Roll>& rolls = randomRolls();
-    TurnState turnState;
-    size_t next = 0;
-    for (auto _ : state) {
-        const Roll& roll = rolls[next++ % rolls.size()];
-        for (int die = 0; die < diceCount; ++die)
-            turnState.dice[die] = roll.dice[die];
-        updateFaceTotals(turnState);
-        benchmark::DoNotOptimize(turnState.faceTotals);
-    }
-}
-BENCHMARK(BM_UpdateFaceTotals);
-
 void BM_UpdateFourCardTotals(benchmark::State& state) {
     PlayerCard fourCards[maxPlayers];
     for (int player = 0; player < maxPlayers; ++player) {

@@ -43,7 +43,6 @@ TEST_F(GameFrameTest, FirstFrameShowsOnesThePromptThreeRollsLeftAndZeroTotals) {
             EXPECT_EQ(textAt(player, row), total && player < 2);
         }
     }
-    EXPECT_EQ(turn.faceTotals[0], 5);
 }
 
 TEST_F(GameFrameTest, RollButtonShowsPressedUntilTheReleaseRolls) {

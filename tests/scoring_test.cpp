@@ -85,25 +85,6 @@ TEST(Scoring, ExactlyTheThirteenCategoriesAreClaimable) {
     }
 }
 
-TEST(Scoring, FaceTotalsFollowTheDice) {
-    TurnState state;
-    for (int die = 0; die < diceCount; ++die)
-        state.dice[die] = 0;
-    updateFaceTotals(state);
-    EXPECT_EQ(state.faceTotals[0], 5);
-    for (int face = 1; face < faceCount; ++face)
-        EXPECT_EQ(state.faceTotals[face], 0);
-
-    const int rolled[diceCount] = {5, 3, 5, 0, 5};
-    for (int die = 0; die < diceCount; ++die)
-        state.dice[die] = rolled[die];
-    updateFaceTotals(state);
-    const int expected[faceCount] = {1, 0, 0, 4, 0, 18};
-    for (int face = 0; face < faceCount; ++face) {
-        EXPECT_EQ(state.faceTotals[face], expected[face]) << "face " << face + 1;
-    }
-}
-
 // A card as a new game leaves it, with the given rows written.
 PlayerCard cardWith(std::initializer_list<std::pair<int, int>> rows) {
     PlayerCard card;

@@ -8,7 +8,6 @@
 TEST(ResetGame, StartsAFreshGameAndKeepsWhatTheTitleAndNameEntryReuse) {
     turn.playerCount = 3;
     turn.running = false;
-    turn.faceTotals[2] = 9;
     std::strcpy(turn.nameBuffer, "Ada");
     turn.nameLength = 3;
     turn.currentPlayer = 2;
@@ -29,7 +28,6 @@ TEST(ResetGame, StartsAFreshGameAndKeepsWhatTheTitleAndNameEntryReuse) {
 
     EXPECT_EQ(turn.playerCount, 3);
     EXPECT_FALSE(turn.running);
-    EXPECT_EQ(turn.faceTotals[2], 9);
     EXPECT_STREQ(turn.nameBuffer, "Ada");
     EXPECT_EQ(turn.nameLength, 3);
     EXPECT_EQ(turn.currentPlayer, 0);

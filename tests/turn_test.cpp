@@ -166,9 +166,6 @@ TEST_F(TurnFlow, ClaimWritesTheRowForTheDiceOnTheTableAndEndsTheTurn) {
         SCOPED_TRACE(::testing::Message() << "row " << c.row);
         startGame(2);
         showFaces(c.faces);
-        // Face totals from an earlier frame must not leak into the claim.
-        for (int& total : state.faceTotals)
-            total = 7;
         current().rollsLeft = 2;
         claimRow(state, playerCards, c.row);
         const PlayerCard& card = playerCards[0];

@@ -1,4 +1,4 @@
-// The rule book: row scores for the five dice, the face totals, the upper bonus and the totals.
+// The rule book: row scores for the five dice, the upper bonus and the totals.
 #include "rules/scoring.h"
 
 namespace {
@@ -147,11 +147,6 @@ int categoryScore(int row, const Dice& dice) {
 
 bool isClaimableRow(int row) {
     return (row >= Ones && row <= Sixes) || (row >= ThreeOfAKind && row <= Chance);
-}
-
-void updateFaceTotals(TurnState& state) {
-    for (int face = 0; face < faceCount; ++face)
-        state.faceTotals[face] = faceTotal(state.dice, face);
 }
 
 // Rebuilt from the rows every frame, so the bonus is only ever settled by the six upper rows.

@@ -1,4 +1,4 @@
-// The rule book: what the dice score in each row, the face totals, the bonus and the totals.
+// The rule book: what the dice score in each row, the bonus and the totals.
 // Pure computations over the plain state records; nothing here touches SDL.
 #pragma once
 
@@ -33,6 +33,5 @@ int categoryScore(int row, const Dice& dice);
 // True for the thirteen rows a player can write into.
 bool isClaimableRow(int row);
 
-void updateFaceTotals(TurnState& state);
 // Rebuilds the bonus and the three totals of one card from its rows.
 void updateCardTotals(PlayerCard& card);

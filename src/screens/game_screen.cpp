@@ -136,12 +136,11 @@ void drawDice(SDL_Surface* target, SDL_Surface* sheet) {
     }
 }
 
-// The rules' part of a frame: totals, face totals and the end of the game,
+// The rules' part of a frame: the totals and the end of the game,
 // brought up to date before anything is drawn from them.
 void updateRules() {
     for (int player = 0; player < turn.playerCount; ++player)
         updateCardTotals(cards[player]);
-    updateFaceTotals(turn);
     updateEndOfGame();
 }
 

@@ -56,7 +56,6 @@ struct TurnState {
     bool nameEntryActive = false;
     bool running = true;
     int highScoreQualified = 0;
-    int faceTotals[faceCount] = {};
     char nameBuffer[maxNameLength + 2] = {};
     int nameLength = 0;
 
@@ -69,6 +68,6 @@ extern TurnState turn;
 // The sound switch, 1 on and 0 off; the music follows it at the next frame.
 extern int soundEnabled;
 
-// Starts a new game; keeps the player count, the running flag, the face
-// totals and the typed name, which the title and the next name entry reuse.
+// Starts a new game; keeps the player count, the running flag and the typed
+// name, which the title and the next name entry reuse.
 void resetGame();

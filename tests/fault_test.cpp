@@ -83,6 +83,48 @@ std::function<void()> holding(const char* path, std::string contents) {
     return [path, contents] { writeFile(path, contents); };
 }
 
+// A FIFO with no writer blocked the start in open() for good.
+std::function<void()> fifo(const char* path) {
+    return [path] {
+        fs::remove(path);
+        mkfifo(path, 0644);
+    };
+}
+
+std::function<void()> linkedTo(const char* path, const char* target) {
+    return [path, target] {
+        fs::remove(path);
+        fs::create_symlink(target, path);
+    };
+}
+
+// A file of a gigabyte that takes no room: a hole, which reads as NUL bytes.
+std::function<void()> grownTo(const char* path, std::uintmax_t size) {
+    return [path, size] { fs::resize_file(path, size); };
+}
+
+constexpr std::uintmax_t gigabyte = 1u << 30;
+
+// A BMP header and nothing more, as a paint program might leave it.
+std::string bmpHeader(int width, int height, int bitsPerPixel, int compression) {
+    std::string header(54, '\0');
+    const auto put = [&header](size_t at, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header[at + size_t(i)] = char(value >> (8 * i) & 0xFF);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put(2, 54, 4);
+    put(10, 54 + (bitsPerPixel <= 8 ? 1024 : 0), 4);
+    put(14, 40, 4);
+    put(18, unsigned(width), 4);
+    put(22, unsigned(height), 4);
+    put(26, 1, 2);
+    put(28, unsigned(bitsPerPixel), 2);
+    put(30, unsigned(compression), 4);
+    return header;
+}
+
 const FaultCase faultCases[] = {
     {.name = "NoSkinTxt",
      .breakFiles = missing("skin.txt"),
@@ -158,6 +200,44 @@ const FaultCase faultCases[] = {
      .blamed = highScoreFile,
      .saveFails = true},
     {.name = "NoAudioDevice", .breakFiles = [] {}, .audioDriver = "nonexistent"},
+    {.name = "LayoutFileIsAFifo", .breakFiles = fifo("skin/GUI.txt"), .blamed = "skin/GUI.txt"},
+    {.name = "SkinTxtIsAFifo",
+     .breakFiles = fifo("skin.txt"),
+     .blamed = "skin.txt",
+     .status = 1,
+     .starts = false},
+    {.name = "SheetIsAFifo", .breakFiles = fifo("skin/StartUp.bmp"), .blamed = "skin/StartUp.bmp"},
+    {.name = "SheetLinkedToDevZero",
+     .breakFiles = linkedTo("skin/GUI.bmp", "/dev/zero"),
+     .blamed = "skin/GUI.bmp"},
+    {.name = "FontRawLinkedToDevZero",
+     .breakFiles = linkedTo("skin/font/font.raw", "/dev/zero"),
+     .blamed = "font.raw"},
+    {.name = "MusicIsAFifo", .breakFiles = fifo("skin/music.wav"), .blamed = "skin/music.wav"},
+    {.name = "MusicFollowedByAGigabyteOfJunk",
+     .breakFiles = grownTo("skin/music.wav", gigabyte),
+     .blamed = "skin/music.wav"},
+    {.name = "SheetOfAGigabyte",
+     .breakFiles = grownTo("skin/Dialogs.bmp", gigabyte),
+     .blamed = "skin/Dialogs.bmp"},
+    {.name = "SheetClaiming16000Squared",
+     .breakFiles = holding("skin/GUI.bmp", bmpHeader(16000, 16000, 32, 0)),
+     .blamed = "skin/GUI.bmp"},
+    {.name = "CompressedSheet",
+     .breakFiles = holding("skin/Indicator.bmp", bmpHeader(4, 4, 8, 1)),
+     .blamed = "save it uncompressed"},
+    {.name = "HighScoresIsAFifo",
+     .breakFiles = fifo(highScoreFile),
+     .blamed = highScoreFile,
+     .saveFails = true},
+    {.name = "HighScoresLinkedToDevZero",
+     .breakFiles = linkedTo(highScoreFile, "/dev/zero"),
+     .blamed = highScoreFile,
+     .saveFails = true},
+    {.name = "HighScoresOfAGigabyteOfNulBytes",
+     .breakFiles = grownTo(highScoreFile, gigabyte),
+     .blamed = highScoreFile,
+     .saveFails = true},
 };
 
 // highscore.dat as it stands: what it is and what it holds.
@@ -166,7 +246,10 @@ std::string describeTable() {
     const fs::file_status status = fs::symlink_status(path);
     if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
     if (fs::is_directory(status)) return "directory holding " + readFile(path / "kept");
+    if (fs::is_regular_file(status) && fs::file_size(path) > (1u << 20))
+        return "file of " + std::to_string(fs::file_size(path)) + " bytes";
     if (fs::is_regular_file(status)) return "file holding " + readFile(path);
+    if (fs::is_fifo(status)) return "FIFO";
     return "nothing";
 }
 

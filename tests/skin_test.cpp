@@ -411,7 +411,7 @@ TEST(SkinLoader, ReadsAFileThatCannotBeReadAsEmptyAndNamesIt) {
         testing::internal::CaptureStderr();
         loadSkin(loaded, loadedLayout);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  path + ": cannot be read (Is a directory); its values stay zero\n");
+                  path + ": cannot be opened (a directory, not a regular file); its values stay zero\n");
     }
 }
 

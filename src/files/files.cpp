@@ -26,19 +26,27 @@ const char* kindOfNonRegular(mode_t mode) {
 }
 
 std::string sizeText(long long bytes) {
-    if (bytes >= mebibyte && bytes % mebibyte == 0) return std::to_string(bytes / mebibyte) + " MiB";
-    if (bytes >= kibibyte && bytes % kibibyte == 0) return std::to_string(bytes / kibibyte) + " KiB";
+    if (bytes >= mebibyte && bytes % mebibyte == 0)
+        return std::to_string(bytes / mebibyte) + " MiB";
+    if (bytes >= kibibyte && bytes % kibibyte == 0)
+        return std::to_string(bytes / kibibyte) + " KiB";
     return std::to_string(bytes) + " bytes";
 }
 
 const char* kindName(FileKind kind) {
     switch (kind) {
-        case FileKind::SkinText: return "a skin text file";
-        case FileKind::Sheet: return "a sprite sheet";
-        case FileKind::FontImage: return "font.raw";
-        case FileKind::FontWidths: return "font.dat";
-        case FileKind::Music: return "the music";
-        case FileKind::HighScores: return "the high scores";
+        case FileKind::SkinText:
+            return "a skin text file";
+        case FileKind::Sheet:
+            return "a sprite sheet";
+        case FileKind::FontImage:
+            return "font.raw";
+        case FileKind::FontWidths:
+            return "font.dat";
+        case FileKind::Music:
+            return "the music";
+        case FileKind::HighScores:
+            return "the high scores";
     }
     return "a file";
 }
@@ -68,12 +76,18 @@ void onStopSignal(int) {
 
 long long sizeLimit(FileKind kind) {
     switch (kind) {
-        case FileKind::SkinText: return 1 * mebibyte;
-        case FileKind::Sheet: return 64 * mebibyte;
-        case FileKind::FontImage: return 16 * mebibyte;
-        case FileKind::FontWidths: return 1 * mebibyte;
-        case FileKind::Music: return 64 * mebibyte;
-        case FileKind::HighScores: return 1 * mebibyte;
+        case FileKind::SkinText:
+            return 1 * mebibyte;
+        case FileKind::Sheet:
+            return 64 * mebibyte;
+        case FileKind::FontImage:
+            return 16 * mebibyte;
+        case FileKind::FontWidths:
+            return 1 * mebibyte;
+        case FileKind::Music:
+            return 32 * mebibyte;
+        case FileKind::HighScores:
+            return 1 * mebibyte;
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gfx/skin.h"
+#include "gfx/stream.h"
 #include "gfx/window_icon.h"
 
 namespace {
@@ -220,16 +221,7 @@ SpriteSheet::SpriteSheet(const char* path, int lastFrame, int frameWidth, int fr
       visible(visible),
       x(x),
       y(y) {
-    const char* name = path ? path : "";
-    SDL_RWops* file = SDL_RWFromFile(name, "rb");
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot open the sprite sheet: %s\n", name, SDL_GetError());
-        return;
-    }
-    surface = SDL_LoadBMP_RW(file, 1);
-    if (!surface) {
-        std::fprintf(stderr, "%s: not a readable BMP picture: %s\n", name, SDL_GetError());
-    }
+    surface = loadSheetPicture(path);
 }
 
 SpriteSheet::~SpriteSheet() {

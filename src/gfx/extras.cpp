@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/files.h"
+
 Extras extras;
 
 namespace {
@@ -310,21 +312,25 @@ Extras parseExtras(const std::string& text, const std::string& directory) {
 
 void loadExtras(const std::string& directory, Extras& target) {
     const std::string path = directory + "/Extras.txt";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    GameFile opened = openGameFile(path, FileKind::SkinText);
+    if (!opened) {
         target = Extras{};
         // Without the file the skin simply has no extras; any other failure is worth a line.
-        if (errno != ENOENT)
-            std::fprintf(stderr, "%s: cannot be opened (%s); no extras are shown\n", path.c_str(),
-                         std::strerror(errno));
+        if (opened.error != ENOENT)
+            std::fprintf(stderr, "%s: cannot be opened (%s); no extras are shown\n",
+                         printable(path).c_str(), opened.problem.c_str());
         return;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    target = parseExtras(text.str(), directory);
+    std::string text;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, opened.file)) > 0;)
+        text.append(buffer, got);
+    std::fclose(opened.file);
+    target = parseExtras(text, directory);
     target.path = path;
+    // A finding quotes the file: escaped, it cannot reach the terminal as a control sequence.
     for (const ExtrasFinding& finding : target.findings)
-        std::fprintf(stderr, "%s\n", describeFinding(path, finding).c_str());
+        std::fprintf(stderr, "%s\n", printable(describeFinding(path, finding)).c_str());
 }
 
 std::string describeFinding(const std::string& path, const ExtrasFinding& finding) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "files/files.h"
 #include "gfx/display.h"
 
 namespace {
@@ -27,23 +28,29 @@ std::string fontPath(const char* directory, const char* name) {
     return path + name;
 }
 
+std::FILE* openFontFile(const std::string& path, FileKind kind, const char* what) {
+    GameFile opened = openGameFile(path, kind);
+    if (!opened) {
+        std::fprintf(stderr, "%s: cannot open %s: %s\n", printable(path).c_str(), what,
+                     opened.problem.c_str());
+    }
+    return opened.file;
+}
+
 // Reads N from font.ini; 0 when the file gives no usable size.
 int readTextureSize(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot open the font size file\n", path.c_str());
-        return 0;
-    }
+    std::FILE* file = openFontFile(path, FileKind::SkinText, "the font size file");
+    if (!file) return 0;
     int size = 0;
     const int read = std::fscanf(file, "%d", &size);
     std::fclose(file);
     if (read != 1) {
-        std::fprintf(stderr, "%s: holds no font size\n", path.c_str());
+        std::fprintf(stderr, "%s: holds no font size\n", printable(path).c_str());
         return 0;
     }
     if (size <= 0 || size > maxTextureSize) {
-        std::fprintf(stderr, "%s: font size %d is not between 1 and %d\n", path.c_str(), size,
-                     maxTextureSize);
+        std::fprintf(stderr, "%s: font size %d is not between 1 and %d\n", printable(path).c_str(),
+                     size, maxTextureSize);
         return 0;
     }
     return size;
@@ -65,11 +72,8 @@ Uint8 fontChannel(float component) {
 // Each byte past the end of a short font.raw reads as 255, fully opaque.
 bool fillPixels(const std::string& path, BitmapFont& font, float red, float green, float blue,
                 float alphaScale) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot open the font image\n", path.c_str());
-        return false;
-    }
+    std::FILE* file = openFontFile(path, FileKind::FontImage, "the font image");
+    if (!file) return false;
     const Uint8 channels[3] = {fontChannel(red), fontChannel(green), fontChannel(blue)};
     const size_t count = size_t(font.textureSize) * size_t(font.textureSize);
     size_t read = 0;
@@ -84,7 +88,7 @@ bool fillPixels(const std::string& path, BitmapFont& font, float red, float gree
     std::fclose(file);
     if (read < count) {
         std::fprintf(stderr, "%s: holds %zu of %zu bytes; the rest draws as solid blocks\n",
-                     path.c_str(), read, count);
+                     printable(path).c_str(), read, count);
     }
     return true;
 }
@@ -94,7 +98,7 @@ SDL_Surface* makeTexture(const std::string& rawPath, BitmapFont& font) {
     SDL_Surface* image = SDL_CreateRGBSurfaceFrom(font.pixels, size, size, 32, 4 * size, 0x000000FF,
                                                   0x0000FF00, 0x00FF0000, 0xFF000000);
     if (!image) {
-        std::fprintf(stderr, "%s: cannot make the font image: %s\n", rawPath.c_str(),
+        std::fprintf(stderr, "%s: cannot make the font image: %s\n", printable(rawPath).c_str(),
                      SDL_GetError());
         return nullptr;
     }
@@ -102,17 +106,18 @@ SDL_Surface* makeTexture(const std::string& rawPath, BitmapFont& font) {
     SDL_FreeSurface(image);
     if (!texture) {
         std::fprintf(stderr, "%s: cannot convert the font image for the display: %s\n",
-                     rawPath.c_str(), SDL_GetError());
+                     printable(rawPath).c_str(), SDL_GetError());
     }
     return texture;
 }
 
 // Entries past the end of a short font.dat are 255.
 void fillWidths(const std::string& path, BitmapFont& font) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    GameFile opened = openGameFile(path, FileKind::FontWidths);
+    std::FILE* file = opened.file;
     if (!file) {
-        std::fprintf(stderr, "%s: cannot open the glyph widths; every glyph is %d wide\n",
-                     path.c_str(), font.cellSize);
+        std::fprintf(stderr, "%s: cannot open the glyph widths: %s; every glyph is %d wide\n",
+                     printable(path).c_str(), opened.problem.c_str(), font.cellSize);
         std::fill(font.widths, font.widths + glyphCount, font.cellSize);
         return;
     }
@@ -125,7 +130,7 @@ void fillWidths(const std::string& path, BitmapFont& font) {
     std::fclose(file);
     if (read < glyphCount) {
         std::fprintf(stderr, "%s: holds %d of %d widths; the rest are 255 pixels wide\n",
-                     path.c_str(), read, glyphCount);
+                     printable(path).c_str(), read, glyphCount);
     }
 }
 
@@ -172,8 +177,8 @@ BitmapFont* loadFont(const char* directory, float red, float green, float blue, 
     font->pixels = new (std::nothrow) unsigned char[size_t(size) * size_t(size) * 4];
     const std::string rawPath = fontPath(directory, "font.raw");
     if (!font->pixels) {
-        std::fprintf(stderr, "%s: no memory for a font of %d pixels square\n", rawPath.c_str(),
-                     size);
+        std::fprintf(stderr, "%s: no memory for a font of %d pixels square\n",
+                     printable(rawPath).c_str(), size);
         freeFont(font);
         return nullptr;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
+
 Skin skin;
 SkinLayout layout;
 
@@ -154,15 +156,15 @@ int lineAt(FILE* file, long offset) {
 
 // An unreadable skin file reads as an empty one, so the game still starts and
 // the skin author learns which file to mend.
-void reportUnreadable(const std::string& path, const char* failedStep) {
-    std::fprintf(stderr, "%s: cannot be %s (%s); its values stay zero\n", path.c_str(), failedStep,
-                 std::strerror(errno));
+void reportUnreadable(const std::string& path, const char* failedStep, const std::string& problem) {
+    std::fprintf(stderr, "%s: cannot be %s (%s); its values stay zero\n", printable(path).c_str(),
+                 failedStep, problem.c_str());
 }
 
 FILE* openSkinFile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) reportUnreadable(path, "opened");
-    return file;
+    GameFile opened = openGameFile(path, FileKind::SkinText);
+    if (!opened) reportUnreadable(path, "opened", opened.problem);
+    return opened.file;
 }
 
 // The first header is matched at the file's first byte with nothing skipped
@@ -183,11 +185,12 @@ void readLayoutFile(const std::string& path, const Patterns& patterns) {
         failedAtEnd = std::feof(file) != 0;
     }
     if (std::ferror(file)) {
-        reportUnreadable(path, "read");
+        reportUnreadable(path, "read", std::strerror(errno));
     } else if (failed) {
         const int line = lineAt(file, failedOffset);
         std::fprintf(stderr, "%s:%d: %s \"%s\"; the values from here on may stay zero\n",
-                     path.c_str(), line, failedAtEnd ? "the file ends before" : "expected",
+                     printable(path).c_str(), line,
+                     failedAtEnd ? "the file ends before" : "expected",
                      readable(failed->text).c_str());
     }
     std::fclose(file);
@@ -202,11 +205,11 @@ void readFontColor(const std::string& path, Skin& target) {
     for (int i = 0; i < stored; ++i)
         *components[i] = static_cast<int>(rgb[i]);
     if (std::ferror(file)) {
-        reportUnreadable(path, "read");
+        reportUnreadable(path, "read", std::strerror(errno));
     } else if (stored < 3) {
         std::fprintf(stderr,
                      "%s: expected three numbers, red green blue; the missing ones stay zero\n",
-                     path.c_str());
+                     printable(path).c_str());
     }
     std::fclose(file);
 }
@@ -231,10 +234,11 @@ bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& tok
 }
 
 SkinNames readSkinNames() {
-    FILE* file = std::fopen("skin.txt", "r");
+    GameFile opened = openGameFile("skin.txt", FileKind::SkinText);
+    FILE* file = opened.file;
     if (!file) {
-        if (errno == ENOENT) throw SkinError("skin.txt: not found in the working directory");
-        throw SkinError(std::string("skin.txt: cannot be opened (") + std::strerror(errno) + ")");
+        if (opened.error == ENOENT) throw SkinError("skin.txt: not found in the working directory");
+        throw SkinError("skin.txt: cannot be opened (" + opened.problem + ")");
     }
     SkinNames names;
     // The two tokens may share a line or stand on two; a missing second one means no music.

@@ -178,8 +178,9 @@ class SaveLock {
   public:
     explicit SaveLock(const std::string& path) {
         const std::string lockPath = path + lockSuffix;
-        descriptor_ = open(lockPath.c_str(),
-                           O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        descriptor_ =
+            open(lockPath.c_str(),
+                 O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
         if (descriptor_ < 0) {
             problem_ = lockPath + ": " + std::strerror(errno);
             return;
@@ -363,9 +364,8 @@ bool saveHighScores(const HighScoreTable& table, const char* path) {
 
 bool saveUnsavedHighScores(HighScoreTable& table, const char* path) {
     if (table.unsaved.empty()) return true;
-    const std::string problem = saveUnderLock(path, table.places, [&table](Places& places) {
-        insertUnsaved(places, table.unsaved);
-    });
+    const std::string problem = saveUnderLock(
+        path, table.places, [&table](Places& places) { insertUnsaved(places, table.unsaved); });
     if (problem.empty()) {
         table.unsaved.clear();
         table.saveProblem.clear();

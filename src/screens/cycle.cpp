@@ -6,6 +6,7 @@
 
 #include "gfx/extras.h"
 #include "gfx/skin.h"
+#include "gfx/stream.h"
 #include "scores/highscores.h"
 #include "state/state.h"
 
@@ -40,11 +41,7 @@ void loadSheets(Pass& pass) {
 }
 
 void loadMusic() {
-    music = Mix_LoadMUS(skin.musicFile);
-    if (!music) {
-        std::fprintf(stderr, "%s: cannot load the music (%s); playing silently\n", skin.musicFile,
-                     Mix_GetError());
-    }
+    music = loadMusicFile(skin.musicFile);
 }
 
 void startMusic() {

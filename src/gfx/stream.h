@@ -1,0 +1,31 @@
+// SDL streams over the files the game reads, for the sheets and the music.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+
+#include "files/files.h"
+
+// An SDL stream over a file opened by openGameFile, so SDL's loaders meet no
+// FIFO, device or oversized file. Its reads fail once the player has asked
+// the game to stop, so that a long load ends at once. Null when the file is
+// refused; problem then says why.
+SDL_RWops* openGameStream(const std::string& path, FileKind kind, std::string& problem);
+
+// Limits on a sheet's picture, far above any skin's: a header that claims
+// more would make SDL allocate gigabytes for a small file.
+inline constexpr int maxSheetSide = 16384;
+inline constexpr long long maxSheetPixels = 16LL * 1024 * 1024;
+
+// Reads a BMP's header from the stream and puts the stream back where it
+// was. Empty when SDL can load it (or will say itself what is wrong); else
+// what the skin author should know, such as that it is compressed.
+std::string bmpHeaderProblem(SDL_RWops* stream);
+
+// Loads a sheet's picture; null with one line on stderr naming the file.
+SDL_Surface* loadSheetPicture(const char* path);
+// Loads the music; null with one line on stderr. An empty name means that
+// skin.txt names no music.
+Mix_Music* loadMusicFile(const char* path);

@@ -15,9 +15,9 @@ BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
 SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tools
 # debian/control's Build-Depends name RUN_PACKAGES (less g++ and make, which
-# Debian's build-essential brings); tests/scripts/package_lists_test.sh holds
-# the two lists together.
-DEB_PACKAGES := $(RUN_PACKAGES) debhelper dpkg-dev lintian
+# Debian's build-essential brings, and dpkg-buildpackage insists on it);
+# tests/scripts/package_lists_test.sh holds the two lists together.
+DEB_PACKAGES := $(RUN_PACKAGES) build-essential debhelper dpkg-dev lintian
 
 .PHONY: run test test-sanitize bench fuzz skin deb build format clean
 

@@ -70,6 +70,8 @@ env -u XDG_DATA_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy "$command" >"$work/
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Quintroll$' | head -n 1) ||
     fail "no Quintroll window appeared: $(cat "$work/game.log")"
+xprop -id "$window" WM_HINTS | grep -q "to use for icon" ||
+    fail "the window has no icon: $(xprop -id "$window" WM_HINTS)"
 user_dir=$work/home/.local/share/quintroll
 [ -f "$user_dir/skin.txt" ] || fail "no skin.txt in $user_dir"
 skin_dir=$(head -n 1 "$user_dir/skin.txt")

@@ -22,7 +22,7 @@ run_packages=$(list RUN_PACKAGES | grep -vx -e g++ -e make)
 $(diff <(echo "$build_depends") <(echo "$run_packages"))"
 
 deb_packages=$(list DEB_PACKAGES)
-for package in $(list RUN_PACKAGES) debhelper dpkg-dev lintian; do
+for package in $(list RUN_PACKAGES) build-essential debhelper dpkg-dev lintian; do
     grep -qx -- "$package" <<<"$deb_packages" || fail "DEB_PACKAGES lacks $package"
 done
 compat=$(sed -n 's/.*debhelper-compat (= \([0-9]*\)).*/\1/p' "$source_dir/debian/control")

@@ -33,10 +33,16 @@ package_version=$(sed -n '1s/^quintroll (\([^)]*\)).*/\1/p' "$source_dir/debian/
 [ "${package_version%-*}" = "$version" ] ||
     fail "debian/changelog is at $package_version, the game at $version"
 # A user who is not root is shown the line to run, with sudo and with su -c.
+# As root, run it as nobody, from a copy that nobody can reach (the clone
+# may lie in root's private home).
+work=$(mktemp -d /tmp/quintroll-packages-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+cp "$source_dir/tools/ensure-packages" "$work/"
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 status=0
-hint=$("${as_user[@]}" "$source_dir/tools/ensure-packages" quintroll-no-such-package 2>&1) ||
+hint=$(cd "$work" && "${as_user[@]}" "$work/ensure-packages" quintroll-no-such-package 2>&1) ||
     status=$?
 [ "$status" -eq 1 ] || fail "ensure-packages for a missing package ended with $status: $hint"
 grep -qx "  sudo apt-get update && sudo apt-get install -y quintroll-no-such-package" <<<"$hint" &&

@@ -38,6 +38,10 @@ class ExtrasFrameTest : public GameTest {
     static int startOfDigits(int digits) { return cellWidth - numberInset - glyphWidth * digits; }
     static int digitsOf(int value) { return int(std::to_string(value).size()); }
 
+    bool marked(int player, int row) const {
+        const Point corner = cellCorner(player, row);
+        return pixel(corner.x + 1, corner.y + 1) == markColour;
+    }
     void write(int player, int row, int value) {
         cards[player].rowValue[row] = value;
         cards[player].rowFilled[row] = 1;
@@ -173,10 +177,6 @@ TEST_F(ExtrasFrameTest, TheTintFollowsTheTurnAndTheLastWrittenRowsAreMarked) {
     };
     EXPECT_EQ(tinted(0), tintColour);
     EXPECT_EQ(tinted(1), guiBackground);
-    auto marked = [this](int player, int row) {
-        const Point corner = cellCorner(player, row);
-        return pixel(corner.x + 1, corner.y + 1) == markColour;
-    };
 
     rollTo(1, 2, 3, 4, 6);
     claim(SmallStraight);
@@ -195,6 +195,17 @@ TEST_F(ExtrasFrameTest, TheTintFollowsTheTurnAndTheLastWrittenRowsAreMarked) {
     roll();
     EXPECT_FALSE(marked(0, SmallStraight)) << "that player's next turn began";
     EXPECT_TRUE(marked(1, Twos));
+}
+
+TEST_F(ExtrasFrameTest, TheSixthUpperRowIsMarkedRatherThanTheBonusItBrings) {
+    for (int row = Ones; row < Sixes; ++row)
+        write(0, row, 3 * (row + 1));
+    rollTo(6, 6, 6, 1, 2);
+    claim(Sixes);
+    ASSERT_EQ(cards[0].rowFilled[UpperBonus], 1);
+    EXPECT_TRUE(marked(0, Sixes));
+    EXPECT_FALSE(marked(0, UpperBonus));
+    EXPECT_EQ(pass.effectsPlayed[WriteEffect], 1);
 }
 
 TEST_F(ExtrasFrameTest, TheStandingsShowADrawOnPoints) {

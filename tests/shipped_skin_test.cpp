@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "gfx/extras.h"
 #include "gfx/skin.h"
+#include "rules/scoring.h"
 #include "state/state.h"
 #include "support/support.h"
 
@@ -27,6 +29,7 @@ const std::string skinDir = sourceDir() + "/skins/classic";
 struct Shipped {
     Skin skin;
     SkinLayout layout{};
+    Extras extras;
 };
 
 const Shipped& shipped() {
@@ -35,6 +38,7 @@ const Shipped& shipped() {
         const fs::path previous = fs::current_path();
         fs::current_path(sourceDir());
         loadSkin(s->skin, s->layout);
+        loadExtras(s->skin.directory, s->extras);
         fs::current_path(previous);
         return s;
     }();
@@ -207,13 +211,84 @@ std::vector<std::pair<std::string, Area>> cuts(const SkinLayout& l) {
     return c;
 }
 
+// The pictures only Extras.txt places, each with the sheet it is cut from.
+void extrasCuts(const Extras& e, const SkinLayout& l,
+                std::vector<std::pair<std::string, Area>>& c) {
+    auto cut = [&](const char* sheet, const char* what, const ExtrasSprite& s) {
+        c.push_back({sheet, {what, s.X2, s.Y2, s.W, s.H}});
+    };
+    c.push_back({"GUI.bmp",
+                 {"disabled roll button", e.rollDisabled.X2, e.rollDisabled.Y2, l.rollButton.W,
+                  l.rollButton.H}});
+    cut("GUI.bmp", "hold hint", e.holdHint);
+    cut("GUI.bmp", "score prompt", e.scorePrompt);
+    cut("GUI.bmp", "column tint", e.columnTint);
+    cut("GUI.bmp", "last-written mark", e.lastWritten);
+    cut("Dialogs.bmp", "your total", e.yourTotal);
+    cut("Dialogs.bmp", "name caret", e.nameCaret);
+}
+
+TEST(ShippedSkin, ExtrasSwitchOnEveryFeatureWithoutAFinding) {
+    const Extras& e = shipped().extras;
+    ASSERT_TRUE(e.present);
+    for (const ExtrasFinding& finding : e.findings)
+        ADD_FAILURE() << describeFinding(e.path, finding);
+    const bool on[] = {e.preview.on,     e.rollDisabled.on, e.holdHint.on,    e.scorePrompt.on,
+                       e.columnTint.on,  e.lastWritten.on,  e.cardNumbers.on, e.standings.on,
+                       e.yourTotal.on,   e.nameBox.on,      e.nameCaret.on,   e.nameStartsEmpty.on,
+                       e.scoreColumn.on, e.messageLine.on};
+    for (size_t i = 0; i < std::size(on); ++i)
+        EXPECT_TRUE(on[i]) << "feature " << i;
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
+    for (const ExtrasSound& sound : e.sounds) {
+        SCOPED_TRACE(sound.path);
+        ASSERT_TRUE(sound.on);
+        EXPECT_LT(fs::file_size(sourceDir() + "/" + sound.path), 1u << 17);
+        Mix_Chunk* chunk = Mix_LoadWAV((sourceDir() + "/" + sound.path).c_str());
+        EXPECT_NE(chunk, nullptr) << Mix_GetError();
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+}
+
+// Each box of the card that a player can write is drawn with its lines on
+// the edges of its hot spot, which include all four edges: a click anywhere
+// on the box the player sees writes that box, and nowhere else.
+TEST(ShippedSkin, EveryCardHotSpotCoversExactlyTheBoxDrawnUnderIt) {
+    const SkinRect& grid = shipped().layout.scoreGrid;
+    SDL_Surface* sheet = loadSheet("GUI.bmp");
+    ASSERT_NE(sheet, nullptr);
+    for (uint32_t player = 0; player < 4; ++player) {
+        for (int row = 0; row < scoreRowCount; ++row) {
+            if (!isClaimableRow(row)) continue;
+            SCOPED_TRACE(testing::Message() << "player " << player << " row " << row);
+            const uint32_t x0 = grid.X + player * grid.W, y0 = grid.Y + row * grid.H;
+            const uint32_t x1 = x0 + grid.W, y1 = y0 + grid.H;
+            const Uint32 fill = pixelAt(sheet, x0 + 1, y0 + 1);
+            int inside = 0, edge = 0;
+            for (uint32_t y = y0; y <= y1; ++y)
+                for (uint32_t x = x0; x <= x1; ++x) {
+                    const bool onEdge = x == x0 || x == x1 || y == y0 || y == y1;
+                    const bool filled = pixelAt(sheet, x, y) == fill;
+                    inside += !onEdge && !filled;
+                    edge += onEdge && filled;
+                }
+            EXPECT_EQ(inside, 0) << "pixels inside the hot spot that are not the box";
+            EXPECT_EQ(edge, 0) << "box pixels on the hot spot's edge, where its line belongs";
+        }
+    }
+    SDL_FreeSurface(sheet);
+}
+
 TEST(ShippedSkin, EveryPictureLiesInsideItsSheet) {
     std::vector<Sheet> sheets;
     for (const char* file : {"GUI.bmp", "StartUp.bmp", "Indicator.bmp", "Dialogs.bmp"}) {
         sheets.push_back({file, loadSheet(file)});
         ASSERT_NE(sheets.back().surface, nullptr) << file << ": " << SDL_GetError();
     }
-    for (const auto& [file, area] : cuts(shipped().layout)) {
+    auto allCuts = cuts(shipped().layout);
+    extrasCuts(shipped().extras, shipped().layout, allCuts);
+    for (const auto& [file, area] : allCuts) {
         SCOPED_TRACE(file + ": " + area.what);
         SDL_Surface* sheet = nullptr;
         for (const Sheet& s : sheets)
@@ -269,6 +344,17 @@ TEST(ShippedSkin, EveryPictureAndTextLineIsOnScreen) {
     sprite("high-score banner", l.highScoreBanner);
     sprite("high-score winner", l.highScorePlayer);
     at("typed name", l.textBox.X, l.textBox.Y, 20 * 10, glyph);
+    const Extras& e = shipped().extras;
+    auto extra = [&](std::string what, const ExtrasSprite& s) { at(what, s.X, s.Y, s.W, s.H); };
+    extra("hold hint", e.holdHint);
+    extra("score prompt", e.scorePrompt);
+    extra("column tint of player 4", {true, e.columnTint.X + 3 * int(l.scoreGrid.W), e.columnTint.Y,
+                                      e.columnTint.W, e.columnTint.H, 0, 0});
+    extra("your total", e.yourTotal);
+    at("standings", e.standings.X, e.standings.Y, e.standings.W, 3 * e.standings.H + glyph);
+    at("name box", l.textBox.X, l.textBox.Y, e.nameBox.W, glyph);
+    at("score column", e.scoreColumn.X, l.titleScores.Y, e.scoreColumn.W, glyph);
+    at("message line", e.messageLine.X, e.messageLine.Y, 200, glyph);
 
     for (const Area& a : placed) {
         SCOPED_TRACE(a.what);

@@ -1,6 +1,6 @@
 // Renders the game's screens in chosen states with the shipped skin and saves
 // them as BMP files, for the pictures in docs/: the title, a four-player game
-// in progress, and both end-of-game dialogs.
+// in progress, both end-of-game dialogs and the end of a one-player game.
 // Usage (from the repository root): screenshots OUTPUT_DIR
 #include <SDL.h>
 
@@ -14,10 +14,13 @@
 
 namespace {
 
+// The last place stays empty and one name is longer than the list has room
+// for, as a table early in its life has them.
 void fillTable(int raise = 0) {
-    const char* names[] = {"Ada", "Grace",  "Alan",    "Edsger",  "Barbara",
-                           "Ken", "Dennis", "Frances", "Niklaus", "Donald"};
-    const int scores[] = {412, 377, 341, 305, 288, 263, 240, 221, 198, 176};
+    const char* names[] = {"Ada",     "Grace", "Alan",   "Edsger-Wybe-Dijkstra",
+                           "Barbara", "Ken",   "Dennis", "Frances",
+                           "Niklaus", ""};
+    const int scores[] = {412, 377, 341, 305, 288, 263, 240, 221, 198, 0};
     for (int place = 0; place < highScorePlaces; ++place) {
         std::strcpy(highScores.places[place].name, names[place]);
         highScores.places[place].score = scores[place] + raise;
@@ -81,12 +84,18 @@ int main(int argc, char** argv) {
         turn.dice[die] = dice[die];
     turn.held[0] = turn.held[1] = turn.held[3] = true;
     cards[1].rollsLeft = 1;
+    // The rows each seat wrote last; the second seat's went when it rolled.
+    pass.lastWritten[0] = LargeStraight;
+    pass.lastWritten[2] = pass.lastWritten[3] = ThreeOfAKind;
     pass.fullRefresh = true;
     runFrames(pass, 5);
     save(pass, out + "/game.bmp");
 
-    // A winner who does not beat the table: the won dialog alone.
+    // A winner who does not beat the table: the won dialog alone. Each seat
+    // wrote Chance last.
     resetGame();
+    for (int& row : pass.lastWritten)
+        row = Chance;
     fillTable(400);
     fillCards(13);
     runFrames(pass, 3);
@@ -96,13 +105,25 @@ int main(int argc, char** argv) {
     fillTable();
     highScores.places[9].score = 0;
     fillCards(13);
-    std::strcpy(turn.nameBuffer, "Ada");
-    turn.nameLength = 3;
     for (int player = 1; player < maxPlayers; ++player)
         cards[player].rowValue[Chance] = 5;
     write(cards[0], Chance, 30);
-    runFrames(pass, 3);
+    runFrames(pass, 1);
+    // Typed after the box opened: a name longer than the box shows its end.
+    const char* name = "Augusta-Ada-King-Countess-of-Lovelace";
+    std::strcpy(turn.nameBuffer, name);
+    turn.nameLength = int(std::strlen(name));
+    runFrames(pass, 2);
     save(pass, out + "/highscore.bmp");
+
+    // One player: the total, without naming a winner.
+    resetGame();
+    pass.lastWritten[0] = Chance;
+    fillTable(400);
+    turn.playerCount = 1;
+    fillCards(13);
+    runFrames(pass, 3);
+    save(pass, out + "/solo.bmp");
     shutDown(pass);
     return 0;
 }

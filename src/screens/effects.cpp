@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "rules/scoring.h"
 #include "screens/cycle.h"
 
 namespace {
@@ -11,8 +12,7 @@ namespace {
 int rowsWritten(const PlayerCard& card) {
     int written = 0;
     for (int row = 0; row < scoreRowCount; ++row)
-        if (row != UpperTotal && row != LowerTotal && row != GrandTotal)
-            written += card.rowFilled[row];
+        if (isClaimableRow(row)) written += card.rowFilled[row];
     return written;
 }
 
@@ -60,7 +60,8 @@ void noteFrameChanges(Pass& pass, const FrameStart& before) {
         const PlayerCard& is = cards[player];
         if (is.rollsLeft < was.rollsLeft) pass.lastWritten[player] = -1;
         for (int row = 0; row < scoreRowCount; ++row)
-            if (is.rowFilled[row] > was.rowFilled[row]) pass.lastWritten[player] = row;
+            if (isClaimableRow(row) && is.rowFilled[row] > was.rowFilled[row])
+                pass.lastWritten[player] = row;
         if (tookBonus(was, is)) pass.lastWritten[player] = FiveOfAKind;
     }
     if (soundEnabled != 1) {

@@ -39,6 +39,7 @@ def main():
     for name, text in layout.layout_files().items():
         write(os.path.join(out, name), text)
     write(os.path.join(out, "FontColor.txt"), font_color_line(sheets.FONT_INK))
+    write(os.path.join(out, "Extras.txt"), layout.extras_file())
 
     gui, gui_bg = sheets.gui_sheet()
     startup, _ = sheets.startup_sheet()

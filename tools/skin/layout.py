@@ -78,14 +78,15 @@ def hot_spot(x, y, w, h):
 
 # --- Game screen -------------------------------------------------------------
 
-# The score card: column p, row r is the cell at X + p*W, Y + r*H. The card
-# paints each column CELL_INSET pixels left of its cell and each row ROW_INSET
-# pixels above it, so that the number the game draws at the cell's corner sits
-# in the middle of the painted box.
+# The score card: column p, row r is the cell at X + p*W, Y + r*H. The game
+# takes a cell's hot spot to include all four edges, W + 1 by H + 1 pixels, so
+# the card is drawn as a table whose lines lie on those edges: each box the
+# player sees is exactly the hot spot that writes it, and two neighbouring
+# boxes share the line between them.
 score_grid = Rect(X=172, Y=80, W=50, H=20)
-CELL_INSET = 6
-ROW_INSET = 2
 CARD = (10, 10, 378, 470)  # the paper card, x0, y0, x1, y1
+# Where the numbers sit in their boxes (Extras.txt): right-aligned, clear of the lines.
+CARD_NUMBER_INSET, CARD_NUMBER_DROP = 6, 3
 
 DIE = 56
 die_slots = [(405, 80), (481, 80), (557, 80), (443, 156), (519, 156)]
@@ -104,12 +105,12 @@ QUIT_PLATE = (522, 414, 104, 42)  # x, y, w, h
 quit_button = hot_spot(*QUIT_PLATE)
 sound_button = Sprite(X=392, Y=411, W=46, H=46)
 
-indicator = Indicator(I=score_grid.W, F=59, X=score_grid.X - CELL_INSET, Y=20,
-                      W=score_grid.W, H=58)
+indicator = Indicator(I=score_grid.W, F=59, X=score_grid.X, Y=20, W=score_grid.W, H=58)
 HEADER = (50, 74)  # the column headers' top and bottom
 
-GUI_SHEET = (1024, 580)
-GUI_SPRITE_AREA = (648, 8, 1024, 580)  # right of the 640-wide background
+GUI_SHEET = (1280, 580)
+# Right of the 640-wide background, and left of the column tint.
+GUI_SPRITE_AREA = (648, 8, 1280 - 60, 580)
 
 # --- Title screen ------------------------------------------------------------
 
@@ -149,8 +150,9 @@ won_banner = Sprite(X=WON_PANEL[0], Y=WON_PANEL[1], W=WON_PANEL[2] + SHADOW,
                     H=WON_PANEL[3] + SHADOW)
 won_player = Sprite(X=WON_PANEL[0] + (WON_PANEL[2] - PLATE_W) // 2, Y=WON_PANEL[1] + 68,
                     W=PLATE_W, H=PLATE_H)
-WON_DICE_Y = 122  # a row of small dice, from the panel's top
-WON_HINT_Y = 188  # the line that says a click goes on
+# The final standings (Extras.txt), one line a seat below the winner's plate.
+STANDINGS_Y, STANDINGS_STEP = 116, 17  # from the panel's top
+WON_HINT_Y = 194  # the line that says a click goes on
 # It covers the lower part of the won dialog, with the line that says a click goes on.
 HS_PANEL = (388, 226, 240, 178)
 high_score_banner = Sprite(X=HS_PANEL[0], Y=HS_PANEL[1], W=HS_PANEL[2] + SHADOW,
@@ -161,6 +163,30 @@ NAME_BOX = (HS_PANEL[0] + 12, HS_PANEL[1] + 130, HS_PANEL[2] - 24, 32)  # x, y, 
 text_box = TextBox(X=NAME_BOX[0] + 8, Y=NAME_BOX[1] + 8)
 
 DIALOGS_SHEET = (600, 400)
+
+# --- Extras.txt --------------------------------------------------------------
+
+# A third roll-button picture, shown greyed while no roll is left and after the game.
+roll_disabled = Sprite(X=roll_button.X, Y=roll_button.Y, W=roll_button.W, H=roll_button.H)
+# Both hints take the roll prompt's place, which is bare felt in the background.
+hold_hint = Sprite(X=roll_prompt.X, Y=roll_prompt.Y, W=roll_prompt.W, H=roll_prompt.H)
+score_prompt = Sprite(X=roll_prompt.X, Y=roll_prompt.Y, W=roll_prompt.W, H=roll_prompt.H)
+# The whole column of the player to move, lines included.
+column_tint = Sprite(X=score_grid.X, Y=score_grid.Y, W=score_grid.W + 1,
+                     H=19 * score_grid.H + 1)
+# A frame just inside the box, counted from the cell's corner.
+last_written = Sprite(X=1, Y=1, W=score_grid.W - 1, H=score_grid.H - 1)
+standings = Rect(X=WON_PANEL[0] + 28, Y=WON_PANEL[1] + STANDINGS_Y, W=WON_PANEL[2] - 56,
+                 H=STANDINGS_STEP)
+# Over the line that names the winner and the winner's plate.
+your_total = Sprite(X=WON_PANEL[0] + 3, Y=WON_PANEL[1] + 42, W=WON_PANEL[2] - 6, H=72)
+name_caret = Sprite(X=0, Y=0, W=2, H=16)
+NAME_BOX_WIDTH = NAME_BOX[2] - 16
+SCORE_COLUMN = (528, 60)  # x, w: the scores end at 588, inside the card's bands
+MESSAGE_LINE = (392, 386)
+PREVIEW_INK = (140, 124, 98)
+SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write.wav",
+          "BonusSound": "bonus.wav", "EndSound": "end.wav"}
 
 
 # --- Places in the sheets ----------------------------------------------------
@@ -189,6 +215,10 @@ def _pack():
         ("dice", 6 * DIE + 5 * 4, DIE),
         ("hold", hold.H, hold.W),
         ("sound", 2 * sound_button.W, sound_button.H),
+        ("roll_off", roll_button.W, roll_button.H),
+        ("hint", hold_hint.W, hold_hint.H),
+        ("score", score_prompt.W, score_prompt.H),
+        ("mark", last_written.W, last_written.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -197,6 +227,13 @@ def _pack():
         die.X2, die.Y2 = gui["dice"][0] + n * (DIE + 4), gui["dice"][1]
     hold.X2, hold.Y2 = gui["hold"]
     sound_button.X2, sound_button.Y2 = gui["sound"]
+    roll_disabled.X2, roll_disabled.Y2 = gui["roll_off"]
+    hold_hint.X2, hold_hint.Y2 = gui["hint"]
+    score_prompt.X2, score_prompt.Y2 = gui["score"]
+    last_written.X2, last_written.Y2 = gui["mark"]
+    # The tall column tint stands on its own at the sheet's right edge.
+    column_tint.X2 = GUI_SHEET[0] - column_tint.W - 4
+    column_tint.Y2 = GUI_SPRITE_AREA[1]
 
     players_number.X2, players_number.Y2 = COUNT_STEP, COUNT_ROW
     cursor.X2, cursor.Y2 = 16, COUNT_ROW
@@ -206,12 +243,16 @@ def _pack():
         ("won", won_banner.W, won_banner.H),
         ("high", high_score_banner.W, high_score_banner.H),
         ("plates", PLATE_W, 4 * PLATE_H),
+        ("your_total", your_total.W, your_total.H),
+        ("caret", name_caret.W, name_caret.H),
     ])
     won_banner.X2, won_banner.Y2 = dialogs["won"]
     high_score_banner.X2, high_score_banner.Y2 = dialogs["high"]
     # Both dialogs show the same seat plates: they share one panel colour.
     won_player.X2, won_player.Y2 = dialogs["plates"]
     high_score_player.X2, high_score_player.Y2 = dialogs["plates"]
+    your_total.X2, your_total.Y2 = dialogs["your_total"]
+    name_caret.X2, name_caret.Y2 = dialogs["caret"]
 
 
 _pack()
@@ -256,3 +297,30 @@ def layout_files():
     return {name: "\n".join(lines) + "\n" for name, lines in
             (("Title.txt", title), ("GUI.txt", gui), ("Indicator.txt", ind),
              ("Dialog.txt", dialog))}
+
+
+def _values(record, names):
+    return " ".join(str(getattr(record, k)) for k in names)
+
+
+def extras_file():
+    """Extras.txt: every extra the game knows, one key a line."""
+    sprite = ("X", "Y", "W", "H", "X2", "Y2")
+    lines = [
+        "# The classic skin's extras; docs/skins.md describes every key.",
+        "PreviewColour: " + " ".join(str(c) for c in PREVIEW_INK),
+        "RollDisabled: " + _values(roll_disabled, ("X2", "Y2")),
+        "HoldHint: " + _values(hold_hint, sprite),
+        "ScorePrompt: " + _values(score_prompt, sprite),
+        "ColumnTint: " + _values(column_tint, sprite),
+        "LastWritten: " + _values(last_written, sprite),
+        f"CardNumbers: right {CARD_NUMBER_INSET} {CARD_NUMBER_DROP}",
+        "Standings: " + _values(standings, ("X", "Y", "H", "W")),
+        "YourTotal: " + _values(your_total, sprite),
+        f"NameBoxWidth: {NAME_BOX_WIDTH}",
+        "NameCaret: " + _values(name_caret, ("W", "H", "X2", "Y2")),
+        "NameStartsEmpty: yes",
+        f"ScoreColumn: {SCORE_COLUMN[0]} {SCORE_COLUMN[1]}",
+        f"MessageLine: {MESSAGE_LINE[0]} {MESSAGE_LINE[1]}",
+    ] + [f"{key}: {name}" for key, name in SOUNDS.items()]
+    return "\n".join(lines) + "\n"

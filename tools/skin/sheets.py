@@ -7,8 +7,8 @@ import numpy as np
 from PIL import Image
 
 import layout as L
-from paint import (MAGENTA, Picture, blur, ellipse_mask, line_mask, polygon_mask, rgb, ring,
-                   rrect_mask, shift)
+from paint import (MAGENTA, Picture, avoid_key, blur, ellipse_mask, line_mask, polygon_mask,
+                   rgb, ring, rrect_mask, shift, to_bytes)
 
 # --- Palette -------------------------------------------------------------------
 
@@ -202,13 +202,25 @@ GRAND_ROW = 18
 
 
 def column_box(p):
-    x = L.score_grid.X + p * L.score_grid.W - L.CELL_INSET
+    """The left and right lines of column p: both belong to its boxes."""
+    x = L.score_grid.X + p * L.score_grid.W
     return x, x + L.score_grid.W
 
 
 def row_box(r):
-    y = L.score_grid.Y + r * L.score_grid.H - L.ROW_INSET
+    """The top and bottom lines of row r."""
+    y = L.score_grid.Y + r * L.score_grid.H
     return y, y + L.score_grid.H
+
+
+def table_box(pic, x0, y0, x1, y1, fill, line):
+    """A box of the card's table: lines on x0, x1, y0 and y1, fill between them."""
+    edge = np.zeros((pic.h, pic.w))
+    edge[y0:y1 + 1, x0:x1 + 1] = 1.0
+    pic.paint(edge, line)
+    inner = np.zeros((pic.h, pic.w))
+    inner[y0 + 1:y1, x0 + 1:x1] = 1.0
+    pic.paint(inner, fill)
 
 
 def gui_background():
@@ -240,22 +252,19 @@ def gui_background():
         mid = (y0 + y1) / 2
         if r in SPACER_ROWS:
             rule = np.zeros((H, W))
-            rule[int(mid), label_left:grid_right - 2] = 1.0
+            rule[int(mid), label_left:grid_right + 1] = 1.0
             pic.paint(rule, PAPER_EDGE)
             continue
         if r == GRAND_ROW:
-            band, cell = GRAND_BAND, GRAND_CELL
+            band, cell, line = GRAND_BAND, GRAND_CELL, BRASS_DARK
         elif r in TOTAL_ROWS:
-            band, cell = TOTAL_BAND, TOTAL_CELL
+            band, cell, line = TOTAL_BAND, TOTAL_CELL, PAPER_EDGE
         else:
-            band, cell = (PAPER_ALT if r % 2 else PAPER), CELL
-        pic.rrect((label_left - 2, y0, grid_right - 2, y1), 4, band)
+            band, cell, line = (PAPER_ALT if r % 2 else PAPER), CELL, CELL_EDGE
+        pic.rrect((label_left - 2, y0 + 1, grid_left + 6, y1), 4, band)
         for p in range(4):
             x0, x1 = column_box(p)
-            box = (x0 + 2, y0 + 2, x1 - 2, y1 - 2)
-            pic.rrect(box, 3, cell)
-            if r not in TOTAL_ROWS and r != GRAND_ROW:
-                pic.paint(rrect_ring(W, H, box, 3, 1), CELL_EDGE)
+            table_box(pic, x0, y0, x1, y1, cell, line)
         size = 13 if r in TOTAL_ROWS or r == GRAND_ROW else 12
         pic.text((label_left + 4, mid), label, size, INK if r == GRAND_ROW else LABEL,
                  anchor="lm")
@@ -281,8 +290,8 @@ def gui_background():
                                                   inner[3] - 3), 6), 0, 1)
     pic.paint(edge * inner_mask, SHADOW, opacity=0.25)
 
-    hint_y = L.roll_prompt.Y + L.roll_prompt.H / 2
-    pic.text((cx, hint_y), "Click a die to hold it", 13, HINT, anchor="mm")
+    # The roll prompt's place stays bare felt: the prompt and, from Extras.txt,
+    # the hold hint and the score prompt take turns there.
     pic.text((cx, 354), "Then click a free box in", 13, HINT, anchor="mm")
     pic.text((cx, 372), "your column to score it.", 13, HINT, anchor="mm")
 
@@ -297,29 +306,82 @@ def gui_background():
     return pic.opaque_rgb()
 
 
-def roll_button_picture(pressed):
+GREY_LIGHT, GREY, GREY_DARK = (176, 172, 164), (134, 130, 124), (84, 82, 78)
+
+
+def roll_button_picture(pressed, disabled=False):
+    """The roll button up, pressed, or greyed while no roll is left."""
     b = L.roll_button
     pic = Picture(b.W, b.H)
     sink = 4 if pressed else 0
     lip = (2, 4, b.W - 2, b.H - 1)
     face = (2, 1 + sink, b.W - 2, b.H - 6 + sink)
+    dark = GREY_DARK if disabled else RED_DARK
     lip_mask = rrect_mask(b.W, b.H, lip, 14)
     drop_shadow(pic, lip_mask, 0, 1, 1, 0.5)
-    pic.paint(lip_mask, RED_DARK)
-    top, bottom = ((206, 66, 56), (150, 34, 30)) if pressed else (RED_LIGHT, RED)
+    pic.paint(lip_mask, dark)
+    if disabled:
+        top, bottom = GREY_LIGHT, GREY
+    else:
+        top, bottom = ((206, 66, 56), (150, 34, 30)) if pressed else (RED_LIGHT, RED)
     pic.gradient_rrect(face, 13, top, bottom)
-    pic.paint(rrect_ring(b.W, b.H, face, 13, 1), RED_DARK, opacity=0.6)
+    pic.paint(rrect_ring(b.W, b.H, face, 13, 1), dark, opacity=0.6)
     x0, y0, x1, y1 = face
     shine = ring(rrect_mask(b.W, b.H, (x0 + 1, y0 + 1, x1 - 1, y1 - 1), 12),
                  rrect_mask(b.W, b.H, (x0 + 1, y0 + 3, x1 - 1, y1 - 1), 12))
-    pic.paint(shine, WHITE, opacity=0.35 if pressed else 0.55)
+    pic.paint(shine, WHITE, opacity=0.35 if pressed or disabled else 0.55)
     cy = (y0 + y1) / 2
     d = 26
-    draw_die(pic, (x0 + 14, cy - d / 2, x0 + 14 + d, cy + d / 2), 5, 5, 2.2, shadow=False)
+    if disabled:
+        pic.rrect((x0 + 14, cy - d / 2, x0 + 14 + d, cy + d / 2), 5, (196, 192, 184))
+    else:
+        draw_die(pic, (x0 + 14, cy - d / 2, x0 + 14 + d, cy + d / 2), 5, 5, 2.2, shadow=False)
     tx = x0 + 14 + d + (x1 - x0 - 14 - d) / 2
-    pic.text((tx, cy + 2), "ROLL", 24, RED_DARK, anchor="mm")
-    pic.text((tx, cy), "ROLL", 24, WHITE, anchor="mm")
+    pic.text((tx, cy + 2), "ROLL", 24, dark, anchor="mm")
+    pic.text((tx, cy), "ROLL", 24, (218, 214, 206) if disabled else WHITE, anchor="mm")
     return pic
+
+
+def hint_picture(text, plate_colour, ink):
+    """A line of advice in the roll prompt's place, on a plate of its own."""
+    p = L.hold_hint
+    pic = Picture(p.W, p.H)
+    box = (2, 2, p.W - 2, p.H - 3)
+    m = rrect_mask(p.W, p.H, box, 10)
+    drop_shadow(pic, m, 0, 2, 1, 0.35)
+    pic.rrect(box, 10, plate_colour)
+    pic.paint(rrect_ring(p.W, p.H, box, 10, 1), (64, 130, 96))
+    pic.text((p.W / 2, (box[1] + box[3]) / 2), text, 13, ink, anchor="mm")
+    return pic
+
+
+def last_written_picture():
+    """A brass frame just inside the box that was written last: hard pixels, so it
+    lies as well on a tinted box as on a plain one."""
+    m = L.last_written
+    frame = np.zeros((m.H, m.W), dtype=bool)
+    frame[:2, :] = frame[-2:, :] = True
+    frame[:, :2] = frame[:, -2:] = True
+    img = np.zeros((m.H, m.W, 3), dtype=np.uint8)
+    img[:] = MAGENTA
+    img[frame] = BRASS
+    return img
+
+
+TINT, TINT_STRENGTH = (255, 214, 96), 0.32
+
+
+def column_tint_picture(bg):
+    """Column 0 of the card as the background has it, warmed: every column of the
+    table is drawn alike, so the one picture serves each seat."""
+    t = L.column_tint
+    columns = [bg[t.Y:t.Y + t.H, t.X + p * L.score_grid.W:t.X + p * L.score_grid.W + t.W]
+               for p in range(4)]
+    for other in columns[1:]:
+        assert np.array_equal(other, columns[0]), "the card's columns differ"
+    under = columns[0].astype(np.float64) / 255.0
+    out = under * (1 - TINT_STRENGTH) + rgb(TINT) * TINT_STRENGTH
+    return avoid_key(to_bytes(out))
 
 
 def rolls_left_picture(n):
@@ -457,6 +519,18 @@ def gui_sheet():
     s = L.sound_button
     for k in range(2):
         put(sound_picture(k).keyed_over(backdrop(bg, s.X, s.Y, s.W, s.H)), s.X2 + k * s.W, s.Y2)
+
+    # The pictures that only Extras.txt draws.
+    d = L.roll_disabled
+    put(roll_button_picture(False, disabled=True).keyed_over(backdrop(bg, b.X, b.Y, b.W, b.H)),
+        d.X2, d.Y2)
+    under = backdrop(bg, p.X, p.Y, p.W, p.H)
+    put(hint_picture("Click dice to hold, then roll", PANEL, HINT).keyed_over(under),
+        L.hold_hint.X2, L.hold_hint.Y2)
+    put(hint_picture("No roll left: click a free box", (70, 40, 8), BRASS_LIGHT).keyed_over(under),
+        L.score_prompt.X2, L.score_prompt.Y2)
+    put(last_written_picture(), L.last_written.X2, L.last_written.Y2)
+    put(column_tint_picture(bg), L.column_tint.X2, L.column_tint.Y2)
     return sheet, bg
 
 
@@ -671,13 +745,29 @@ def won_picture():
     w, h = L.WON_PANEL[2], L.WON_PANEL[3]
     pic = dialog_panel(w, h, "GAME OVER", (24, 86, 60))
     pic.text((w / 2, 54), "The winner is", 15, LABEL, anchor="mm")
-    d, gap = 26, 8
-    x = (w - (5 * d + 4 * gap)) / 2
-    for k in range(5):
-        x0 = x + k * (d + gap)
-        draw_die(pic, (x0, L.WON_DICE_Y, x0 + d, L.WON_DICE_Y + d), 5, 5, 2.2)
+    # The final standings (Extras.txt) are written on this band, a seat a line.
+    top = L.STANDINGS_Y - 3
+    pic.rrect((20, top, w - 20, top + 4 * L.STANDINGS_STEP + 4), 6, PAPER_ALT)
     pic.text((w / 2, L.WON_HINT_Y), "Click anywhere to continue", 13, MUTED, anchor="mm")
     return pic
+
+
+def your_total_picture():
+    """For one player, over the line that names a winner and the winner's plate."""
+    t = L.your_total
+    pic = Picture(t.W, t.H)
+    pic.rrect((0, 0, t.W, t.H), 0, DIALOG_PAPER)
+    pic.text((t.W / 2, 20), "Well played!", 15, LABEL, anchor="mm")
+    brass_text(pic, (t.W / 2, 50), "Your total", 24, outline=1)
+    return pic
+
+
+def caret_picture():
+    c = L.name_caret
+    img = np.zeros((c.H, c.W, 3), dtype=np.uint8)
+    img[:] = MAGENTA
+    img[2:15, :] = INK
+    return img
 
 
 def high_score_picture():
@@ -733,5 +823,9 @@ def dialogs_sheet():
     for p in range(4):
         img = seat_plate(p).keyed_over(under)
         sheet[wp.Y2 + p * wp.H:wp.Y2 + (p + 1) * wp.H, wp.X2:wp.X2 + wp.W] = img
+    t = L.your_total
+    sheet[t.Y2:t.Y2 + t.H, t.X2:t.X2 + t.W] = your_total_picture().keyed_hard()
+    c = L.name_caret
+    sheet[c.Y2:c.Y2 + c.H, c.X2:c.X2 + c.W] = caret_picture()
     return sheet
 

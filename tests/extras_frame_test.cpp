@@ -358,3 +358,26 @@ TEST_F(BrokenExtrasTest, OnlyTheBrokenFeatureStaysOff) {
 }
 
 }  // namespace
+
+namespace {
+
+class MissingSoundTest : public GameTest {
+  protected:
+    void addToSkin() override {
+        std::string text = testskin::extrasText();
+        text.replace(text.find("end.wav"), 7, "missing.wav");
+        testskin::writeExtras(text);
+        testing::internal::CaptureStderr();
+    }
+};
+
+TEST_F(MissingSoundTest, ASoundThatWillNotLoadIsNamedWithItsLineAndOnlyItStaysOff) {
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("skin/Extras.txt:20: EndSound: cannot play \"skin/missing.wav\""),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(pass.effects[EndEffect], nullptr);
+    EXPECT_NE(pass.effects[RollEffect], nullptr);
+}
+
+}  // namespace

@@ -3,6 +3,10 @@
 #include <SDL_mixer.h>
 
 #include <cstdio>
+#include <string>
+
+#include "files/files.h"
+#include "gfx/stream.h"
 
 #include "rules/scoring.h"
 #include "screens/cycle.h"
@@ -66,8 +70,8 @@ void noteFrameChanges(Pass& pass, const FrameStart& before) {
     }
     if (soundEnabled != 1) {
         // The sound button silences the effects together with the music.
-        for (Mix_Chunk* chunk : pass.effects)
-            if (chunk) Mix_HaltChannel(-1);
+        for (int effect = 0; effect < effectCount; ++effect)
+            if (pass.effects[effect]) Mix_HaltChannel(effect);
         return;
     }
     const unsigned effects = effectsBetween(before, turn, cards);
@@ -87,11 +91,18 @@ void loadEffects(Pass& pass) {
     for (int effect = 0; effect < effectCount; ++effect) {
         const ExtrasSound& sound = extras.sounds[effect];
         if (!sound.on || pass.effects[effect]) continue;
-        pass.effects[effect] = Mix_LoadWAV(sound.path.c_str());
+        // Through the game's own opener, so a FIFO or a huge file in the skin
+        // cannot hold up the start.
+        std::string problem;
+        SDL_RWops* stream = openGameStream(sound.path, FileKind::Music, problem);
+        if (stream) {
+            pass.effects[effect] = Mix_LoadWAV_RW(stream, 1);
+            if (!pass.effects[effect]) problem = Mix_GetError();
+        }
         if (!pass.effects[effect]) {
             const ExtrasFinding finding{sound.line, keys[effect],
-                                        "cannot play \"" + sound.path + "\" (" + Mix_GetError() +
-                                            "); this sound stays off"};
+                                        "cannot play \"" + printable(sound.path) + "\" (" +
+                                            problem + "); this sound stays off"};
             std::fprintf(stderr, "%s\n", describeFinding(extras.path, finding).c_str());
         }
     }

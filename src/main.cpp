@@ -1,11 +1,35 @@
 // Entry point: --version and --help answer without a window; otherwise the
 // game finds its data directory and runs the screen cycle.
 #include <cstdio>
+#include <filesystem>
 
 #include "app/options.h"
 #include "app/userdata.h"
 #include "gfx/skin.h"
 #include "screens/cycle.h"
+#include "screens/input.h"
+
+namespace {
+
+// The replay is read whole before the window opens, so a broken one stops
+// with its line named and nothing else done. Both files are named from where
+// the player started the game, not from the data directory it moves into.
+bool setUpMoveLog(const Options& options) {
+    if (!options.recordFile.empty())
+        moveLog.recordPath = std::filesystem::absolute(options.recordFile).string();
+    if (options.replayFile.empty()) return true;
+    std::string error;
+    if (!readReplay(options.replayFile.c_str(), moveLog.replay, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    moveLog.replayPath = options.replayFile;
+    moveLog.replaying = true;
+    moveLog.fast = options.replayFast;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
@@ -17,6 +41,7 @@ int main(int argc, char** argv) {
         std::puts(versionText().c_str());
         return 0;
     }
+    if (!setUpMoveLog(options)) return 1;
     const DataPlace place = enterDataDirectory();
     if (place == DataPlace::Failed) return 1;
     try {

@@ -24,6 +24,18 @@ const OptionSpec optionTable[] = {
      [](Options& options, const char*) { options.showHelp = true; }},
     {"--version", nullptr, "print the version and exit",
      [](Options& options, const char*) { options.showVersion = true; }},
+    {"--record", "FILE", "write every move of the run into FILE (docs/replays.md)",
+     [](Options& options, const char* file) { options.recordFile = file; }},
+    {"--replay", "FILE", "play the run in FILE back at its own pace, then carry on",
+     [](Options& options, const char* file) {
+         options.replayFile = file;
+         options.replayFast = false;
+     }},
+    {"--replay-fast", "FILE", "play the run in FILE back as fast as frames go",
+     [](Options& options, const char* file) {
+         options.replayFile = file;
+         options.replayFast = true;
+     }},
 };
 
 const OptionSpec* findOption(const char* name) {

@@ -8,6 +8,9 @@
 struct Options {
     bool showVersion = false;
     bool showHelp = false;
+    std::string recordFile;   // --record: every move of the run goes there
+    std::string replayFile;   // --replay, --replay-fast: the run replays it
+    bool replayFast = false;  // --replay-fast: unpaced
 };
 
 // Reads argv[1..argc-1]. An argument that names no option, or an option that

@@ -8,6 +8,7 @@
 #include "gfx/skin.h"
 #include "gfx/stream.h"
 #include "scores/highscores.h"
+#include "screens/input.h"
 #include "state/state.h"
 
 Mix_Music* music = nullptr;
@@ -101,7 +102,9 @@ void startUp(Pass& pass) {
     pass.menuCursor = 0;
     pass.titleActive = true;
     pass.fullRefresh = true;
-    loadHighScores();
+    prepareReplayTable();
+    loadHighScores(highScores, runTableFile());
+    openRecording();
     std::srand(unsigned(std::time(nullptr)));
     if (!musicPlaying && soundEnabled == 1) startMusic();
 }
@@ -116,20 +119,25 @@ void shutDown(Pass& pass) {
     freeEffects(pass);
 }
 
+void runCycle(Pass& pass) {
+    for (;;) {
+        try {
+            startUp(pass);
+            runTitleLoop(pass);
+            runGameLoop(pass);
+            return;
+        } catch (const ReturnToTitle&) {
+            // The game was left for the title: start the cycle over.
+        }
+    }
+}
+
 int runGame() {
     Pass pass;
     try {
-        for (;;) {
-            try {
-                startUp(pass);
-                runTitleLoop(pass);
-                runGameLoop(pass);
-                shutDown(pass);
-                return 0;
-            } catch (const ReturnToTitle&) {
-                // The game was left for the title: start the cycle over.
-            }
-        }
+        runCycle(pass);
+        shutDown(pass);
+        return 0;
     } catch (const ExitGame&) {
         shutDown(pass);
         throw;
@@ -149,6 +157,7 @@ void applyMusicRule() {
 }
 
 void paceFrame() {
+    if (moveLog.replaying && moveLog.fast) return;
     static double deadline = 0;
     const double now = SDL_GetTicks();
     // After a stall (a dragged window, a slow disk) start afresh rather than

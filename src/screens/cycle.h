@@ -90,6 +90,9 @@ extern bool musicPlaying;
 void startUp(Pass& pass);
 // Frees the music and the font once the game loop has ended.
 void shutDown(Pass& pass);
+// Start-up, title and game over and over until the game loop ends; throws
+// ExitGame when the program is to end at once.
+void runCycle(Pass& pass);
 // The whole cycle, from the first start-up to the window being closed.
 int runGame();
 

@@ -136,6 +136,6 @@ void drawEndOfGame(Pass& pass) {
 }
 
 void storeTypedName() {
-    storeHighScore(winnerTotal(), turn.nameBuffer);
+    storeHighScore(winnerTotal(), turn.nameBuffer, highScores, runTableFile());
     returnToTitle();
 }

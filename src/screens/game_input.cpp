@@ -87,12 +87,9 @@ void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList&
         interpretButtons(event, moves);
 }
 
-// The dice are rolled only for a roll that is allowed, so a refused roll
-// draws no random numbers.
-MoveOutcome playGameMove(Move move) {
-    const GameRecords game = liveGame();
-    if (move.kind == MoveKind::Roll && moveAllowed(game, move)) move = rollSource(game.turn);
-    const MoveOutcome outcome = applyMove(game, move);
+MoveOutcome playGameMove(const Move& move) {
+    const MoveOutcome outcome = applyMove(liveGame(), move);
+    if (outcome != MoveOutcome::Rejected) recordMove(move);
     if (outcome == MoveOutcome::LeaveForTitle) returnToTitle();
     if (outcome == MoveOutcome::StoreName) storeTypedName();
     return outcome;
@@ -103,7 +100,13 @@ void handleGameEvents(Screen& screen) {
     while (SDL_PollEvent(&screen.event)) {
         MoveList moves;
         interpretGameEvent(screen.event, screen.keyState, moves);
-        for (int index = 0; index < moves.count; ++index)
-            playGameMove(moves.moves[index]);
+        for (int index = 0; index < moves.count; ++index) {
+            Move& move = moves.moves[index];
+            // The dice are rolled only for a roll that is allowed, so a
+            // refused roll draws no random numbers.
+            if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move))
+                move = rollSource(turn);
+            playGameMove(move);
+        }
     }
 }

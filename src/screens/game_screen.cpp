@@ -9,6 +9,7 @@
 #include "rules/play.h"
 #include "rules/scoring.h"
 #include "screens/cycle.h"
+#include "screens/input.h"
 #include "state/state.h"
 
 namespace {
@@ -204,12 +205,14 @@ void redrawIndicator(Pass& pass) {
 }  // namespace
 
 void gameFrame(Pass& pass) {
+    beginFrame();
     applyMusicRule();
     FrameStart before;
     before.turn = turn;
     for (int player = 0; player < maxPlayers; ++player)
         before.cards[player] = cards[player];
-    handleGameEvents(*pass.screen);
+    const auto playOnGame = [](Pass&, const Move& move) { return playGameMove(move); };
+    if (!playReplayedFrame(playOnGame, pass)) handleGameEvents(*pass.screen);
     updateRules();
     noteFrameChanges(pass, before);
     if (sceneUnchanged(pass)) {

@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
+
+#include "replay/replay.h"
 #include "rules/moves.h"
 
 struct Pass;
@@ -21,7 +25,7 @@ struct MoveList {
 
 // What a game-screen event asks for: hot spots tested in the current
 // player's column, the name entry's keys with shift applied. A Roll comes
-// without its faces; playGameMove rolls them.
+// without its faces: the input rolls them, once the roll is allowed.
 void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList& moves);
 // What a title event asks for: the menu items under the pointer.
 void interpretTitleEvent(const SDL_Event& event, MoveList& moves);
@@ -32,13 +36,49 @@ using RollSource = Move (*)(const TurnState& turn);
 extern RollSource rollSource;
 Move rollOnSystemClock(const TurnState& turn);
 
-// Plays a move on the game screen: a Roll from input is rolled first, then
-// the move is applied to the global game and its outcome followed (the title
-// or the high-score table). Returns the outcome; does not return for a move
-// that leaves for the title.
-MoveOutcome playGameMove(Move move);
+// Plays a move on the game screen: applies it to the global game, records it
+// when it took effect and follows its outcome (the title or the high-score
+// table). Returns the outcome; does not return for a move that leaves.
+MoveOutcome playGameMove(const Move& move);
 // Plays a move on the title screen; throws ExitGame for the program's end.
 MoveOutcome playTitleMove(Pass& pass, const Move& move);
 
 // Stores the typed name with the winner's total and returns to the title.
 [[noreturn]] void storeTypedName();
+
+// The run's moves on their way to a replay file or from one. The frame
+// number counts title iterations and game frames alike from the start of the
+// run; a move is recorded with, and replayed in, the frame that applied it.
+struct MoveLog {
+    long frame = 0;
+    std::string recordPath;  // empty: no recording
+    ReplayWriter recording;
+    std::string replayPath;  // empty: no replay
+    ReplayFile replay;
+    std::size_t next = 0;  // the next replayed move
+    bool replaying = false;
+    bool fast = false;  // frames as fast as they go, unpaced
+};
+extern MoveLog moveLog;
+
+// Starts the frame: counts it. Called first by every title iteration and game frame.
+void beginFrame();
+// Writes a move that took effect into the recording, if one is running.
+void recordMove(const Move& move);
+// While a replay runs, the window's close is the only input taken; the
+// replay's moves of this frame are played instead. Returns false once the
+// replay has ended and the player's input counts again. A move the game
+// refuses ends the program with a line naming the replay's line.
+bool playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& pass);
+// The table file of the run: highScoreFile, or while a replay runs a scratch
+// copy that starts as the replay's table, so a replay never touches the
+// player's own table.
+const char* runTableFile();
+// Ends any recording and replay and removes the replay's scratch table.
+void resetMoveLog();
+// Before the first start-up reads the table: a replay's scratch table.
+void prepareReplayTable();
+// Once the first start-up has read the table: opens the recording, whose
+// header carries that table. Throws ExitGame{1} after one line on stderr
+// when the recording cannot be written.
+void openRecording();

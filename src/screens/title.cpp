@@ -36,6 +36,16 @@ bool isRelease(const SDL_Event& event, int button) {
     return event.type == SDL_MOUSEBUTTONUP && event.button.button == button;
 }
 
+void handleTitleEvents(Pass& pass) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        MoveList moves;
+        interpretTitleEvent(event, moves);
+        for (int index = 0; index < moves.count; ++index)
+            playTitleMove(pass, moves.moves[index]);
+    }
+}
+
 // The title only changes with the cursor and the player count; while both
 // stay as drawn, an iteration just takes the events.
 bool titleNeedsDrawing(const Pass& pass) {
@@ -137,16 +147,11 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
 }  // namespace
 
 void titleIteration(Pass& pass) {
+    beginFrame();
     SDL_Surface* target = pass.screen->getSurface();
     const bool drawing = titleNeedsDrawing(pass);
     if (drawing) drawMenu(pass, target);
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        MoveList moves;
-        interpretTitleEvent(event, moves);
-        for (int index = 0; index < moves.count; ++index)
-            playTitleMove(pass, moves.moves[index]);
-    }
+    if (!playReplayedFrame(playTitleMove, pass)) handleTitleEvents(pass);
     if (!drawing) return;
     drawHighScores(pass, target);
     refreshTitle(pass, target);
@@ -180,6 +185,7 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
 // behind it still go to the title.
 MoveOutcome playTitleMove(Pass& pass, const Move& move) {
     const MoveOutcome outcome = applyTitleMove({pass.menuCursor, turn.playerCount}, move);
+    if (outcome != MoveOutcome::Rejected) recordMove(move);
     if (outcome == MoveOutcome::StartGame) pass.titleActive = false;
     if (outcome == MoveOutcome::EndProgram) throw ExitGame{0};
     return outcome;

@@ -245,6 +245,7 @@ void resetGlobals() {
     music = nullptr;
     musicPlaying = false;
     rollSource = rollOnSystemClock;
+    resetMoveLog();
 }
 
 }  // namespace testskin

@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/userdata.h"
+#include "files/files.h"
 #include "gfx/skin.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
         std::puts(versionText().c_str());
         return 0;
     }
+    // Before SDL starts, which then leaves these handlers in place.
+    installStopSignals();
     if (!setUpMoveLog(options)) return 1;
     const DataPlace place = enterDataDirectory();
     if (place == DataPlace::Failed) return 1;

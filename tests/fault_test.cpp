@@ -15,12 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -200,6 +202,9 @@ const FaultCase faultCases[] = {
      .blamed = highScoreFile,
      .saveFails = true},
     {.name = "NoAudioDevice", .breakFiles = [] {}, .audioDriver = "nonexistent"},
+    {.name = "SkinTxtWithOneToken",
+     .breakFiles = holding("skin.txt", "skin\n"),
+     .blamed = "names no music"},
     {.name = "LayoutFileIsAFifo", .breakFiles = fifo("skin/GUI.txt"), .blamed = "skin/GUI.txt"},
     {.name = "SkinTxtIsAFifo",
      .breakFiles = fifo("skin.txt"),
@@ -382,6 +387,58 @@ TEST(FaultRunNoDisplay, BothStartUpMessagesAndStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FaultRun, testing::ValuesIn(faultCases), caseName);
+
+// SIGTERM or SIGINT at any moment, start-up included, ends the game with
+// status 0 (or, before the game has set up its handlers, by the signal
+// itself) and leaves no file behind but those it found. Music with a long
+// tail of junk keeps the start busy loading for a while.
+TEST(FaultSignals, TermOrIntAtAnyMomentEndsTheGameAndLeavesNothingBehind) {
+    ScratchDir scratch;
+    testskin::writeSkin();
+    writeFile(highScoreFile, savedTable);
+    std::string music = readFile(sourceDir() + "/skins/classic/music.ogg");
+    music.resize(music.size() + 20 * 1000 * 1000, 'j');
+    writeFile("skin/music.ogg", music);
+    writeFile("skin.txt", "skin\nskin/music.ogg\n");
+    const std::vector<std::string> before = [] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator("."))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    std::mt19937 random(20261221);
+    std::uniform_int_distribution<int> moment(0, 400000);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const int signal = attempt % 2 == 0 ? SIGTERM : SIGINT;
+        const useconds_t delay = useconds_t(moment(random));
+        SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << delay << " us");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(QUINTROLL_GAME_BINARY, QUINTROLL_GAME_BINARY, nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        usleep(delay);
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        const bool ended = (WIFEXITED(status) && WEXITSTATUS(status) == 0) ||
+                           (WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_TRUE(ended) << "status " << status;
+        std::vector<std::string> after;
+        for (const auto& entry : fs::recursive_directory_iterator("."))
+            after.push_back(entry.path().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(readFile(highScoreFile), savedTable);
+    }
+}
 
 // --- A whole game in this process ------------------------------------------
 

@@ -1,12 +1,16 @@
 // Opening the game's files: only regular files, never waiting, within each kind's size.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "files/files.h"
+#include "gfx/stream.h"
 #include "support/support.h"
 
 namespace {
@@ -70,6 +74,58 @@ TEST(GameFiles, MessagesShowControlCharactersEscaped) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(printable(c.text), c.shown);
+}
+
+// Runs work in a child, which may ask to stop without ending the tests; gives its exit status.
+int inChild(int (*work)()) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(work());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// After SIGTERM every read of a stream fails, so a load in progress (a music
+// file with a long tail of junk, say) gives up at once.
+TEST(StopSignals, AStopFailsEveryLaterReadOfAStream) {
+    ScratchDir scratch;
+    writeFile("music.wav", std::string(4096, 'x'));
+    EXPECT_EQ(inChild([] {
+                  installStopSignals();
+                  std::string problem;
+                  SDL_RWops* stream = openGameStream("music.wav", FileKind::Music, problem);
+                  if (!stream) return 1;
+                  char byte = 0;
+                  if (SDL_RWread(stream, &byte, 1, 1) != 1) return 2;
+                  raise(SIGTERM);
+                  if (!stopRequested()) return 3;
+                  const int read = SDL_RWread(stream, &byte, 1, 1);
+                  SDL_RWclose(stream);
+                  return read == -1 ? 0 : 4;
+              }),
+              0);
+}
+
+// The first signal only asks; a second ends the program at once and removes
+// the temporary file of a save in progress.
+TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenSave) {
+    ScratchDir scratch;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        static int sent;
+        sent = signal;
+        EXPECT_EQ(inChild([] {
+                      installStopSignals();
+                      writeFile("highscore.dat.saving-abcdef", "Ann 1");
+                      setFileToRemoveOnStop("highscore.dat.saving-abcdef");
+                      raise(sent);
+                      if (!stopRequested()) return 1;
+                      raise(sent);
+                      return 2;
+                  }),
+                  0);
+        EXPECT_FALSE(fs::exists("highscore.dat.saving-abcdef"));
+    }
 }
 
 }  // namespace

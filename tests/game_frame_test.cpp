@@ -253,6 +253,42 @@ TEST_F(GameFrameTest, QuitButtonAbandonsTheFrameAndLeavesLaterEventsQueued) {
     EXPECT_EQ(queuedEvents(), 0) << "the title takes the events left behind";
 }
 
+// While nothing but the indicator moves, a frame redraws only its rectangle;
+// on a display that granted a double buffer, whose buffer does not hold the
+// last frame, and after an outside resize, which blanks it, it draws whole.
+TEST_F(GameFrameTest, AFrameIsDrawnWholeOnADoubleBufferAndAfterAResize) {
+    struct Case {
+        const char* name;
+        bool doubleBuffered;
+        bool resized;
+        bool drawnWhole;
+    };
+    const Case cases[] = {
+        {"single buffer", false, false, false},
+        {"double buffer", true, false, true},
+        {"resized from outside", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gameFrame(pass);
+        fillSurface(surface(), 1, 2, 3);
+        pass.screen->doubleBuffered = c.doubleBuffered;
+        if (c.resized) {
+            SDL_Event resize{};
+            resize.type = SDL_VIDEORESIZE;
+            resize.resize.w = 320;
+            resize.resize.h = 240;
+            SDL_PushEvent(&resize);
+        }
+        gameFrame(pass);
+        pass.screen->doubleBuffered = false;
+        EXPECT_EQ(surface()->w, 640);
+        EXPECT_EQ(surface()->h, 480);
+        EXPECT_EQ(pixel(rollButton.x + 1, rollButton.y + 1) != 0x010203u, c.drawnWhole);
+        EXPECT_NE(pixel(indicator.x + 1, indicator.y + 1), 0x010203u);
+    }
+}
+
 TEST_F(GameFrameTest, ClosingTheWindowFinishesAndShowsTheFrame) {
     pushQuit();
     pushClick(rollSpot().x, rollSpot().y);

@@ -392,6 +392,28 @@ TEST(HighScores, ASaveKeepsThePreviousFilesPermissionsAndLeavesAReadOnlyOne) {
     umask(mask);
 }
 
+// The end of the game is the last chance: an entry that still cannot be saved
+// is listed on stderr, one that can is saved.
+TEST(HighScores, TheExitTriesTheUnsavedEntriesOnceMore) {
+    ScratchDir scratch;
+    writeFile(highScoreFile, "Old 100\n");
+    chmod(highScoreFile, 0444);
+    HighScoreTable table;
+    ::testing::internal::CaptureStderr();
+    storeHighScore(300, "First", table);
+    storeHighScore(200, "Second", table);
+    saveHighScoresAtExit(table);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("not saved: First 300, Second 200"), std::string::npos) << message;
+    EXPECT_EQ(readFile(highScoreFile), "Old 100\n");
+
+    chmod(highScoreFile, 0644);
+    ::testing::internal::CaptureStderr();
+    saveHighScoresAtExit(table);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile(highScoreFile), "First 300\nSecond 200\nOld 100\n");
+}
+
 TEST(HighScores, NamesTheFileCannotHoldAreRefused) {
     const std::string longest(maxNameLength, 'L');
     const std::string tooLong(maxNameLength + 1, 'L');

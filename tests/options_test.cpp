@@ -39,8 +39,8 @@ TEST(ParseOptions, SetsTheNamedSwitchesAndIgnoresEverythingElse) {
 
 TEST(HelpText, ListsEveryOptionAndTheEnvironmentThatMatters) {
     const std::string help = helpText();
-    for (const char* word : {"--help", "--version", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_DATA_HOME",
-                             "skin.txt", "highscore.dat"}) {
+    for (const char* word : {"--help", "--version", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+                             "XDG_DATA_HOME", "skin.txt", "highscore.dat"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(versionText().rfind("quintroll ", 0), 0u);

@@ -410,8 +410,9 @@ TEST(SkinLoader, ReadsAFileThatCannotBeReadAsEmptyAndNamesIt) {
         SkinLayout loadedLayout{};
         testing::internal::CaptureStderr();
         loadSkin(loaded, loadedLayout);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  path + ": cannot be opened (a directory, not a regular file); its values stay zero\n");
+        EXPECT_EQ(
+            testing::internal::GetCapturedStderr(),
+            path + ": cannot be opened (a directory, not a regular file); its values stay zero\n");
     }
 }
 

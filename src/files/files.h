@@ -12,7 +12,7 @@ enum class FileKind {
     Sheet,       // the BMP sprite sheets
     FontImage,   // font.raw
     FontWidths,  // font.dat
-    Music,       // the music file skin.txt names
+    Music,       // the music file skin.txt names, and the sound effects
     HighScores,  // highscore.dat: never through a symbolic link
 };
 

@@ -194,6 +194,8 @@ Screen::Screen(int w, int h, int depth, Uint32 flags) {
     registerQuitAtExitOnce();
     width = w;
     height = h;
+    depth_ = depth;
+    flags_ = flags;
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
     } else if (fellBackToTextMode()) {
@@ -206,7 +208,18 @@ Screen::Screen(int w, int h, int depth, Uint32 flags) {
     setWindowIcon();
     surface = SDL_SetVideoMode(w, h, depth, flags);
     if (!surface) std::fprintf(stderr, "Unable to set %d x %d video: %s\n", w, h, SDL_GetError());
+    doubleBuffered = surface && (surface->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
     Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096);
+}
+
+bool Screen::keepSizeAfter(const SDL_Event& event) {
+    if (event.type != SDL_VIDEORESIZE) return false;
+    if (SDL_Surface* reset = SDL_SetVideoMode(width, height, depth_, flags_)) {
+        surface = reset;
+        doubleBuffered = (surface->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
+    }
+    wholeRedrawNeeded = true;
+    return true;
 }
 
 void Screen::flip() {

@@ -18,6 +18,19 @@ struct Screen {
 
     SDL_Surface* getSurface() const { return surface; }
     void flip();
+    // A window manager that resizes the window leaves SDL's mouse confined to
+    // the smallest size it had. On such a resize the mode is set again, so the
+    // screen stays width x height and the mouse reaches all of it; the screen
+    // is then blank and wholeRedrawNeeded is set. True for a resize event.
+    bool keepSizeAfter(const SDL_Event& event);
+    bool wholeRedrawNeeded = false;
+    // Whether the display granted the double buffer asked for: the buffer
+    // drawn into then does not hold the last frame, so a frame is drawn whole.
+    bool doubleBuffered = false;
+
+  private:
+    int depth_ = 0;
+    Uint32 flags_ = 0;
 };
 
 struct SpriteSheet {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "files/files.h"
 #include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "gfx/stream.h"
@@ -57,6 +58,13 @@ BitmapFont* loadPreviewFont(const ExtrasColour& colour) {
     return loadFont(skin.fontDirectory, given(colour.red), given(colour.green), given(colour.blue));
 }
 
+// SIGTERM and SIGINT end the game between two steps of the start and between
+// two frames, where nothing is half done; a load in progress stops at once,
+// as its reads fail.
+void endIfStopRequested() {
+    if (stopRequested()) throw ExitGame{0};
+}
+
 // The display, sheets, font and music are built once and kept for every
 // later pass: nothing in them changes once the skin is read, and rebuilding
 // them would leak or interrupt the music that is playing.
@@ -69,16 +77,21 @@ void buildPassObjects(Pass& pass) {
         loadSkin(skin, layout);
         loadExtras(skin.directory, extras);
     }
+    endIfStopRequested();
     loadSheets(pass);
+    endIfStopRequested();
     pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
                          float(skin.fontBlue));
     if (extras.preview.on) pass.previewFont = loadPreviewFont(extras.preview);
     loadEffects(pass);
+    endIfStopRequested();
     loadMusic();
+    endIfStopRequested();
 }
 
 void runTitleLoop(Pass& pass) {
     while (pass.titleActive) {
+        endIfStopRequested();
         titleIteration(pass);
         paceFrame();
     }
@@ -87,6 +100,7 @@ void runTitleLoop(Pass& pass) {
 void runGameLoop(Pass& pass) {
     pass.fullRefresh = true;
     while (turn.running) {
+        endIfStopRequested();
         gameFrame(pass);
         paceFrame();
     }
@@ -105,11 +119,15 @@ void startUp(Pass& pass) {
     prepareReplayTable();
     loadHighScores(highScores, runTableFile());
     openRecording();
+    // The skin's message line tells the player that a high score is not saved yet.
+    pass.message = highScores.saveProblem;
+    endIfStopRequested();
     std::srand(unsigned(std::time(nullptr)));
     if (!musicPlaying && soundEnabled == 1) startMusic();
 }
 
 void shutDown(Pass& pass) {
+    saveHighScoresAtExit(highScores, runTableFile());
     if (music) Mix_FreeMusic(music);
     music = nullptr;
     freeFont(pass.font);

@@ -88,7 +88,8 @@ extern bool musicPlaying;
 // Steps 1 to 12 of the start-up sequence: display, skin, sheets, font, a new
 // game, the high scores, the seed and the music.
 void startUp(Pass& pass);
-// Frees the music and the font once the game loop has ended.
+// Gives unsaved high scores a last try, and frees the music and the font,
+// once the game loop has ended.
 void shutDown(Pass& pass);
 // Start-up, title and game over and over until the game loop ends; throws
 // ExitGame when the program is to end at once.

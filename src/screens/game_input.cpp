@@ -98,6 +98,7 @@ MoveOutcome playGameMove(const Move& move) {
 void handleGameEvents(Screen& screen) {
     screen.keyState = SDL_GetKeyState(nullptr);
     while (SDL_PollEvent(&screen.event)) {
+        if (screen.keepSizeAfter(screen.event)) continue;
         MoveList moves;
         interpretGameEvent(screen.event, screen.keyState, moves);
         for (int index = 0; index < moves.count; ++index) {

@@ -215,7 +215,12 @@ void gameFrame(Pass& pass) {
     if (!playReplayedFrame(playOnGame, pass)) handleGameEvents(*pass.screen);
     updateRules();
     noteFrameChanges(pass, before);
-    if (sceneUnchanged(pass)) {
+    if (pass.screen->wholeRedrawNeeded) {
+        pass.screen->wholeRedrawNeeded = false;
+        pass.drawn.valid = false;
+    }
+    // A granted double buffer does not hold the last frame: no partial redraw.
+    if (sceneUnchanged(pass) && !pass.screen->doubleBuffered) {
         redrawIndicator(pass);
         return;
     }

@@ -77,8 +77,10 @@ void openRecording() {
 bool playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& pass) {
     if (!moveLog.replaying) return false;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
+        if (pass.screen->keepSizeAfter(event)) continue;
         if (event.type == SDL_QUIT) play(pass, {.kind = MoveKind::Close});
+    }
     const std::vector<RecordedMove>& moves = moveLog.replay.moves;
     while (moveLog.next < moves.size() && moves[moveLog.next].frame <= moveLog.frame) {
         const RecordedMove& recorded = moves[moveLog.next++];

@@ -39,6 +39,7 @@ bool isRelease(const SDL_Event& event, int button) {
 void handleTitleEvents(Pass& pass) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (pass.screen->keepSizeAfter(event)) continue;
         MoveList moves;
         interpretTitleEvent(event, moves);
         for (int index = 0; index < moves.count; ++index)
@@ -123,7 +124,7 @@ void addArea(SDL_Surface* target, std::vector<SDL_Rect>& areas, uint32_t x, uint
 // After the first frame only the cursor places, the player count and the
 // list can change, so only they are handed to the display.
 void refreshTitle(Pass& pass, SDL_Surface* target) {
-    if (pass.fullRefresh) {
+    if (pass.fullRefresh || pass.screen->doubleBuffered) {
         pass.screen->flip();
         pass.fullRefresh = false;
         return;
@@ -152,6 +153,11 @@ void titleIteration(Pass& pass) {
     const bool drawing = titleNeedsDrawing(pass);
     if (drawing) drawMenu(pass, target);
     if (!playReplayedFrame(playTitleMove, pass)) handleTitleEvents(pass);
+    if (pass.screen->wholeRedrawNeeded) {
+        // The mode was set again: the next iteration draws the whole title.
+        pass.screen->wholeRedrawNeeded = false;
+        pass.fullRefresh = true;
+    }
     if (!drawing) return;
     drawHighScores(pass, target);
     refreshTitle(pass, target);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The built game in a real X window with the shipped skin: START, roll, hold,
-# claim, sound and quit clicked with xdotool, checked on screenshots, and the
-# window closed the way a window manager closes it.
+# The built game in a real X window with the shipped skin: resized from
+# outside, then START, roll, hold, claim, sound and quit clicked with xdotool,
+# checked on screenshots, and the window closed the way a window manager
+# closes it.
 set -euo pipefail
 
 source_dir=${QUINTROLL_SOURCE_DIR:?}
 game=${QUINTROLL_GAME:?}
 wm_close=${QUINTROLL_BUILD_DIR:?}/wm_close
-for tool in Xvfb xdotool xwd convert; do
+for tool in Xvfb xdotool xwd xwininfo convert; do
     command -v "$tool" >/dev/null || { echo "window test needs $tool" >&2; exit 1; }
 done
 [ -x "$wm_close" ] || { echo "window test needs $wm_close (libx11-dev)" >&2; exit 1; }
@@ -76,6 +77,15 @@ wait_change() {  # wait_change BEFORE X Y W H
 click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1 sleep 0.2; }
 
 sleep 0.5
+# An outside resize, smaller and back: the game keeps its 640 x 480 screen and
+# the mouse still reaches all of it (the quit button clicked below lies
+# outside 320 x 240).
+xdotool windowsize "$window" 320 240
+sleep 0.5
+xdotool windowsize "$window" 640 480
+sleep 0.5
+size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+[ "$size" = 640x480 ] || fail "the window is $size after an outside resize"
 shoot title
 eval "$(layout Title.txt CURSOR | sed 's/^/cursor_/')"
 read -r px py < <(centre Title.txt PLAYERS)

@@ -26,6 +26,11 @@ const char* const allKeys[] = {
     "NameCaret: 2 8 400 0",
     "NameStartsEmpty: yes",
     "MessageLine: 10 460",
+    "Seats: 146 34 450 140 26 0 560",
+    "HintButton: 446 414 70 42 648 400",
+    "HintDie: -8 -8 72 72 700 300",
+    "HintRow: -7 -3 50 22 800 300",
+    "HintScore: 390 344 238 36 648 460",
     "RollSound: roll.wav",
     "HoldSound: hold.wav",
     "WriteSound: write.wav",
@@ -57,6 +62,11 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.nameCaret.on,
             e.nameStartsEmpty.on,
             e.messageLine.on,
+            e.seats.on,
+            e.hintButton.on,
+            e.hintDie.on,
+            e.hintRow.on,
+            e.hintScore.on,
             e.sounds[RollEffect].on,
             e.sounds[HoldEffect].on,
             e.sounds[WriteEffect].on,
@@ -76,6 +86,8 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
     EXPECT_EQ(e.cardNumbers.DX, 3);
     EXPECT_EQ(e.nameCaret.W, 2);
     EXPECT_EQ(e.nameCaret.X2, 400);
+    EXPECT_EQ(e.seats.I, 146);
+    EXPECT_EQ(e.seats.Y2, 560);
     EXPECT_EQ(e.sounds[BonusEffect].path, "skins/test/bonus.ogg");
     EXPECT_EQ(e.sounds[EndEffect].line, 2 + keyCount);
     EXPECT_EQ(extrasKeyNames().size(), size_t(keyCount));

@@ -152,6 +152,15 @@ bool readScoreColumn(const Words& words, Extras& into, std::string& problem) {
     return true;
 }
 
+bool readSeats(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {{"I", -far, far}, screenX, screenY, width, height, sourceX, sourceY},
+                     v, problem))
+        return false;
+    into.seats = {true, v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+    return true;
+}
+
 template <ExtrasFlag Extras::*field>
 bool readYesNo(const Words& words, Extras& into, std::string& problem) {
     const bool yes = words.size() == 1 && strcasecmp(words[0].c_str(), "yes") == 0;
@@ -231,6 +240,12 @@ const Key keys[] = {
     soundKey<WriteEffect>("WriteSound", "the write sound"),
     soundKey<BonusEffect>("BonusSound", "the bonus sound"),
     soundKey<EndEffect>("EndSound", "the end-of-game sound"),
+    key<&Extras::seats>("Seats", "the computer seats", readSeats),
+    key<&Extras::hintButton>("HintButton", "the hint", readSprite<&Extras::hintButton>),
+    key<&Extras::hintDie>("HintDie", "the hint's marks on the dice", readSprite<&Extras::hintDie>),
+    key<&Extras::hintRow>("HintRow", "the hint's mark on the card", readSprite<&Extras::hintRow>),
+    key<&Extras::hintScore>("HintScore", "the hint's expected score",
+                            readSprite<&Extras::hintScore>),
 };
 
 const Key* findKey(const std::string& name) {

@@ -48,6 +48,13 @@ struct ExtrasScoreColumn {
     int X = 0, W = 0;  // screen x where the column starts, and its width
 };
 
+// A row of four seat pictures on the title, seat i at X + i * I: the person
+// at X2 and the computer at X2 + W, seat i's two pictures at Y2 + i * H.
+struct ExtrasSeats {
+    bool on = false;
+    int I = 0, X = 0, Y = 0, W = 0, H = 0, X2 = 0, Y2 = 0;
+};
+
 struct ExtrasFlag {
     bool on = false;
 };
@@ -88,6 +95,11 @@ struct Extras {
     ExtrasScoreColumn scoreColumn;    // ScoreColumn
     ExtrasPoint messageLine;          // MessageLine
     ExtrasSound sounds[effectCount];  // RollSound, HoldSound, WriteSound, BonusSound, EndSound
+    ExtrasSeats seats;                // Seats
+    ExtrasSprite hintButton;          // HintButton
+    ExtrasSprite hintDie;             // HintDie
+    ExtrasSprite hintRow;             // HintRow
+    ExtrasSprite hintScore;           // HintScore
     std::vector<ExtrasFinding> findings;
 };
 

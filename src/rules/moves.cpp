@@ -155,6 +155,12 @@ MoveOutcome applyTitleMove(TitleRecords title, const Move& move) {
             if (title.playerCount > maxPlayers) title.playerCount = 1;
             if (title.playerCount < 1) title.playerCount = maxPlayers;
             return MoveOutcome::Applied;
+        case MoveKind::ToggleSeat:
+            // Only a seat that takes part in the game can change hands.
+            if (!title.computerSeats || move.item < 0 || move.item >= title.playerCount)
+                return MoveOutcome::Rejected;
+            title.computerSeats[move.item] = !title.computerSeats[move.item];
+            return MoveOutcome::Applied;
         case MoveKind::Start:
             return MoveOutcome::StartGame;
         case MoveKind::Close:

@@ -38,6 +38,7 @@ enum class MoveKind : int {
     PointAt,        // the menu cursor moves to item (0 START, 1 PLAYERS, 2 QUIT)
     ChangePlayers,  // the player count steps by step (+1 or -1), wrapping 1 to 4
     Start,          // START: the game screen begins
+    ToggleSeat,     // seat item switches between a person and the computer
 };
 
 struct Move {
@@ -46,7 +47,7 @@ struct Move {
     int row = 0;                // WriteRow: a claimable ScoreRow
     int faces[diceCount] = {};  // Roll: the five dice after it, face minus one
     int character = 0;          // TypeCharacter: 33 to 122, shift already applied
-    int item = 0;               // PointAt
+    int item = 0;               // PointAt, ToggleSeat
     int step = 0;               // ChangePlayers
 };
 
@@ -71,6 +72,7 @@ struct GameRecords {
 struct TitleRecords {
     int& menuCursor;
     int& playerCount;
+    bool* computerSeats = nullptr;  // maxPlayers flags, where the skin offers computer seats
 };
 
 // The global game: turn, cards and soundEnabled.

@@ -11,6 +11,7 @@
 #include "scores/highscores.h"
 #include "screens/input.h"
 #include "state/state.h"
+#include "strategy/strategy.h"
 
 Mix_Music* music = nullptr;
 bool musicPlaying = false;
@@ -111,6 +112,7 @@ void runGameLoop(Pass& pass) {
 void startUp(Pass& pass) {
     if (!pass.screen) buildPassObjects(pass);
     resetGame();
+    startAids();
     for (int& row : pass.lastWritten)
         row = -1;
     pass.menuCursor = 0;
@@ -128,6 +130,7 @@ void startUp(Pass& pass) {
 
 void shutDown(Pass& pass) {
     saveHighScoresAtExit(highScores, runTableFile());
+    waitForGameStrategy();
     if (music) Mix_FreeMusic(music);
     music = nullptr;
     freeFont(pass.font);

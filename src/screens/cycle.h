@@ -33,6 +33,7 @@ struct DrawnScene {
     PlayerCard cards[maxPlayers];
     int soundEnabled = 0;
     std::string message;
+    unsigned aidsVersion = 0;
 };
 
 struct Pass {
@@ -49,6 +50,7 @@ struct Pass {
     // The cursor place and player count the title last drew; -1 before it drew.
     int titleCursorDrawn = -1;
     int titleCountDrawn = -1;
+    int titleSeatsDrawn = -1;  // one bit a computer seat
     // Built only when Extras.txt asks for them.
     BitmapFont* previewFont = nullptr;  // the card font in the score preview's colour
     Mix_Chunk* effects[effectCount] = {};
@@ -114,3 +116,23 @@ void handleGameEvents(Screen& screen);
 // Brakes a loop to the 60 Hz of a display refresh: waits out the rest of the
 // current 1/60 s frame. Frame functions called by tests never wait.
 void paceFrame();
+
+// Computer seats and the hint, for a skin whose Extras.txt offers them.
+struct Move;
+// Starts the game's table solving when the skin offers either, and forgets the last game's.
+void startAids();
+// True while a computer seat is to move in a game that goes on.
+bool computerToMove();
+// What a person may still do while the computer plays: sound, quit, close.
+bool openDuringComputerTurn(const Move& move);
+// A release during the computer's turn hurries it to its end; on the hint button it asks for
+// the hint.
+void noteAidsEvent(const SDL_Event& event);
+// One step of a computer turn when its time has come, or the whole rest of it when hurried.
+void playComputerTurn();
+// The pause before each step of a computer turn; a test sets it to 0.
+extern Uint32 computerStepMilliseconds;
+// Counts the changes the aids draw, so the screen knows when to draw again.
+unsigned aidsVersion();
+// The hint button, the hint's marks and its expected score, or the computer's line.
+void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet);

@@ -123,7 +123,9 @@ void updateEndOfGame() {
         turn.gameOver = true;
         turn.leadingPlayer = rankWinner(turn, cards);
     }
-    if (turn.gameOver && turn.highScoreQualified == 0 && qualifiesForHighScores(winnerTotal())) {
+    // The table is for people: a computer that wins is shown as the winner and no more.
+    if (turn.gameOver && turn.highScoreQualified == 0 && !turn.computerSeat[turn.leadingPlayer] &&
+        qualifiesForHighScores(winnerTotal())) {
         turn.highScoreQualified = 1;
         turn.nameEntryActive = true;
         // Otherwise the box starts from the name typed last, for players who keep theirs.

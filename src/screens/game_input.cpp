@@ -101,8 +101,10 @@ void handleGameEvents(Screen& screen) {
         if (screen.keepSizeAfter(screen.event)) continue;
         MoveList moves;
         interpretGameEvent(screen.event, screen.keyState, moves);
+        noteAidsEvent(screen.event);
         for (int index = 0; index < moves.count; ++index) {
             Move& move = moves.moves[index];
+            if (computerToMove() && !openDuringComputerTurn(move)) continue;
             // The dice are rolled only for a roll that is allowed, so a
             // refused roll draws no random numbers.
             if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move))

@@ -150,7 +150,7 @@ void updateRules() {
 bool sceneUnchanged(const Pass& pass) {
     const DrawnScene& drawn = pass.drawn;
     if (!drawn.valid || !(drawn.turn == turn) || drawn.soundEnabled != soundEnabled ||
-        drawn.message != pass.message)
+        drawn.message != pass.message || drawn.aidsVersion != aidsVersion())
         return false;
     for (int player = 0; player < maxPlayers; ++player)
         if (!(drawn.cards[player] == cards[player])) return false;
@@ -160,6 +160,7 @@ bool sceneUnchanged(const Pass& pass) {
 void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.valid = true;
     drawn.message = pass.message;
+    drawn.aidsVersion = aidsVersion();
     drawn.turn = turn;
     for (int player = 0; player < maxPlayers; ++player)
         drawn.cards[player] = cards[player];
@@ -182,6 +183,7 @@ void drawGameScreen(Pass& pass) {
     if (turn.highScoreQualified == 0) pass.indicatorSheet->animate(screen, turn.currentPlayer);
     drawPrompts(target, sheet);
     drawMessage(pass, target);
+    drawAids(pass, target, sheet);
 }
 
 // Nothing but the turn indicator has moved: the scene is drawn again inside
@@ -212,7 +214,11 @@ void gameFrame(Pass& pass) {
     for (int player = 0; player < maxPlayers; ++player)
         before.cards[player] = cards[player];
     const auto playOnGame = [](Pass&, const Move& move) { return playGameMove(move); };
-    if (!playReplayedFrame(playOnGame, pass)) handleGameEvents(*pass.screen);
+    // A replay holds the computer's moves too: the computer plays only when no replay does.
+    if (!playReplayedFrame(playOnGame, pass)) {
+        handleGameEvents(*pass.screen);
+        playComputerTurn();
+    }
     updateRules();
     noteFrameChanges(pass, before);
     if (pass.screen->wholeRedrawNeeded) {

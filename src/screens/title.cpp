@@ -47,16 +47,46 @@ void handleTitleEvents(Pass& pass) {
     }
 }
 
-// The title only changes with the cursor and the player count; while both
-// stay as drawn, an iteration just takes the events.
+
+// One bit a computer seat among the seats in the game.
+int computerSeatBits() {
+    int bits = 0;
+    for (int seat = 0; seat < turn.playerCount; ++seat)
+        bits |= turn.computerSeat[seat] ? 1 << seat : 0;
+    return bits;
+}
+
+// The title only changes with the cursor, the player count and the seats;
+// while they stay as drawn, an iteration just takes the events.
 bool titleNeedsDrawing(const Pass& pass) {
     return pass.fullRefresh || pass.titleCursorDrawn != pass.menuCursor ||
-           pass.titleCountDrawn != turn.playerCount;
+           pass.titleCountDrawn != turn.playerCount || pass.titleSeatsDrawn != computerSeatBits();
+}
+
+// Each seat in the game shows who plays it: the person's picture, or beside it the computer's.
+void drawSeats(SDL_Surface* target, SDL_Surface* sheet) {
+    const ExtrasSeats& seats = extras.seats;
+    if (!seats.on) return;
+    for (int seat = 0; seat < turn.playerCount; ++seat)
+        blitPart(target, seats.X + seat * seats.I, seats.Y, sheet,
+                 seats.X2 + (turn.computerSeat[seat] ? seats.W : 0), seats.Y2 + seat * seats.H,
+                 seats.W, seats.H);
+}
+
+void interpretSeats(const SDL_Event& event, Uint16 x, Uint16 y, MoveList& moves) {
+    const ExtrasSeats& seats = extras.seats;
+    if (!seats.on || event.type != SDL_MOUSEBUTTONUP) return;
+    for (int seat = 0; seat < maxPlayers; ++seat) {
+        const int left = seats.X + seat * seats.I;
+        if (x >= left && x < left + seats.W && y >= seats.Y && y < seats.Y + seats.H)
+            moves.add({.kind = MoveKind::ToggleSeat, .item = seat});
+    }
 }
 
 void drawMenu(Pass& pass, SDL_Surface* target) {
     pass.titleCursorDrawn = pass.menuCursor;
     pass.titleCountDrawn = turn.playerCount;
+    pass.titleSeatsDrawn = computerSeatBits();
     pass.drawn.valid = false;  // the game screen starts from a whole new drawing
     SDL_Surface* sheet = pass.startUpSheet->getSurface();
     blitWhole(target, 0, 0, sheet);
@@ -67,6 +97,7 @@ void drawMenu(Pass& pass, SDL_Surface* target) {
     // The count pictures lie X2 apart: the picture of n players starts at n * X2.
     blitPart(target, int(count.X), int(count.Y), sheet, int(turn.playerCount * count.X2),
              int(count.Y2), int(count.W), int(count.H));
+    drawSeats(target, sheet);
 }
 
 // The longest start of name that fits width with "..." after it, or the whole
@@ -135,6 +166,10 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
         addArea(target, areas, cursor.X, cursor.Y + place * cursor.I, cursor.W, cursor.H);
     const SkinSprite& count = layout.playersNumber;
     addArea(target, areas, count.X, count.Y, count.W, count.H);
+    const ExtrasSeats& seats = extras.seats;
+    if (seats.on)
+        for (int seat = 0; seat < maxPlayers; ++seat)
+            addArea(target, areas, seats.X + seat * seats.I, seats.Y, seats.W, seats.H);
     const ScoreListLayout& list = layout.titleScores;
     const ExtrasScoreColumn& column = extras.scoreColumn;
     const uint32_t width =
@@ -181,6 +216,7 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
         if (isRelease(event, SDL_BUTTON_RIGHT))
             moves.add({.kind = MoveKind::ChangePlayers, .step = -1});
     }
+    interpretSeats(event, x, y, moves);
     if (hotSpotContains(layout.quitLink, x, y)) {
         moves.add({.kind = MoveKind::PointAt, .item = 2});
         if (isRelease(event, SDL_BUTTON_LEFT)) moves.add({.kind = MoveKind::Close});
@@ -190,7 +226,8 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
 // START leaves the title at the end of this iteration; the events queued
 // behind it still go to the title.
 MoveOutcome playTitleMove(Pass& pass, const Move& move) {
-    const MoveOutcome outcome = applyTitleMove({pass.menuCursor, turn.playerCount}, move);
+    const MoveOutcome outcome =
+        applyTitleMove({pass.menuCursor, turn.playerCount, turn.computerSeat}, move);
     if (outcome != MoveOutcome::Rejected) recordMove(move);
     if (outcome == MoveOutcome::StartGame) pass.titleActive = false;
     if (outcome == MoveOutcome::EndProgram) throw ExitGame{0};

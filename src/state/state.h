@@ -49,6 +49,8 @@ struct TurnState {
     int currentPlayer = 0;
     int leadingPlayer = 0;
     int playerCount = 1;
+    // Seats the computer plays, chosen on the title; a new game keeps them.
+    bool computerSeat[maxPlayers] = {};
     int dice[diceCount] = {};  // face minus one, 0 to 5
     bool held[diceCount] = {};
     int rollButtonFrame = 0;
@@ -68,6 +70,6 @@ extern TurnState turn;
 // The sound switch, 1 on and 0 off; the music follows it at the next frame.
 extern int soundEnabled;
 
-// Starts a new game; keeps the player count, the running flag and the typed
-// name, which the title and the next name entry reuse.
+// Starts a new game; keeps the player count, the computer seats, the running
+// flag and the typed name, which the title and the next name entry reuse.
 void resetGame();

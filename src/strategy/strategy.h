@@ -86,3 +86,32 @@ TurnValue turnValue(const StrategyTable& table, const CardPosition& position,
 
 // What a category scores for dice (faces minus one) under `rules`.
 int strategyScore(const StrategyRules& rules, int category, const int dice[5]);
+
+// --- The strategy at the table ------------------------------------------------
+
+struct PlayerCard;
+struct TurnState;
+struct Move;
+
+// A card of the game as the strategy sees it.
+CardPosition positionOfCard(const PlayerCard& card);
+// What a card holds for certain: its written rows, and the upper bonus once the upper rows
+// reach 63, even before the last of them is written.
+int bankedScore(const PlayerCard& card);
+
+// The best move for the current player's card, one step at a time as a player makes it: the
+// roll before the first throw, then each hold that must change, one die a move, then a roll;
+// or the row to write, or the bonus.
+Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card);
+// The best play from the table as it lies: the decision and the card's expected final score.
+struct Hint {
+    TurnDecision decision;
+    double expectedFinal = 0;
+};
+Hint hintFor(const StrategyTable& table, const TurnState& turn, const PlayerCard& card);
+
+// The game's own table, solved once on a thread of its own; null until it is ready.
+void startGameStrategy();
+const StrategyTable* gameStrategy();
+// Waits for the solve that startGameStrategy began, if any.
+void waitForGameStrategy();

@@ -77,6 +77,11 @@ void writeGuiSheet() {
     sheet.fill(100, 520, 30, 10, scorePromptColour);
     sheet.fill(140, 520, markSize, markSize, markColour);
     sheet.fill(200, 520, cellWidth, tintRows * cellHeight, tintColour);
+    sheet.fill(0, 540, 20, 10, hintButtonColour);
+    sheet.fill(20, 540, 20, 10, hintButtonShownColour);
+    sheet.fill(60, 540, 8, 8, hintDieColour);
+    sheet.fill(100, 540, 10, 5, hintRowColour);
+    sheet.fill(140, 540, 100, 12, hintPlateColour);
     sheet.save("skin/GUI.bmp");
 }
 
@@ -86,6 +91,10 @@ void writeStartUpSheet() {
     sheet.fill(0, 480, 20, 20, cursorColour);
     for (int n = 1; n <= 4; ++n)
         sheet.fill(40 * n, 500, 30, 20, playerCountColour(n));
+    for (int seat = 0; seat < 4; ++seat) {
+        sheet.fill(200, 480 + 10 * seat, 20, 10, personSeatColour);
+        sheet.fill(220, 480 + 10 * seat, 20, 10, computerSeatColour);
+    }
     sheet.save("skin/StartUp.bmp");
 }
 
@@ -224,6 +233,19 @@ std::string extrasText() {
            "WriteSound: write.wav\n"
            "BonusSound: bonus.wav\n"
            "EndSound: end.wav\n";
+}
+
+std::string aidsText() {
+    return "Seats: " + std::to_string(seatStep) + " " + std::to_string(seats.x) + " " +
+           std::to_string(seats.y) +
+           " 20 10 200 480\n"
+           "HintButton: " +
+           std::to_string(hintButton.x) + " " + std::to_string(hintButton.y) +
+           " 20 10 0 540\n"
+           "HintDie: 0 0 8 8 60 540\n"
+           "HintRow: 0 0 10 5 100 540\n"
+           "HintScore: " +
+           std::to_string(hintPlate.x) + " " + std::to_string(hintPlate.y) + " 100 12 140 540\n";
 }
 
 void writeExtras(const std::string& text) {

@@ -93,6 +93,19 @@ inline constexpr int caretHeight = 8;
 inline constexpr int scoreColumnX = 500;  // scores end at 560
 inline constexpr int scoreColumnWidth = 60;
 std::string extrasText();
+// The computer seats and the hint: their pictures, and the Extras.txt lines that place them.
+inline constexpr Uint32 personSeatColour = 0x11AA11;
+inline constexpr Uint32 computerSeatColour = 0xAA1111;
+inline constexpr Uint32 hintButtonColour = 0x2080F0;
+inline constexpr Uint32 hintButtonShownColour = 0x80C0FF;
+inline constexpr Uint32 hintDieColour = 0xF08020;
+inline constexpr Uint32 hintRowColour = 0x20F080;
+inline constexpr Uint32 hintPlateColour = 0x603010;
+inline constexpr Point seats{100, 300};  // seat i at x + 30 i, 20 x 10
+inline constexpr int seatStep = 30;
+inline constexpr Point hintButton{300, 10};  // 20 x 10
+inline constexpr Point hintPlate{300, 440};  // 100 x 12
+std::string aidsText();
 // Writes Extras.txt (extrasText() unless given) and the sound files it names.
 void writeExtras(const std::string& text = extrasText());
 

@@ -1,0 +1,170 @@
+// Computer seats and the hint on the game screen, for a skin whose Extras.txt offers them.
+#include <SDL.h>
+
+#include "gfx/extras.h"
+#include "gfx/font.h"
+#include "gfx/skin.h"
+#include "screens/cycle.h"
+#include "screens/input.h"
+#include "state/state.h"
+#include "strategy/strategy.h"
+
+Uint32 computerStepMilliseconds = 500;
+
+namespace {
+
+struct Aids {
+    int turnSeen = -1;  // which turn the computer last saw, to start each one with a pause
+    Uint32 nextStepAt = 0;
+    bool hurry = false;
+    unsigned version = 0;  // counts what the aids drew differently
+    bool hintShown = false;
+    TurnState hintTurn;  // the table as it lay when the hint was asked for
+    PlayerCard hintCard;
+    Hint hint;
+};
+Aids aids;
+
+bool insidePicture(const ExtrasSprite& sprite, int x, int y) {
+    return x >= sprite.X && x < sprite.X + sprite.W && y >= sprite.Y && y < sprite.Y + sprite.H;
+}
+
+PlayerCard& currentCard() {
+    return cards[turn.currentPlayer];
+}
+
+// A turn is told apart by its seat, the turns the seat has taken and its bonuses.
+int turnNumber() {
+    const PlayerCard& card = currentCard();
+    return (turn.currentPlayer * 64 + card.turnsTaken) * 64 + card.fiveOfAKindCount;
+}
+
+// While a hint is up, nothing of what it was given for may have changed.
+bool hintStillTrue() {
+    if (!aids.hintShown || turn.gameOver) return false;
+    const TurnState& then = aids.hintTurn;
+    if (then.currentPlayer != turn.currentPlayer || !(aids.hintCard == currentCard())) return false;
+    for (int die = 0; die < diceCount; ++die)
+        if (then.dice[die] != turn.dice[die] || then.held[die] != turn.held[die]) return false;
+    return true;
+}
+
+void showHint() {
+    const StrategyTable* table = gameStrategy();
+    if (!table || turn.gameOver) return;
+    aids.hint = hintFor(*table, turn, currentCard());
+    aids.hintShown = true;
+    aids.hintTurn = turn;
+    aids.hintCard = currentCard();
+    ++aids.version;
+}
+
+// One step of the computer's turn through the same moves a click makes; true once the turn
+// is over (or the move was refused, which would otherwise repeat for ever).
+bool computerStep(const StrategyTable& table) {
+    Move move = computerMove(table, turn, currentCard());
+    // The computer's roll takes its faces where a click's roll does.
+    if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move)) move = rollSource(turn);
+    const MoveOutcome outcome = playGameMove(move);
+    return outcome != MoveOutcome::Applied || move.kind == MoveKind::WriteRow ||
+           move.kind == MoveKind::TakeBonus;
+}
+
+void drawAt(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int x, int y,
+            int state = 0) {
+    blitPart(target, x + sprite.X, y + sprite.Y, sheet, sprite.X2 + state * sprite.W, sprite.Y2,
+             sprite.W, sprite.H);
+}
+
+void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet) {
+    const TurnDecision& decision = aids.hint.decision;
+    if (decision.choice == Choice::Roll) {
+        for (int die = 0; die < diceCount; ++die)
+            if (extras.hintDie.on && decision.hold[die])
+                drawAt(target, sheet, extras.hintDie, int(layout.dieSprites[die].X),
+                       int(layout.dieSprites[die].Y));
+        return;
+    }
+    if (!extras.hintRow.on) return;
+    // The bonus is taken on the Five of a kind row, so that is the row the hint marks.
+    const int row =
+        decision.choice == Choice::TakeBonus ? int(FiveOfAKind) : rowOfCategory(decision.category);
+    const SkinRect& grid = layout.scoreGrid;
+    drawAt(target, sheet, extras.hintRow, int(grid.X + turn.currentPlayer * grid.W),
+           int(grid.Y + row * grid.H));
+}
+
+void drawPlate(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet, const char* text) {
+    const ExtrasSprite& plate = extras.hintScore;
+    if (!plate.on) return;
+    drawAt(target, sheet, plate, 0, 0);
+    const int width = measureText(pass.font, "%s", text);
+    const int height = pass.font ? pass.font->cellSize : 0;
+    drawText(target, pass.font, plate.X + (plate.W - width) / 2, plate.Y + (plate.H - height) / 2,
+             "%s", text);
+}
+
+}  // namespace
+
+bool computerToMove() {
+    return extras.seats.on && !turn.gameOver && turn.computerSeat[turn.currentPlayer];
+}
+
+// During the computer's turn a person can still switch the sound, quit and close the window.
+bool openDuringComputerTurn(const Move& move) {
+    return move.kind == MoveKind::ToggleSound || move.kind == MoveKind::Quit ||
+           move.kind == MoveKind::Close || move.kind == MoveKind::LeaveGame;
+}
+
+void noteAidsEvent(const SDL_Event& event) {
+    if (event.type != SDL_MOUSEBUTTONUP) return;
+    if (computerToMove()) {
+        aids.hurry = true;
+        return;
+    }
+    if (extras.hintButton.on && insidePicture(extras.hintButton, event.button.x, event.button.y))
+        showHint();
+}
+
+void startAids() {
+    aids = Aids{};
+    if (extras.seats.on || extras.hintButton.on) startGameStrategy();
+}
+
+void playComputerTurn() {
+    const StrategyTable* table = gameStrategy();
+    if (!computerToMove() || !table) return;
+    const Uint32 now = SDL_GetTicks();
+    if (aids.turnSeen != turnNumber()) {
+        // Each computer turn begins with a pause, so the pass of the turn can be seen.
+        aids.turnSeen = turnNumber();
+        aids.nextStepAt = now + computerStepMilliseconds;
+    }
+    if (aids.hurry) {
+        aids.hurry = false;
+        for (int step = 0; step < 64 && computerToMove() && !computerStep(*table); ++step) {
+        }
+        return;
+    }
+    if (Sint32(now - aids.nextStepAt) < 0) return;
+    computerStep(*table);
+    aids.nextStepAt = now + computerStepMilliseconds;
+}
+
+unsigned aidsVersion() {
+    return aids.version;
+}
+
+void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
+    const bool hint = hintStillTrue();
+    if (extras.hintButton.on) drawAt(target, sheet, extras.hintButton, 0, 0, hint ? 1 : 0);
+    if (computerToMove()) {
+        drawPlate(pass, target, sheet, "The computer plays: click to hurry");
+        return;
+    }
+    if (!hint) return;
+    drawHintMarks(target, sheet);
+    char text[64];
+    std::snprintf(text, sizeof text, "Expected final score: %.1f", aids.hint.expectedFinal);
+    drawPlate(pass, target, sheet, text);
+}

@@ -1,0 +1,99 @@
+// The strategy at the table: the game's cards read as positions, the computer's next move, the
+// hint, and the game's table solved in the background.
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "rules/moves.h"
+#include "rules/scoring.h"
+#include "state/state.h"
+#include "strategy/strategy.h"
+
+namespace {
+
+// The solve takes about a second on all processors: it runs beside the title, so a game that
+// starts at once waits for it only briefly.
+struct BackgroundSolve {
+    std::once_flag started;
+    std::thread thread;
+    std::unique_ptr<StrategyTable> table;
+    std::atomic<const StrategyTable*> ready{nullptr};
+
+    ~BackgroundSolve() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+BackgroundSolve& background() {
+    static BackgroundSolve solve;
+    return solve;
+}
+
+}  // namespace
+
+CardPosition positionOfCard(const PlayerCard& card) {
+    CardPosition position;
+    for (int category = 0; category < categoryCount; ++category) {
+        const int row = rowOfCategory(category);
+        if (!card.rowFilled[row]) continue;
+        position.written |= 1u << category;
+        if (row <= Sixes) position.upperSum += card.rowValue[row];
+    }
+    position.upperSum = std::min(position.upperSum, upperCap);
+    position.fiveOfAKindScored = card.rowFilled[FiveOfAKind] && card.rowValue[FiveOfAKind] > 0;
+    return position;
+}
+
+int bankedScore(const PlayerCard& card) {
+    int total = 0, upper = 0;
+    for (int category = 0; category < categoryCount; ++category) {
+        const int row = rowOfCategory(category);
+        if (!card.rowFilled[row]) continue;
+        total += card.rowValue[row];
+        if (row <= Sixes) upper += card.rowValue[row];
+    }
+    return total + (upper >= upperBonusThreshold ? upperBonusValue : 0);
+}
+
+Hint hintFor(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
+    const TurnDecision decision =
+        decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft);
+    return {decision, bankedScore(card) + decision.expected};
+}
+
+Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
+    if (card.rollsLeft >= rollsPerTurn) return {.kind = MoveKind::Roll};
+    const TurnDecision d = decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft);
+    if (d.choice == Choice::TakeBonus) return {.kind = MoveKind::TakeBonus};
+    if (d.choice == Choice::Write)
+        return {.kind = MoveKind::WriteRow, .row = rowOfCategory(d.category)};
+    for (int die = 0; die < diceCount; ++die)
+        if (turn.held[die] != d.hold[die]) return {.kind = MoveKind::Hold, .die = die};
+    return {.kind = MoveKind::Roll};
+}
+
+void startGameStrategy() {
+    // The solver's own tables are built here first, so that they outlive the thread's record,
+    // whose end waits for the thread.
+    const int dice[diceCount] = {};
+    strategyScore(gameRules, 0, dice);
+    positionCount();
+    BackgroundSolve& solve = background();
+    std::call_once(solve.started, [&solve] {
+        solve.thread = std::thread([&solve] {
+            solve.table = std::make_unique<StrategyTable>(solveStrategy(gameRules));
+            solve.ready = solve.table.get();
+        });
+    });
+}
+
+const StrategyTable* gameStrategy() {
+    return background().ready.load();
+}
+
+void waitForGameStrategy() {
+    BackgroundSolve& solve = background();
+    if (solve.thread.joinable()) solve.thread.join();
+}

@@ -1,0 +1,174 @@
+// Computer seats and the hint through the frame functions: the seats on the title, whole games
+// the computer plays, its turns interrupted, and the hint's marks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "rules/moves.h"
+#include "rules/play.h"
+#include "scores/highscores.h"
+#include "screens/input.h"
+#include "strategy/strategy.h"
+#include "support/test_skin.h"
+
+namespace {
+
+using namespace testskin;
+
+// Every roll from a fixed sequence, so a whole game plays the same on every run.
+unsigned rollState = 1;
+Move seededRoll(const TurnState& state) {
+    Move move{.kind = MoveKind::Roll};
+    for (int die = 0; die < diceCount; ++die) {
+        rollState = rollState * 1103515245u + 12345u;
+        move.faces[die] = state.held[die] ? state.dice[die] : int(rollState >> 16) % 6;
+    }
+    return move;
+}
+
+class SeatTest : public GameTest {
+  protected:
+    void addToSkin() override { writeExtras(aidsText()); }
+    void TearDown() override {
+        computerStepMilliseconds = 500;
+        GameTest::TearDown();
+    }
+
+    void clickSeat(int seat) {
+        pushRelease(seats.x + seat * seatStep + 5, seats.y + 5);
+        titleIteration(pass);
+    }
+    // Seats 0 to count - 1 played by the computer when computer is set, the game started and
+    // the table solved.
+    void startWith(int count, bool computer) {
+        turn.playerCount = count;
+        for (int seat = 0; seat < count; ++seat)
+            if (computer) clickSeat(seat);
+        rollState = 1;
+        rollSource = seededRoll;
+        computerStepMilliseconds = 0;
+        waitForGameStrategy();
+        startGame();
+    }
+    // A click nowhere: on a computer turn it hurries the turn to its end.
+    void hurry() {
+        pushRelease(630, 300);
+        gameFrame(pass);
+    }
+};
+
+TEST_F(SeatTest, TitleSeatsSwitchBetweenPersonAndComputer) {
+    turn.playerCount = 2;
+    titleIteration(pass);
+    EXPECT_EQ(pixel(seats.x + 5, seats.y + 5), personSeatColour);
+    clickSeat(1);
+    titleIteration(pass);
+    EXPECT_TRUE(turn.computerSeat[1]);
+    EXPECT_EQ(pixel(seats.x + seatStep + 5, seats.y + 5), computerSeatColour);
+    clickSeat(2);  // not in a two-player game
+    titleIteration(pass);
+    EXPECT_FALSE(turn.computerSeat[2]);
+    EXPECT_EQ(pixel(seats.x + 2 * seatStep + 5, seats.y + 5), titleBackground);
+    clickSeat(1);
+    EXPECT_FALSE(turn.computerSeat[1]);
+    clickSeat(0);
+    // The choice stays for the next game of the run.
+    startUp(pass);
+    EXPECT_TRUE(turn.computerSeat[0]);
+}
+
+TEST_F(GameTest, WithoutTheExtensionNoSeatChanges) {
+    turn.playerCount = 2;
+    titleIteration(pass);
+    pushRelease(seats.x + 5, seats.y + 5);
+    titleIteration(pass);
+    EXPECT_FALSE(turn.computerSeat[0]);
+    EXPECT_EQ(pixel(seats.x + 5, seats.y + 5), titleBackground);
+}
+
+TEST_F(SeatTest, FourComputersPlayAWholeGame) {
+    startWith(4, true);
+    for (HighScoreEntry& entry : highScores.places)
+        entry.score = 1;  // any total would take a place
+    for (int frame = 0; frame < 1000 && !turn.gameOver; ++frame)
+        hurry();
+    ASSERT_TRUE(turn.gameOver);
+    int best = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+        EXPECT_TRUE(cardComplete(cards[seat])) << seat;
+        EXPECT_EQ(cards[seat].turnsTaken, turnsPerGame);
+        best = std::max(best, cards[seat].rowValue[GrandTotal]);
+    }
+    EXPECT_EQ(cards[turn.leadingPlayer].rowValue[GrandTotal], best);
+    // A computer winner is shown but takes no place in the table.
+    EXPECT_EQ(turn.highScoreQualified, 0);
+    EXPECT_FALSE(turn.nameEntryActive);
+}
+
+// Left alone, the computer makes one move a step: the roll, each hold, then the row.
+TEST_F(SeatTest, AComputerTurnGoesOneVisibleStepAtATime) {
+    startWith(1, true);
+    gameFrame(pass);  // the turn's opening pause ends here
+    EXPECT_EQ(cards[0].rollsLeft, 2);
+    int steps = 1;
+    while (cards[0].turnsTaken == 0 && cards[0].fiveOfAKindCount == 0 && steps < 20) {
+        const TurnState before = turn;
+        const PlayerCard card = cards[0];
+        gameFrame(pass);
+        ++steps;
+        // Writing the row ends the turn, which clears every hold at once.
+        if (cards[0].turnsTaken + cards[0].fiveOfAKindCount > 0) break;
+        int changes = card.rollsLeft != cards[0].rollsLeft;
+        for (int die = 0; die < diceCount; ++die)
+            changes += before.held[die] != turn.held[die];
+        EXPECT_LE(changes, 1) << "step " << steps;
+    }
+    EXPECT_EQ(cards[0].turnsTaken + cards[0].fiveOfAKindCount, 1);
+}
+
+TEST_F(SeatTest, AComputerTurnGivesWayToSoundQuitAndClose) {
+    startWith(2, true);
+    gameFrame(pass);
+    ASSERT_EQ(cards[0].rollsLeft, 2);
+    // The sound button still answers, and the click hurries the computer to its turn's end.
+    const int sound = soundEnabled;
+    pushRelease(soundButton.x + 5, soundButton.y + 5);
+    gameFrame(pass);
+    EXPECT_NE(soundEnabled, sound);
+    EXPECT_EQ(cards[0].turnsTaken + cards[0].fiveOfAKindCount, 1) << "the click hurried the turn";
+
+    gameFrame(pass);
+    pushQuit();
+    gameFrame(pass);
+    EXPECT_FALSE(turn.running);
+
+    turn.running = true;
+    pushRelease(quitButton.x + 5, quitButton.y + 5);
+    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+}
+
+TEST_F(SeatTest, TheHintMarksTheRowOrTheDiceAndShowsTheExpectedScore) {
+    startWith(1, false);
+    rollsShow(2, 3, 4, 5, 6);
+    roll();
+    pushRelease(hintButton.x + 5, hintButton.y + 5);
+    gameFrame(pass);
+    const Point cell = scoreCell(0, LargeStraight);
+    EXPECT_EQ(pixel(cell.x - cellWidth / 2 + 2, cell.y - cellHeight / 2 + 2), hintRowColour);
+    EXPECT_EQ(pixel(hintButton.x + 5, hintButton.y + 5), hintButtonShownColour);
+    EXPECT_NE(pixel(hintPlate.x + 1, hintPlate.y + 1), guiBackground);
+
+    claim(Chance);  // the hint goes with the dice it was for
+    EXPECT_EQ(pixel(hintButton.x + 5, hintButton.y + 5), hintButtonColour);
+    rollsShow(4, 4, 1, 4, 2);
+    roll();
+    pushRelease(hintButton.x + 5, hintButton.y + 5);
+    gameFrame(pass);
+    const bool keep[diceCount] = {true, true, false, true, false};
+    for (int die = 0; die < diceCount; ++die) {
+        const Point slot = dieSlot(die);
+        EXPECT_EQ(pixel(slot.x + 1, slot.y + 1) == hintDieColour, keep[die]) << die;
+    }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,13 +40,17 @@ struct GameResult {
     bool upperBonus = false;
 };
 
+using TurnWatch = std::function<void(const CardPosition&, int score)>;
+
 // One card played by the strategy with fair dice; `decisionSeconds`, when given, receives the
 // time of every decision taken from scratch, as the game takes it: the turn's values and the move.
+// `atTurn` sees the card before every turn.
 GameResult playCard(const StrategyTable& table, std::mt19937_64& rng,
-                    std::vector<double>* decisionSeconds = nullptr) {
+                    std::vector<double>* decisionSeconds = nullptr, const TurnWatch& atTurn = {}) {
     GameResult game;
     CardPosition position;
     while (std::popcount(position.written) < categoryCount) {
+        if (atTurn) atTurn(position, game.score);
         int dice[5];
         for (int& die : dice)
             die = int(rng() % 6);
@@ -122,6 +127,72 @@ Tally simulate(const StrategyTable& table, long games) {
     return all;
 }
 
+// The chance that a card with one free row gains more than `needed` points when its last turn
+// is played to win instead: each throw it may end on is worth 1 when it wins, and a further
+// five of a kind, where the bonus is open, is worth the same chance of a turn that needs 100 less.
+double winChance(const StrategyTable& table, const CardPosition& p, int needed) {
+    if (needed < 0) return 1;
+    int free = 0;
+    while (p.written >> free & 1)
+        ++free;
+    const bool bonusOpen = p.fiveOfAKindScored && table.rules.fiveOfAKindBonus;
+    const double afterBonus = bonusOpen ? winChance(table, p, needed - 100) : 0;
+    double last[throwCount];
+    for (int r = 0; r < throwCount; ++r) {
+        int dice[5];
+        throwDice(r, dice);
+        const int score = strategyScore(table.rules, free, dice);
+        const bool upperBonus =
+            free < faceCount && p.upperSum < upperCap && p.upperSum + score >= upperCap;
+        last[r] = score + (upperBonus ? 35 : 0) > needed ? 1 : 0;
+        const bool five = std::all_of(dice, dice + 5, [&](int d) { return d == dice[0]; });
+        if (bonusOpen && five) last[r] = std::max(last[r], afterBonus);
+    }
+    return bestTurn(last);
+}
+
+// Two cards, the second's last turn played knowing the first card's final total: how often
+// the expected-score play wins it, against the best chance of winning it.
+struct WinTally {
+    long games = 0, open = 0;
+    double wins = 0, bestChance = 0, gainSquares = 0;
+};
+
+WinTally playToWin(const StrategyTable& table, long games) {
+    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<WinTally> tallies(threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            std::mt19937_64 rng(0xbeef + t);
+            WinTally& tally = tallies[t];
+            for (long g = t; g < games; g += threads) {
+                const int first = playCard(table, rng).score;
+                double chance = -1;
+                const TurnWatch lastTurn = [&](const CardPosition& p, int score) {
+                    if (chance < 0 && std::popcount(p.written) == categoryCount - 1)
+                        chance = winChance(table, p, first - score);
+                };
+                const bool won = playCard(table, rng, nullptr, lastTurn).score > first;
+                ++tally.games;
+                tally.wins += won;
+                tally.bestChance += chance;
+                tally.gainSquares += (chance - won) * (chance - won);
+                tally.open += chance > 0 && chance < 1;
+            }
+        });
+    WinTally all;
+    for (int t = 0; t < threads; ++t) {
+        pool[t].join();
+        all.games += tallies[t].games;
+        all.open += tallies[t].open;
+        all.wins += tallies[t].wins;
+        all.bestChance += tallies[t].bestChance;
+        all.gainSquares += tallies[t].gainSquares;
+    }
+    return all;
+}
+
 StrategyTable timedSolve(const char* name, const StrategyRules& rules, int threads) {
     const Clock::time_point start = Clock::now();
     StrategyTable table = solveStrategy(rules, threads);
@@ -168,5 +239,30 @@ int runStrategy(long games) {
         std::abs(mean - exact) <= 3 * error ? "yes" : "NO");
     std::printf("strategy: upper bonus in %.2f%% of games; %.4f five-of-a-kind bonuses a game\n",
                 100 * t.upperBonuses / t.games, t.bonuses / t.games);
+
+    const std::string cache = "/tmp/quintroll-bench-strategy.cache";
+    saveStrategy(cache, game);
+    const Clock::time_point read = Clock::now();
+    StrategyTable loaded;
+    const bool ok = loadStrategy(cache, gameRules, loaded);
+    std::printf("strategy: the table read back from its cache in %.1f ms (%s)\n",
+                secondsSince(read) * 1e3,
+                ok && std::memcmp(loaded.values.data(), game.values.data(),
+                                  game.values.size() * sizeof(double)) == 0
+                    ? "identical"
+                    : "DIFFERENT");
+    std::remove(cache.c_str());
+
+    const long duels = games / 5;
+    const WinTally w = playToWin(game, duels);
+    const double gain = (w.bestChance - w.wins) / w.games;
+    const double spread =
+        std::sqrt(w.gainSquares / w.games - gain * gain) / std::sqrt(double(w.games));
+    std::printf(
+        "strategy: %ld two-card games, the second card's last turn played knowing the "
+        "first total: still open in %.1f%%; the expected-score play wins %.2f%%, playing "
+        "that turn to win would win %.2f%% (+%.2f +- %.2f points of percentage)\n",
+        w.games, 100.0 * w.open / w.games, 100 * w.wins / w.games, 100 * w.bestChance / w.games,
+        100 * gain, 100 * spread);
     return 0;
 }

@@ -28,6 +28,11 @@ Move seededRoll(const TurnState& state) {
 
 class SeatTest : public GameTest {
   protected:
+    // The test processes share one solve through the cache in the build directory.
+    void SetUp() override {
+        strategyCachePath = QUINTROLL_BUILD_DIR "/strategy-test.cache";
+        GameTest::SetUp();
+    }
     void addToSkin() override { writeExtras(aidsText()); }
     void TearDown() override {
         computerStepMilliseconds = 500;

@@ -4,10 +4,12 @@
 
 #include <bit>
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "state/state.h"
 #include "strategy/strategy.h"
+#include "support/support.h"
 
 namespace {
 
@@ -206,6 +208,28 @@ TEST(StrategyTest, BonusFixedPointMatchesItsClosedForm) {
         EXPECT_GT(table.valueOf(open), oneFreeRowTable(closed).valueOf(closed));
         EXPECT_GT(turn.bonusProbability, 0);
     }
+}
+
+// The cache gives back exactly what was saved, and nothing for other rules or a damaged file.
+TEST(StrategyTest, TheCacheKeepsATableWhole) {
+    ScratchDir scratch;
+    StrategyTable saved{gameRules, std::vector<double>(positionCount())};
+    for (size_t i = 0; i < saved.values.size(); ++i)
+        saved.values[i] = double(i) / 7;
+    ASSERT_TRUE(saveStrategy("table", saved));
+    StrategyTable read;
+    ASSERT_TRUE(loadStrategy("table", gameRules, read));
+    EXPECT_EQ(read.values, saved.values);
+    EXPECT_FALSE(loadStrategy("table", textbookRules, read));
+    EXPECT_FALSE(loadStrategy("missing", gameRules, read));
+    {
+        std::fstream file("table", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(1000);
+        file.put('\x55');
+    }
+    read = {};
+    EXPECT_FALSE(loadStrategy("table", gameRules, read));
+    EXPECT_TRUE(read.values.empty());
 }
 
 }  // namespace

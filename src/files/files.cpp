@@ -47,6 +47,8 @@ const char* kindName(FileKind kind) {
             return "the music";
         case FileKind::HighScores:
             return "the high scores";
+        case FileKind::Strategy:
+            return "the strategy cache";
     }
     return "a file";
 }
@@ -88,6 +90,8 @@ long long sizeLimit(FileKind kind) {
             return 32 * mebibyte;
         case FileKind::HighScores:
             return 1 * mebibyte;
+        case FileKind::Strategy:
+            return 16 * mebibyte;
     }
     return 0;
 }

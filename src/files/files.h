@@ -14,6 +14,7 @@ enum class FileKind {
     FontWidths,  // font.dat
     Music,       // the music file skin.txt names, and the sound effects
     HighScores,  // highscore.dat: never through a symbolic link
+    Strategy,    // strategy.cache, the computer players' solved table
 };
 
 long long sizeLimit(FileKind kind);

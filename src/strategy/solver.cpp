@@ -383,6 +383,22 @@ double solvePosition(const StrategyTable& table, const CardPosition& position) {
     return turn.solve(position, 0);
 }
 
+void throwDice(int index, int dice[5]) {
+    toDice(diceSets().counts[index], dice);
+}
+
+double bestTurn(const double (&lastThrow)[throwCount]) {
+    const DiceSets& s = diceSets();
+    Lane last{}, second{}, first{};
+    std::copy(std::begin(lastThrow), std::end(lastThrow), last.value.begin());
+    spread<false>(s, last);
+    bestKeeps<false>(s, last, second);
+    spread<false>(s, second);
+    bestKeeps<false>(s, second, first);
+    spread<false>(s, first);
+    return first.value[emptyKeep];
+}
+
 TurnValue turnValue(const StrategyTable& table, const CardPosition& position,
                     double bonusContinuation) {
     if (std::popcount(position.written) >= categoryCount) return {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // The rules that set this game apart from the textbook dice game, as switches, so that one
@@ -47,6 +48,15 @@ StrategyTable solveStrategy(const StrategyRules& rules, int threads = 0);
 // One position's value from the values of the positions after it in `table`.
 double solvePosition(const StrategyTable& table, const CardPosition& position);
 
+// A table kept on disk with a format version, the rules it was solved for and a checksum.
+// loadStrategy is false, leaving the table as it was, for a file that is missing, of another
+// version or rules, or damaged; saveStrategy writes a temporary file and renames it into place.
+bool loadStrategy(const std::string& path, const StrategyRules& rules, StrategyTable& table);
+bool saveStrategy(const std::string& path, const StrategyTable& table);
+// The table read from path, or solved and saved there; while one process solves, the others
+// wait for its file.
+StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules);
+
 // Number of slots in a table, and the slot of a position (-1 when no game reaches it).
 int positionCount();
 int positionIndex(const CardPosition& position);
@@ -84,6 +94,13 @@ struct TurnValue {
 TurnValue turnValue(const StrategyTable& table, const CardPosition& position,
                     double bonusContinuation);
 
+// The 252 throws of five dice, in the solver's order, as faces minus one.
+inline constexpr int throwCount = 252;
+void throwDice(int index, int dice[5]);
+// The best one turn can do when each throw it may end on is worth lastThrow[throw]: the same
+// three rolls and holds, for any goal, such as beating a total.
+double bestTurn(const double (&lastThrow)[throwCount]);
+
 // What a category scores for dice (faces minus one) under `rules`.
 int strategyScore(const StrategyRules& rules, int category, const int dice[5]);
 
@@ -110,7 +127,9 @@ struct Hint {
 };
 Hint hintFor(const StrategyTable& table, const TurnState& turn, const PlayerCard& card);
 
-// The game's own table, solved once on a thread of its own; null until it is ready.
+// The game's own table, read from strategyCachePath or solved there, once, on a thread of its
+// own; null until it is ready.
+extern std::string strategyCachePath;
 void startGameStrategy();
 const StrategyTable* gameStrategy();
 // Waits for the solve that startGameStrategy began, if any.

@@ -11,10 +11,13 @@
 #include "state/state.h"
 #include "strategy/strategy.h"
 
+// In the working directory, beside highscore.dat: the per-user data directory of an installed game.
+std::string strategyCachePath = "strategy.cache";
+
 namespace {
 
-// The solve takes about a second on all processors: it runs beside the title, so a game that
-// starts at once waits for it only briefly.
+// The first solve takes about a second on all processors, a read of the cache a few
+// milliseconds: either runs beside the title, so a game that starts at once waits only briefly.
 struct BackgroundSolve {
     std::once_flag started;
     std::thread thread;
@@ -83,7 +86,8 @@ void startGameStrategy() {
     BackgroundSolve& solve = background();
     std::call_once(solve.started, [&solve] {
         solve.thread = std::thread([&solve] {
-            solve.table = std::make_unique<StrategyTable>(solveStrategy(gameRules));
+            solve.table =
+                std::make_unique<StrategyTable>(cachedStrategy(strategyCachePath, gameRules));
             solve.ready = solve.table.get();
         });
     });

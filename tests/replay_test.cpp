@@ -75,6 +75,7 @@ TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
         {"quintroll-replay 1\n3 type ab\n", "run.replay:2: unknown move"},
         {"quintroll-replay 1\n3 close now\n", "run.replay:2: unknown move"},
         {"quintroll-replay 1\n3 players +2\n", "run.replay:2: unknown move"},
+        {"quintroll-replay 1\n3 seat 5\n", "run.replay:2: unknown move"},
         {"quintroll-replay 1\ntable Amy\n", "run.replay:2: a table line is 'table NAME SCORE'"},
         {"quintroll-replay 1\n1 start\ntable Amy 5\n", "run.replay:3: the table comes before"},
     };
@@ -89,17 +90,19 @@ TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
 
     writeFile("run.replay",
               "quintroll-replay 1\r\n# a comment\r\ntable Amy 50\r\n\r\n7 point players\r\n"
-              "7 players +1\r\n9 start\r\n");
+              "7 players +1\r\n8 seat 2\r\n9 start\r\n");
     ReplayFile replay;
     std::string error;
     ASSERT_TRUE(readReplay("run.replay", replay, error)) << error;
     ASSERT_EQ(replay.table.size(), 1u);
     EXPECT_STREQ(replay.table[0].name, "Amy");
     EXPECT_EQ(replay.table[0].score, 50);
-    ASSERT_EQ(replay.moves.size(), 3u);
+    ASSERT_EQ(replay.moves.size(), 4u);
     EXPECT_EQ(replay.moves[1].frame, 7);
     EXPECT_EQ(replay.moves[1].line, 6);
-    EXPECT_EQ(replay.moves[2].move.kind, MoveKind::Start);
+    EXPECT_EQ(replay.moves[2].move.kind, MoveKind::ToggleSeat);
+    EXPECT_EQ(replay.moves[2].move.item, 1);
+    EXPECT_EQ(replay.moves[3].move.kind, MoveKind::Start);
 }
 
 // The game a test plays: the title, two players, a whole game with a high

@@ -108,6 +108,10 @@ bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
             return true;
         case MoveKind::PointAt:
             return readItem(word, move.item);
+        case MoveKind::ToggleSeat:
+            if (!readNumber(word, 1, maxPlayers, number)) return false;
+            move.item = int(number) - 1;
+            return true;
         case MoveKind::ChangePlayers:
             if (word != "+1" && word != "-1") return false;
             move.step = word == "+1" ? 1 : -1;
@@ -122,7 +126,8 @@ bool kindOfWord(const std::string& word, MoveKind& kind) {
                                       {MoveKind::WriteRow, "write"},
                                       {MoveKind::TypeCharacter, "type"},
                                       {MoveKind::PointAt, "point"},
-                                      {MoveKind::ChangePlayers, "players"}};
+                                      {MoveKind::ChangePlayers, "players"},
+                                      {MoveKind::ToggleSeat, "seat"}};
     for (const PlainMove& entry : withArgument)
         if (word == entry.word) return kind = entry.kind, true;
     return false;
@@ -192,6 +197,8 @@ std::string moveText(const Move& move) {
                    (move.item >= 0 && move.item < 3 ? pointItems[move.item] : "?");
         case MoveKind::ChangePlayers:
             return move.step > 0 ? "players +1" : "players -1";
+        case MoveKind::ToggleSeat:
+            return "seat " + std::to_string(move.item + 1);
         default:
             return "?";
     }

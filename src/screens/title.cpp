@@ -47,7 +47,6 @@ void handleTitleEvents(Pass& pass) {
     }
 }
 
-
 // One bit a computer seat among the seats in the game.
 int computerSeatBits() {
     int bits = 0;

@@ -97,6 +97,7 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
 // feature alone is off, and every other key still reads.
 TEST(Extras, ABrokenLineSwitchesOffOnlyItsFeature) {
     const std::function<std::string(const std::string&)> breakages[] = {
+        [](const std::string&) { return ""; },  // left out: off, and nothing to say
         [](const std::string& key) { return key + ":"; },
         [](const std::string& key) { return key + ": 12x 4 garbage"; },
         [](const std::string& key) { return key + ": 99999 99999 99999 99999 99999 99999"; },
@@ -111,6 +112,10 @@ TEST(Extras, ABrokenLineSwitchesOffOnlyItsFeature) {
             std::vector<bool> expected(keyCount, true);
             expected[k] = false;
             EXPECT_EQ(featuresOn(e), expected);
+            if (broken.empty()) {
+                EXPECT_TRUE(e.findings.empty());
+                continue;
+            }
             ASSERT_EQ(e.findings.size(), 1u);
             EXPECT_EQ(e.findings[0].line, 3 + k);
             EXPECT_EQ(e.findings[0].key, key);

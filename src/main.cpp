@@ -1,5 +1,5 @@
-// Entry point: --version and --help answer without a window; otherwise the
-// game finds its data directory and runs the screen cycle.
+// Entry point: --version, --help and the skin tools answer without a window;
+// otherwise the game finds its data directory and runs the screen cycle.
 #include <cstdio>
 #include <filesystem>
 
@@ -9,6 +9,7 @@
 #include "gfx/skin.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "skintools/skintools.h"
 
 namespace {
 
@@ -42,12 +43,28 @@ int main(int argc, char** argv) {
         std::puts(versionText().c_str());
         return 0;
     }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "quintroll: %s\n", options.error.c_str());
+        return 2;
+    }
     // Before SDL starts, which then leaves these handlers in place.
     installStopSignals();
+    // The tools' directories are the user's, relative to where they ran it.
+    if (options.previewSkin)
+        return runSkinPreview(options.previewSkinDirectory, options.previewOutDirectory,
+                              options.outlineHotSpots);
+    if (options.checkSkin && !options.checkSkinDirectory.empty())
+        return runSkinCheck(options.checkSkinDirectory);
     if (!setUpMoveLog(options)) return 1;
     const DataPlace place = enterDataDirectory();
+    if (options.checkSkin) return place == DataPlace::Failed ? 2 : runSkinCheck("");
     if (place == DataPlace::Failed) return 1;
     try {
+        // Remembered only in the per-user skin.txt: a working directory's own
+        // skin.txt belongs to the skin author.
+        if (!options.skinName.empty() &&
+            !chooseSkin(options.skinName, place == DataPlace::UserDirectory))
+            return 1;
         return runGame();
     } catch (const ExitGame& exit) {
         return exit.status;

@@ -37,10 +37,60 @@ TEST(ParseOptions, SetsTheNamedSwitchesAndIgnoresEverythingElse) {
     }
 }
 
+struct SkinToolCase {
+    std::vector<const char*> arguments;
+    Options expected;
+};
+
+TEST(ParseOptions, ReadsTheSkinOptionsWithTheirDirectories) {
+    auto with = [](auto set) {
+        Options options;
+        set(options);
+        return options;
+    };
+    const SkinToolCase cases[] = {
+        {{"--skin", "contrast"}, with([](Options& o) { o.skinName = "contrast"; })},
+        {{"--check-skin"}, with([](Options& o) { o.checkSkin = true; })},
+        {{"--check-skin", "skins/x"}, with([](Options& o) {
+             o.checkSkin = true;
+             o.checkSkinDirectory = "skins/x";
+         })},
+        // The directory is optional: a following option is not taken for it.
+        {{"--check-skin", "--help"}, with([](Options& o) {
+             o.checkSkin = true;
+             o.showHelp = true;
+         })},
+        {{"--preview-skin", "skins/x", "out", "--hot-spots"}, with([](Options& o) {
+             o.previewSkin = true;
+             o.previewSkinDirectory = "skins/x";
+             o.previewOutDirectory = "out";
+             o.outlineHotSpots = true;
+         })},
+        {{"--preview-skin", "skins/x"}, with([](Options& o) {
+             o.previewSkin = true;
+             o.error = "--preview-skin needs a skin directory and an output directory";
+         })},
+    };
+    for (const SkinToolCase& c : cases) {
+        const Options options = parse(c.arguments);
+        SCOPED_TRACE(c.arguments[0]);
+        EXPECT_EQ(options.skinName, c.expected.skinName);
+        EXPECT_EQ(options.checkSkin, c.expected.checkSkin);
+        EXPECT_EQ(options.checkSkinDirectory, c.expected.checkSkinDirectory);
+        EXPECT_EQ(options.previewSkin, c.expected.previewSkin);
+        EXPECT_EQ(options.previewSkinDirectory, c.expected.previewSkinDirectory);
+        EXPECT_EQ(options.previewOutDirectory, c.expected.previewOutDirectory);
+        EXPECT_EQ(options.outlineHotSpots, c.expected.outlineHotSpots);
+        EXPECT_EQ(options.showHelp, c.expected.showHelp);
+        EXPECT_EQ(options.error, c.expected.error);
+    }
+}
+
 TEST(HelpText, ListsEveryOptionAndTheEnvironmentThatMatters) {
     const std::string help = helpText();
-    for (const char* word : {"--help", "--version", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
-                             "XDG_DATA_HOME", "skin.txt", "highscore.dat"}) {
+    for (const char* word :
+         {"--help", "--version", "--skin", "--check-skin", "--preview-skin", "--hot-spots",
+          "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_DATA_HOME", "skin.txt", "highscore.dat"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(versionText().rfind("quintroll ", 0), 0u);

@@ -16,7 +16,14 @@ struct OptionSpec {
     const char* argument;  // nullptr for a switch
     const char* help;
     void (*apply)(Options& options, const char* value);
+    // Options with more than one value, or an optional one, read them here
+    // from the arguments after the option and return how many they took.
+    int (*applyValues)(Options& options, const char* const* rest, int restCount) = nullptr;
 };
+
+bool isOption(const char* argument) {
+    return std::strncmp(argument, "--", 2) == 0;
+}
 
 // Adding an option is adding a row: the parser and --help both read this table.
 const OptionSpec optionTable[] = {
@@ -36,6 +43,29 @@ const OptionSpec optionTable[] = {
          options.replayFile = file;
          options.replayFast = true;
      }},
+    {"--skin", "NAME", "play with the skin NAME: an installed skin or one in skins/",
+     [](Options& options, const char* value) { options.skinName = value; }},
+    {"--check-skin", "[DIR]",
+     "list every fault of the skin in DIR (or of skin.txt's); exit 1 on a fault", nullptr,
+     [](Options& options, const char* const* rest, int count) {
+         options.checkSkin = true;
+         if (count < 1 || isOption(rest[0])) return 0;
+         options.checkSkinDirectory = rest[0];
+         return 1;
+     }},
+    {"--preview-skin", "DIR OUTDIR", "write pictures of every screen of the skin in DIR", nullptr,
+     [](Options& options, const char* const* rest, int count) {
+         options.previewSkin = true;
+         if (count < 2 || isOption(rest[0]) || isOption(rest[1])) {
+             options.error = "--preview-skin needs a skin directory and an output directory";
+             return 0;
+         }
+         options.previewSkinDirectory = rest[0];
+         options.previewOutDirectory = rest[1];
+         return 2;
+     }},
+    {"--hot-spots", nullptr, "with --preview-skin: outline every hot spot",
+     [](Options& options, const char*) { options.outlineHotSpots = true; }},
 };
 
 const OptionSpec* findOption(const char* name) {
@@ -72,7 +102,9 @@ Options parseOptions(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const OptionSpec* spec = findOption(argv[i]);
         if (!spec) continue;
-        if (!spec->argument) {
+        if (spec->applyValues) {
+            i += spec->applyValues(options, argv + i + 1, argc - i - 1);
+        } else if (!spec->argument) {
             spec->apply(options, nullptr);
         } else if (i + 1 < argc) {
             spec->apply(options, argv[++i]);

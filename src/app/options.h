@@ -11,6 +11,18 @@ struct Options {
     std::string recordFile;   // --record: every move of the run goes there
     std::string replayFile;   // --replay, --replay-fast: the run replays it
     bool replayFast = false;  // --replay-fast: unpaced
+    std::string skinName;     // --skin NAME: play with this skin
+    // --check-skin [DIR]: check DIR, or the skin skin.txt names when empty.
+    bool checkSkin = false;
+    std::string checkSkinDirectory;
+    // --preview-skin DIR OUTDIR [--hot-spots]
+    bool previewSkin = false;
+    std::string previewSkinDirectory;
+    std::string previewOutDirectory;
+    bool outlineHotSpots = false;
+    // Set when a skin tool lacks its directories: the tools must not start
+    // the game instead.
+    std::string error;
 };
 
 // Reads argv[1..argc-1]. An argument that names no option, or an option that

@@ -1,6 +1,8 @@
 // Skin loader: skin.txt, then the four layout files and FontColor.txt of the skin it names.
 #include "gfx/skin.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,26 +107,86 @@ Patterns dialogPatterns(SkinLayout& l) {
     return p;
 }
 
-// Applies one pattern where the last one stopped. A character that does not
-// match stays unread for the next pattern, and the numbers read before it are
-// kept: skins with a mistake in one section still show everything before it.
-// Returns whether the whole pattern matched.
-bool applyPattern(FILE* file, const Pattern& pattern) {
-    const std::string text = std::string(pattern.text) + "%n";
-    long long first = 0;
-    long long second = 0;
-    int matchedLength = -1;
-    int stored = 0;
-    if (!pattern.first) {
-        stored = std::fscanf(file, text.c_str(), &matchedLength);
-    } else if (!pattern.second) {
-        stored = std::fscanf(file, text.c_str(), &first, &matchedLength);
-    } else {
-        stored = std::fscanf(file, text.c_str(), &first, &second, &matchedLength);
+// One piece of a pattern as the scan takes it: a run of whitespace, one
+// literal character, or a number.
+enum class PieceKind { Blank, Literal, Number };
+
+struct Piece {
+    PieceKind kind;
+    char literal = 0;
+};
+
+std::vector<Piece> piecesOf(const char* text) {
+    std::vector<Piece> pieces;
+    for (const char* c = text; *c; ++c) {
+        if (std::isspace(static_cast<unsigned char>(*c))) {
+            if (pieces.empty() || pieces.back().kind != PieceKind::Blank)
+                pieces.push_back({PieceKind::Blank});
+        } else if (std::strncmp(c, "%lld", 4) == 0) {
+            pieces.push_back({PieceKind::Number});
+            c += 3;
+        } else {
+            pieces.push_back({PieceKind::Literal, *c});
+        }
     }
-    if (stored >= 1) *pattern.first = static_cast<uint32_t>(first);
-    if (stored >= 2) *pattern.second = static_cast<uint32_t>(second);
-    return matchedLength >= 0;
+    return pieces;
+}
+
+// Where the scan of one pattern got to, for the load record.
+struct PatternOutcome {
+    bool matched = true;
+    long stopOffset = 0;    // the character that did not match
+    long startOffset = 0;   // where the pattern began
+    long tokenOffset = 0;   // where the key or header holding it begins
+    size_t tokenIndex = 0;  // which blank-separated token of the pattern that is
+    bool atEnd = false;
+    long valueOffsets[2] = {-1, -1};  // where the key of each stored number begins
+};
+
+// Applies one pattern where the last one stopped, a piece at a time, which
+// scans exactly as the whole pattern in one formatted scan would. A character
+// that does not match stays unread for the next pattern, and the numbers read
+// before it are kept: skins with a mistake in one section still show
+// everything before it.
+PatternOutcome applyPattern(FILE* file, const Pattern& pattern) {
+    PatternOutcome outcome;
+    uint32_t* const fields[2] = {pattern.first, pattern.second};
+    int numbers = 0;
+    long tokenOffset = std::ftell(file);
+    outcome.startOffset = tokenOffset;
+    size_t tokenIndex = 0;
+    bool tokenStarted = false;
+    for (const Piece& piece : piecesOf(pattern.text)) {
+        if (piece.kind == PieceKind::Blank) {
+            if (std::fscanf(file, " ") == EOF && std::ferror(file)) break;
+            if (tokenStarted) ++tokenIndex;
+            tokenStarted = false;
+            tokenOffset = std::ftell(file);
+            continue;
+        }
+        tokenStarted = true;
+        int matchedLength = -1;
+        if (piece.kind == PieceKind::Literal) {
+            const std::string text = std::string(1, piece.literal) + "%n";
+            std::fscanf(file, text.c_str(), &matchedLength);
+        } else {
+            long long value = 0;
+            if (std::fscanf(file, "%lld%n", &value, &matchedLength) == 1 && numbers < 2) {
+                if (fields[numbers]) *fields[numbers] = static_cast<uint32_t>(value);
+                outcome.valueOffsets[numbers] = tokenOffset;
+                ++numbers;
+            }
+        }
+        if (matchedLength < 0) {
+            outcome.matched = false;
+            outcome.stopOffset = std::ftell(file);
+            outcome.tokenOffset = tokenOffset;
+            outcome.tokenIndex = tokenIndex;
+            outcome.atEnd = std::feof(file) != 0;
+            return outcome;
+        }
+    }
+    return outcome;
 }
 
 // The pattern as a skin author writes it: "X:<number> Y:<number>".
@@ -143,61 +205,164 @@ std::string readable(const char* patternText) {
     return out;
 }
 
-int lineAt(FILE* file, long offset) {
-    std::rewind(file);
-    int line = 1;
-    for (long i = 0; i < offset; ++i) {
-        const int c = std::fgetc(file);
-        if (c == EOF) break;
-        if (c == '\n') ++line;
+std::vector<std::string> tokensOf(const std::string& text) {
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) tokens.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
+    return tokens;
+}
+
+// The whole file, to turn the scan's offsets into lines and columns.
+std::string contentsOf(FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text += char(c);
+    return text;
+}
+
+SkinPlace placeAt(const std::string& path, const std::string& text, long offset) {
+    SkinPlace place{path, 1, 1};
+    for (long i = 0; i < offset && i < long(text.size()); ++i) {
+        if (text[size_t(i)] == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+    }
+    return place;
+}
+
+// The rest of the line from offset, without its line end, as the file has it.
+std::string lineFrom(const std::string& text, long offset) {
+    if (offset < 0 || offset >= long(text.size())) return "";
+    const size_t end = std::min(text.find('\n', size_t(offset)), text.size());
+    std::string line = text.substr(size_t(offset), end - size_t(offset));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
+}
+
+// Messages for the player go to stderr; a load that keeps a record for the
+// skin checker keeps them there instead.
+void reportProblem(SkinLoadRecord* record, const SkinPlace& place, const std::string& problem,
+                   const std::string& gameMessage) {
+    if (record) {
+        record->problems.push_back({place, problem});
+    } else {
+        std::fprintf(stderr, "%s\n", gameMessage.c_str());
+    }
 }
 
 // An unreadable skin file reads as an empty one, so the game still starts and
 // the skin author learns which file to mend.
-void reportUnreadable(const std::string& path, const char* failedStep, const std::string& problem) {
-    std::fprintf(stderr, "%s: cannot be %s (%s); its values stay zero\n", printable(path).c_str(),
-                 failedStep, problem.c_str());
+void reportUnreadable(SkinLoadRecord* record, const std::string& path, const char* failedStep,
+                      const std::string& reason) {
+    reportProblem(
+        record, {path, 0, 0}, std::string("cannot be ") + failedStep + " (" + reason + ")",
+        printable(path) + ": cannot be " + failedStep + " (" + reason + "); its values stay zero");
 }
 
-FILE* openSkinFile(const std::string& path) {
+FILE* openSkinFile(const std::string& path, SkinLoadRecord* record) {
     GameFile opened = openGameFile(path, FileKind::SkinText);
-    if (!opened) reportUnreadable(path, "opened", opened.problem);
+    if (!opened) reportUnreadable(record, path, "opened", opened.problem);
     return opened.file;
+}
+
+struct LayoutScan {
+    const std::string& path;
+    SkinLoadRecord* record;
+    std::string text;
+    std::string section;
+};
+
+void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
+    const std::string shown = readable(pattern.text);
+    if (!pattern.first) {
+        if (shown.front() == '[') scan.section = shown;
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const std::string& token : tokensOf(shown))
+        if (token.find("<number>") != std::string::npos)
+            keys.push_back(token.substr(0, token.find(':')));
+    uint32_t* const fields[2] = {pattern.first, pattern.second};
+    for (size_t k = 0; k < 2 && fields[k]; ++k) {
+        SkinValueRecord value{fields[k], scan.section, keys[k], outcome.valueOffsets[k] >= 0, -1,
+                              {}};
+        if (value.read) {
+            value.place = placeAt(scan.path, scan.text, outcome.valueOffsets[k]);
+        } else {
+            value.stop = int(scan.record->stops.size()) - 1;
+            value.place = scan.record->stops.back().place;
+        }
+        scan.record->values.push_back(value);
+    }
+}
+
+// A stop at the same character as the one before is the same mistake: the
+// patterns after a stop fail where it failed until one begins with it.
+void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
+    std::vector<SkinPatternStop>& stops = scan.record->stops;
+    const bool header = !pattern.first;
+    const long from = header ? outcome.startOffset : outcome.tokenOffset;
+    const SkinPlace place = placeAt(scan.path, scan.text, from);
+    if (!stops.empty() && stops.back().place.path == place.path &&
+        stops.back().offset == outcome.stopOffset)
+        return;
+    const std::vector<std::string> tokens = tokensOf(readable(pattern.text));
+    std::string expected = readable(pattern.text);
+    if (!header && outcome.tokenIndex < tokens.size()) expected = tokens[outcome.tokenIndex];
+    stops.push_back(
+        {place, outcome.stopOffset, expected, lineFrom(scan.text, from), outcome.atEnd});
 }
 
 // The first header is matched at the file's first byte with nothing skipped
 // before it, so a byte-order mark or a blank line in front of it leaves the
 // whole file unread; shipped skins begin with the header itself.
 // Every pattern is tried even after one fails; only the first failure is
-// reported, as the later ones usually follow from it.
-void readLayoutFile(const std::string& path, const Patterns& patterns) {
-    FILE* file = openSkinFile(path);
+// reported to the player, as the later ones usually follow from it.
+void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadRecord* record) {
+    FILE* file = openSkinFile(path, record);
     if (!file) return;
-    const Pattern* failed = nullptr;
-    long failedOffset = 0;
-    bool failedAtEnd = false;
-    for (const Pattern& pattern : patterns) {
-        if (applyPattern(file, pattern) || failed) continue;
-        failed = &pattern;
-        failedOffset = std::ftell(file);
-        failedAtEnd = std::feof(file) != 0;
+    std::vector<PatternOutcome> outcomes;
+    for (const Pattern& pattern : patterns)
+        outcomes.push_back(applyPattern(file, pattern));
+    const long end = std::ftell(file);
+    const bool failedToRead = std::ferror(file) != 0;
+    LayoutScan scan{path, record, contentsOf(file), ""};
+    std::fclose(file);
+    if (failedToRead) {
+        reportUnreadable(record, path, "read", std::strerror(errno));
+        return;
     }
-    if (std::ferror(file)) {
-        reportUnreadable(path, "read", std::strerror(errno));
-    } else if (failed) {
-        const int line = lineAt(file, failedOffset);
+    if (record) {
+        for (size_t i = 0; i < patterns.size(); ++i) {
+            if (!outcomes[i].matched) recordStop(scan, patterns[i], outcomes[i]);
+            recordValues(scan, patterns[i], outcomes[i]);
+        }
+        const size_t rest = scan.text.find_first_not_of(" \t\r\n", size_t(end));
+        if (rest != std::string::npos)
+            record->trailing.push_back(placeAt(path, scan.text, long(rest)));
+        return;
+    }
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        if (outcomes[i].matched) continue;
+        const int line = placeAt(path, scan.text, outcomes[i].stopOffset).line;
         std::fprintf(stderr, "%s:%d: %s \"%s\"; the values from here on may stay zero\n",
                      printable(path).c_str(), line,
-                     failedAtEnd ? "the file ends before" : "expected",
-                     readable(failed->text).c_str());
+                     outcomes[i].atEnd ? "the file ends before" : "expected",
+                     readable(patterns[i].text).c_str());
+        break;
     }
-    std::fclose(file);
 }
 
-void readFontColor(const std::string& path, Skin& target) {
-    FILE* file = openSkinFile(path);
+void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record) {
+    FILE* file = openSkinFile(path, record);
     if (!file) return;
     long long rgb[3] = {};
     const int stored = std::fscanf(file, "%lld %lld %lld", &rgb[0], &rgb[1], &rgb[2]);
@@ -205,11 +370,18 @@ void readFontColor(const std::string& path, Skin& target) {
     for (int i = 0; i < stored; ++i)
         *components[i] = static_cast<int>(rgb[i]);
     if (std::ferror(file)) {
-        reportUnreadable(path, "read", std::strerror(errno));
+        reportUnreadable(record, path, "read", std::strerror(errno));
     } else if (stored < 3) {
-        std::fprintf(stderr,
-                     "%s: expected three numbers, red green blue; the missing ones stay zero\n",
-                     printable(path).c_str());
+        const long stop = std::ftell(file);
+        const std::string text = contentsOf(file);
+        const std::string found = lineFrom(text, stop);
+        reportProblem(record, placeAt(path, text, stop),
+                      "found " +
+                          std::string(found.empty() ? "the end of the file" : "\"" + found + "\"") +
+                          " after " + std::to_string(stored < 0 ? 0 : stored) +
+                          " of the three numbers, expected red green blue as three numbers",
+                      printable(path) +
+                          ": expected three numbers, red green blue; the missing ones stay zero");
     }
     std::fclose(file);
 }
@@ -267,22 +439,36 @@ void setText(char (&field)[N], const std::string& text) {
 
 void loadSkin(Skin& target, SkinLayout& targetLayout) {
     const SkinNames names = readSkinNames();
-    const std::string& dir = names.directory;
-    setText(target.directory, dir);
     if (names.musicGiven) setText(target.musicFile, names.music);
+    loadSkinDirectory(names.directory, target, targetLayout, nullptr);
+}
 
-    readLayoutFile(dir + "/Title.txt", titlePatterns(targetLayout));
-    readLayoutFile(dir + "/GUI.txt", guiPatterns(targetLayout));
-    readLayoutFile(dir + "/Indicator.txt", indicatorPatterns(targetLayout));
-    readLayoutFile(dir + "/Dialog.txt", dialogPatterns(targetLayout));
+SkinTxt readSkinTxt() {
+    const SkinNames names = readSkinNames();
+    return {names.directory, names.music};
+}
+
+void loadSkinDirectory(const std::string& dir, Skin& target, SkinLayout& targetLayout,
+                       SkinLoadRecord* record) {
+    setText(target.directory, dir);
+    readLayoutFile(dir + "/Title.txt", titlePatterns(targetLayout), record);
+    readLayoutFile(dir + "/GUI.txt", guiPatterns(targetLayout), record);
+    readLayoutFile(dir + "/Indicator.txt", indicatorPatterns(targetLayout), record);
+    readLayoutFile(dir + "/Dialog.txt", dialogPatterns(targetLayout), record);
 
     setText(target.fontDirectory, dir + "/font/");
     setText(target.fontColorPath, dir + "/FontColor.txt");
-    readFontColor(target.fontColorPath, target);
+    readFontColor(target.fontColorPath, target, record);
 
     setText(target.guiPath, dir + "/GUI.bmp");
     setText(target.startUpPath, dir + "/StartUp.bmp");
     setText(target.indicatorPath, dir + "/Indicator.bmp");
     setText(target.dialogsPath, dir + "/Dialogs.bmp");
     target.loaded = true;
+}
+
+const SkinValueRecord* SkinLoadRecord::find(const uint32_t& field) const {
+    for (const SkinValueRecord& value : values)
+        if (value.field == &field) return &value;
+    return nullptr;
 }

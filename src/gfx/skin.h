@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // Field names are the layout files' keys, so a skin author can read them off the file.
 struct SkinRect {
@@ -87,10 +89,66 @@ struct SkinError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A place in a skin file, lines and columns counted from 1; line 0 for a
+// problem with the file as a whole.
+struct SkinPlace {
+    std::string path;
+    int line = 0;
+    int column = 0;
+};
+
+// One number of a layout file: where the loader read it, or where the
+// pattern that should have read it stopped (it then stays 0).
+struct SkinValueRecord {
+    const uint32_t* field = nullptr;  // the field of the loaded layout it fills
+    std::string section;              // the header above it: "[ROLL BUTTON]"
+    std::string key;                  // "W"
+    bool read = false;
+    int stop = -1;  // the stop that left it unread, an index into SkinLoadRecord::stops
+    SkinPlace place;
+};
+
+// Where a pattern of a layout file stopped matching.
+struct SkinPatternStop {
+    SkinPlace place;       // the start of the header or key that did not match
+    long offset = 0;       // the character that did not match
+    std::string expected;  // as a skin author writes it: "[ROLL BUTTON]", "W:<number>"
+    std::string found;     // the file's line from place on; empty at the end of the file
+    bool atEnd = false;
+};
+
+struct SkinFileProblem {
+    SkinPlace place;
+    std::string problem;
+};
+
+// What a load learnt about the files beyond their values, for the skin
+// checker: the game itself only prints the first stop of each file.
+struct SkinLoadRecord {
+    std::vector<SkinValueRecord> values;
+    std::vector<SkinPatternStop> stops;
+    std::vector<SkinFileProblem> problems;  // files that cannot be read, a short FontColor.txt
+    std::vector<SkinPlace> trailing;        // text after a file's last pattern, which is ignored
+    const SkinValueRecord* find(const uint32_t& field) const;
+};
+
+// The two tokens of skin.txt.
+struct SkinTxt {
+    std::string directory;
+    std::string music;
+};
+
 // Reads skin.txt from the working directory, then the layout files and
 // FontColor.txt of the skin directory it names. Throws SkinError only when
 // the game cannot start; an unreadable layout file reads as an empty one.
 void loadSkin(Skin& target, SkinLayout& targetLayout);
+// skin.txt alone; throws SkinError as loadSkin does.
+SkinTxt readSkinTxt();
+// The layout files and FontColor.txt of directory, into target (whose music
+// file it leaves alone). With a record, the problems go into it instead of
+// onto stderr.
+void loadSkinDirectory(const std::string& directory, Skin& target, SkinLayout& targetLayout,
+                       SkinLoadRecord* record);
 
 // Hot spots include all four edges and compare as unsigned 32-bit numbers, so
 // a negative X or Y (stored wrapped) makes a hot spot no pointer can reach.

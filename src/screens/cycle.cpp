@@ -74,17 +74,9 @@ void buildPassObjects(Pass& pass) {
                                            SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (!pass.screen->getSurface()) throw ExitGame{1};
     SDL_WM_SetCaption("Quintroll", nullptr);
-    if (!skin.loaded) {
-        loadSkin(skin, layout);
-        loadExtras(skin.directory, extras);
-    }
+    if (!skin.loaded) loadSkinFiles(readSkinTxt(), nullptr);
     endIfStopRequested();
-    loadSheets(pass);
-    endIfStopRequested();
-    pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
-                         float(skin.fontBlue));
-    if (extras.preview.on) pass.previewFont = loadPreviewFont(extras.preview);
-    loadEffects(pass);
+    loadSkinPictures(pass);
     endIfStopRequested();
     loadMusic();
     endIfStopRequested();
@@ -108,6 +100,21 @@ void runGameLoop(Pass& pass) {
 }
 
 }  // namespace
+
+void loadSkinFiles(const SkinTxt& names, SkinLoadRecord* record) {
+    std::snprintf(skin.musicFile, sizeof skin.musicFile, "%s", names.music.c_str());
+    loadSkinDirectory(names.directory, skin, layout, record);
+    loadExtras(skin.directory, extras);
+}
+
+void loadSkinPictures(Pass& pass) {
+    loadSheets(pass);
+    endIfStopRequested();
+    pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
+                         float(skin.fontBlue));
+    if (extras.preview.on) pass.previewFont = loadPreviewFont(extras.preview);
+    loadEffects(pass);
+}
 
 void startUp(Pass& pass) {
     if (!pass.screen) buildPassObjects(pass);

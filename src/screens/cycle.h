@@ -10,6 +10,7 @@
 #include "gfx/display.h"
 #include "gfx/extras.h"
 #include "gfx/font.h"
+#include "gfx/skin.h"
 #include "state/state.h"
 
 // Thrown by returnToTitle: the frame in progress is abandoned and the screen
@@ -90,6 +91,12 @@ extern bool musicPlaying;
 // Steps 1 to 12 of the start-up sequence: display, skin, sheets, font, a new
 // game, the high scores, the seed and the music.
 void startUp(Pass& pass);
+// The skin's text files into skin and layout, and its extension into extras.
+// With a record, the layout files' problems go into it instead of stderr.
+void loadSkinFiles(const SkinTxt& names, SkinLoadRecord* record);
+// The four sheets, keyed and prepared, and the font of the skin in skin and
+// layout; the display must be open.
+void loadSkinPictures(Pass& pass);
 // Gives unsaved high scores a last try, and frees the music and the font,
 // once the game loop has ended.
 void shutDown(Pass& pass);
@@ -105,6 +112,11 @@ int runGame();
 void titleIteration(Pass& pass);
 // Starts the music when it is wanted and fades it while the sound is off.
 void applyMusicRule();
+// Where the score card draws value for player in row: the text's top-left corner.
+struct CardNumberPlace {
+    int x, y;
+};
+CardNumberPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value);
 // One frame of the game screen, input to refresh. Throws ReturnToTitle.
 void gameFrame(Pass& pass);
 // Detects the end of the game, ranks the players and makes the high-score test.

@@ -34,11 +34,8 @@ int cardTextX(const BitmapFont* font, int cellX, int value) {
 }
 
 void drawCardNumber(SDL_Surface* target, const BitmapFont* font, int player, int row, int value) {
-    const SkinRect& grid = layout.scoreGrid;
-    const int cellX = int(grid.X + player * grid.W);
-    const int cellY =
-        int(grid.Y + row * grid.H) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0);
-    drawText(target, font, cardTextX(font, cellX, value), cellY, "%d", value);
+    const CardNumberPlace place = cardNumberPlace(font, player, row, value);
+    drawText(target, font, place.x, place.y, "%d", value);
 }
 
 void drawScoreCard(const Pass& pass, SDL_Surface* target) {
@@ -205,6 +202,14 @@ void redrawIndicator(Pass& pass) {
 }
 
 }  // namespace
+
+CardNumberPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value) {
+    const SkinRect& grid = layout.scoreGrid;
+    const int cellX = int(grid.X + player * grid.W);
+    const int cellY =
+        int(grid.Y + row * grid.H) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0);
+    return {cardTextX(font, cellX, value), cellY};
+}
 
 void gameFrame(Pass& pass) {
     beginFrame();

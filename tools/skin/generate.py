@@ -1,6 +1,6 @@
 """Writes the classic skin: layout files, font colour, sprite sheets and font.
 
-    generate.py OUT_DIR [--preview DIR]
+    generate.py OUT_DIR
 """
 
 import argparse
@@ -31,7 +31,6 @@ def write(path, data):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
-    ap.add_argument("--preview")
     args = ap.parse_args()
     out = args.out
     os.makedirs(os.path.join(out, "font"), exist_ok=True)
@@ -60,10 +59,6 @@ def main():
     write(os.path.join(out, "font", "font.raw"), raw)
     write(os.path.join(out, "font", "font.dat"), widths)
     shutil.copyfile(LICENCE, os.path.join(out, "font", "LICENSE-DejaVu.txt"))
-
-    if args.preview:
-        import preview
-        preview.write_previews(args.preview, made, raw, widths, sheets.FONT_INK)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,851 @@
+// The skin checker: every fault of a skin that the files tell, with its place.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "gfx/extras.h"
+#include "gfx/stream.h"
+#include "rules/scoring.h"
+#include "scores/highscores.h"
+#include "skintools/frames.h"
+#include "skintools/skintools.h"
+#include "state/state.h"
+
+namespace {
+
+constexpr int windowWidth = 640;
+constexpr int windowHeight = 480;
+constexpr double minimumContrast = 4.5;
+constexpr Uint32 magenta = 0xFF00FF;
+// Two fills the screen gets before a frame: whatever differs between the two
+// drawings is a pixel that no picture covers.
+constexpr Uint32 firstFill = 0x010203;
+constexpr Uint32 secondFill = 0xFEFDFC;
+
+// A position as the game draws it: narrowed to a signed number, so a
+// negative value written in the file places the picture beyond the edge.
+long long drawn(uint32_t value) {
+    return int32_t(value);
+}
+
+struct Box {
+    long long x, y, w, h;  // pixels x .. x + w - 1
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool inside(long long width, long long height) const {
+        return x >= 0 && y >= 0 && x + w <= width && y + h <= height;
+    }
+    bool meets(long long width, long long height) const {
+        return x < width && y < height && x + w > 0 && y + h > 0;
+    }
+};
+
+std::string describe(const Box& b) {
+    return "(" + std::to_string(b.x) + ", " + std::to_string(b.y) + ") " + std::to_string(b.w) +
+           " by " + std::to_string(b.h);
+}
+
+// A hot spot as the game tests it: unsigned, all four edges included.
+struct HotSpot {
+    std::string name;
+    const uint32_t* anchor;  // the field whose place the findings name
+    uint32_t x, y, w, h;
+};
+
+bool overlap(const HotSpot& a, const HotSpot& b) {
+    const uint64_t ax1 = uint64_t(a.x) + a.w, ay1 = uint64_t(a.y) + a.h;
+    const uint64_t bx1 = uint64_t(b.x) + b.w, by1 = uint64_t(b.y) + b.h;
+    return a.x <= bx1 && b.x <= ax1 && a.y <= by1 && b.y <= ay1;
+}
+
+// A picture cut from a sheet and drawn on a screen.
+struct Cut {
+    std::string name;
+    const uint32_t* anchor;  // the field of its place in the sheet
+    Box source;
+    std::optional<Box> onScreen;  // none for the pictures placed by a state, not by the file
+    const uint32_t* screenAnchor = nullptr;  // the field of its place on the screen
+};
+
+double linear(Uint32 channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(Uint32 rgb) {
+    return 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) +
+           0.0722 * linear(rgb & 0xFF);
+}
+
+double contrast(Uint32 a, Uint32 b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string ratio(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f:1", std::floor(value * 100) / 100);
+    return text;
+}
+
+std::string inQuotes(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+class Checker {
+  public:
+    Checker(const std::string& directory, const std::string& musicFile)
+        : dir(directory), music(musicFile) {}
+
+    std::vector<SkinFinding> run();
+
+  private:
+    const std::string dir;
+    const std::string music;
+    SkinLoadRecord record;
+    std::vector<SkinFinding> findings;
+    Pass pass;
+    SDL_Surface* sheets[4] = {};  // as loaded from the files, unkeyed
+    bool picturesReadable = true;
+    bool displayFailed = false;
+
+    const SkinLayout& l() const { return layout; }
+    SkinPlace placeOf(const uint32_t* field) const {
+        const SkinValueRecord* value = field ? record.find(*field) : nullptr;
+        return value ? value->place : SkinPlace{};
+    }
+    void error(const SkinPlace& place, const std::string& message) {
+        findings.push_back({Severity::Error, place, message});
+    }
+    void warning(const SkinPlace& place, const std::string& message) {
+        findings.push_back({Severity::Warning, place, message});
+    }
+    void fileProblem(const std::string& line);
+
+    void checkLoad();
+    void checkZeroes();
+    void checkExtras();
+    void checkSheetFiles();
+    void checkCuts();
+    void checkHotSpots();
+    void checkHold();
+    void checkTextPlaces();
+    void checkFont();
+    void checkMusic();
+    void checkDrawnScreens();
+    void checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const char* screenName,
+                         const std::function<void(Uint32)>& draw);
+    void checkContrast(const Picture& background, const std::string& what, const SkinPlace& place,
+                       const std::vector<std::pair<long long, long long>>& origins,
+                       const char* sample);
+
+    bool readAll(std::initializer_list<const uint32_t*> fields) const;
+    std::vector<HotSpot> titleHotSpots() const;
+    std::vector<HotSpot> gameHotSpots() const;
+    std::vector<Cut> cutsOf(int sheet) const;
+};
+
+// A line the game's loaders printed: "path: problem". A file the checker
+// has already found fault with is not reported twice.
+void Checker::fileProblem(const std::string& line) {
+    const size_t colon = line.find(": ");
+    const std::string path = colon == std::string::npos ? dir : line.substr(0, colon);
+    for (const SkinFinding& finding : findings)
+        if (finding.place.path == path && finding.severity == Severity::Error) return;
+    error({path, 0, 0}, colon == std::string::npos ? line : line.substr(colon + 2));
+}
+
+void Checker::checkLoad() {
+    for (const SkinFileProblem& problem : record.problems)
+        error(problem.place,
+              problem.problem + (problem.place.line == 0 ? ", expected a readable skin file" : ""));
+    for (size_t s = 0; s < record.stops.size(); ++s) {
+        const SkinPatternStop& stop = record.stops[s];
+        if (stop.atEnd) {
+            error(stop.place, "the file ends, expected " + inQuotes(stop.expected));
+        } else {
+            error(stop.place, "the pattern stops at " + inQuotes(stop.found) + ", expected " +
+                                  inQuotes(stop.expected));
+        }
+        std::string left;
+        std::string section;
+        for (const SkinValueRecord& value : record.values) {
+            if (value.stop != int(s)) continue;
+            if (value.section != section) {
+                left += (left.empty() ? " " : ", ") + value.section;
+                section = value.section;
+            }
+            left += " " + value.key;
+        }
+        if (!left.empty())
+            error(stop.place, "so these stay 0:" + left + "; expected them read from here on");
+    }
+    for (const SkinPlace& place : record.trailing)
+        if (std::none_of(
+                record.stops.begin(), record.stops.end(),
+                [&](const SkinPatternStop& stop) { return stop.place.path == place.path; }))
+            warning(place, "text after the last section is ignored, expected the file to end here");
+}
+
+void Checker::checkExtras() {
+    for (const ExtrasFinding& finding : extras.findings)
+        error({extras.path, finding.line, 1},
+              (finding.key.empty() ? "" : finding.key + ": ") + finding.problem);
+}
+
+// Values that read as 0 on purpose or by mistake: the game draws or steps
+// with them, so the skin author hears of each.
+void Checker::checkZeroes() {
+    struct Zero {
+        const uint32_t* field;
+        const char* consequence;
+    };
+    const Zero zeroes[] = {
+        {&l().cursor.I, "the cursor stays on the first menu item"},
+        {&l().titleScores.H, "the ten high-score lines are drawn over each other"},
+        {&l().scoreGrid.W, "the players' columns are drawn over each other"},
+        {&l().scoreGrid.H, "the card's rows are drawn over each other"},
+        {&l().indicator.I, "the turn indicator stands still for every player"},
+    };
+    for (const Zero& zero : zeroes) {
+        const SkinValueRecord* value = record.find(*zero.field);
+        if (*zero.field == 0 && value && value->read)
+            warning(value->place, value->section + " " + value->key + " is 0: " + zero.consequence +
+                                      ", expected a step of at least 1");
+    }
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        for (const Cut& cut : cutsOf(sheet)) {
+            const SkinValueRecord* value = record.find(*cut.anchor);
+            if (!cut.source.empty() || !value || !value->read) continue;
+            warning(placeOf(cut.anchor), cut.name + " is " + std::to_string(cut.source.w) + " by " +
+                                             std::to_string(cut.source.h) +
+                                             ": nothing is drawn, expected a W and an H above 0");
+        }
+    }
+}
+
+// The sheets as the game loads them, before they are keyed; the game's own
+// line names each one it cannot load.
+void Checker::checkSheetFiles() {
+    const char* paths[4] = {skin.guiPath, skin.startUpPath, skin.indicatorPath, skin.dialogsPath};
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        const std::vector<std::string> lines =
+            capturingStderr([&] { sheets[sheet] = loadSheetPicture(paths[sheet]); });
+        for (const std::string& line : lines)
+            fileProblem(line);
+        if (!sheets[sheet]) picturesReadable = false;
+    }
+}
+
+std::vector<Cut> Checker::cutsOf(int sheet) const {
+    std::vector<Cut> cuts;
+    auto sprite = [&](const std::string& name, const SkinSprite& s, long long x2, long long y2,
+                      bool placed = true) {
+        if (!readAll({&s.X, &s.Y, &s.W, &s.H, &s.X2, &s.Y2})) return;
+        Box source{x2, y2, drawn(s.W), drawn(s.H)};
+        std::optional<Box> screen;
+        if (placed) screen = Box{drawn(s.X), drawn(s.Y), drawn(s.W), drawn(s.H)};
+        cuts.push_back({name, &s.X2, source, screen, &s.X});
+    };
+    auto states = [&](const std::string& name, const SkinSprite& s, int count,
+                      const char* const* stateNames) {
+        for (int k = 0; k < count; ++k)
+            sprite(name + " " + stateNames[k] + " picture", s, drawn(s.X2) + k * drawn(s.W),
+                   drawn(s.Y2), k == 0);
+    };
+    auto seats = [&](const std::string& name, const SkinSprite& s) {
+        for (int p = 0; p < maxPlayers; ++p)
+            sprite(name + " picture of player " + std::to_string(p + 1), s, drawn(s.X2),
+                   drawn(s.Y2) + p * drawn(s.H), p == 0);
+    };
+    if (sheet == 0) {
+        static const char* const buttonStates[] = {"up", "pressed"};
+        static const char* const soundStates[] = {"sound off", "sound on"};
+        static const char* const rollStates[] = {"0 rolls left", "1 roll left", "2 rolls left",
+                                                 "3 rolls left"};
+        states("[ROLL BUTTON]", l().rollButton, 2, buttonStates);
+        states("[ROLLS LEFT]", l().rollsLeftCounter, 4, rollStates);
+        sprite("[ROLL] picture", l().rollPrompt, drawn(l().rollPrompt.X2),
+               drawn(l().rollPrompt.Y2));
+        const HoldLayout& hold = l().holdMarker;
+        // Drawn H wide and W high.
+        if (readAll({&hold.O, &hold.W, &hold.H, &hold.X2, &hold.Y2}))
+            cuts.push_back({"[HOLD] picture", &hold.X2,
+                            Box{drawn(hold.X2), drawn(hold.Y2), drawn(hold.H), drawn(hold.W)},
+                            std::nullopt});
+        for (int face = 0; face < faceCount; ++face) {
+            const SkinSprite& die = l().dieSprites[face];
+            sprite("[" + std::to_string(face + 1) + "] picture", die, drawn(die.X2), drawn(die.Y2),
+                   face < diceCount);
+        }
+        states("[SOUND]", l().soundButton, 2, soundStates);
+    } else if (sheet == 1) {
+        const CursorLayout& c = l().cursor;
+        for (int item = 0; item < 3 && readAll({&c.I, &c.X, &c.Y, &c.W, &c.H, &c.X2, &c.Y2});
+             ++item)
+            cuts.push_back(
+                {"[CURSOR] picture", &c.X2, Box{drawn(c.X2), drawn(c.Y2), drawn(c.W), drawn(c.H)},
+                 Box{drawn(c.X), drawn(c.Y) + item * drawn(c.I), drawn(c.W), drawn(c.H)}, &c.X});
+        const SkinSprite& count = l().playersNumber;
+        for (int n = 1; n <= maxPlayers; ++n)
+            sprite("[#] picture of " + std::to_string(n) + (n == 1 ? " player" : " players"), count,
+                   n * drawn(count.X2), drawn(count.Y2), n == 1);
+    } else if (sheet == 2) {
+        const IndicatorLayout& ind = l().indicator;
+        const bool known = readAll({&ind.I, &ind.F, &ind.X, &ind.Y, &ind.W, &ind.H});
+        const long long frames = known ? std::max<long long>(drawn(ind.F), 0) + 1 : 0;
+        for (long long k = 0; k < frames && k < 4096; ++k) {
+            std::optional<Box> screen;
+            if (k == 0) screen = Box{drawn(ind.X), drawn(ind.Y), drawn(ind.W), drawn(ind.H)};
+            cuts.push_back({"[INDICATOR] frame " + std::to_string(k), &ind.F,
+                            Box{k * drawn(ind.W), 0, drawn(ind.W), drawn(ind.H)}, screen, &ind.X});
+        }
+    } else {
+        sprite("[WON] picture", l().wonBanner, drawn(l().wonBanner.X2), drawn(l().wonBanner.Y2));
+        seats("[PLAYER] (won)", l().wonPlayer);
+        sprite("[HIGH SCORE] picture", l().highScoreBanner, drawn(l().highScoreBanner.X2),
+               drawn(l().highScoreBanner.Y2));
+        seats("[PLAYER] (high score)", l().highScorePlayer);
+    }
+    return cuts;
+}
+
+std::string sectionOf(const std::string& name) {
+    return name.substr(0, name.find(']') + 1);
+}
+
+void Checker::checkCuts() {
+    const char* names[4] = {"GUI.bmp", "StartUp.bmp", "Indicator.bmp", "Dialogs.bmp"};
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        const SDL_Surface* picture = sheets[sheet];
+        const std::vector<Cut> cuts = cutsOf(sheet);
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            const Cut& cut = cuts[i];
+            if (!picture || cut.source.empty() || cut.source.inside(picture->w, picture->h))
+                continue;
+            // The other states of the same section that reach beyond too.
+            int more = 0;
+            while (i + 1 < cuts.size() && sectionOf(cuts[i + 1].name) == sectionOf(cut.name)) {
+                if (!cuts[++i].source.inside(picture->w, picture->h)) ++more;
+            }
+            error(placeOf(cut.anchor),
+                  cut.name + " " + describe(cut.source) + " reaches beyond " + names[sheet] + " (" +
+                      std::to_string(picture->w) + " by " + std::to_string(picture->h) + ")" +
+                      (more ? " and so do " + std::to_string(more) + " more of its pictures" : "") +
+                      ", expected it inside the sheet");
+        }
+        for (const Cut& cut : cuts) {
+            if (!cut.onScreen || cut.source.empty()) continue;
+            const Box& screen = *cut.onScreen;
+            const SkinPlace place = placeOf(cut.screenAnchor);
+            if (!screen.meets(windowWidth, windowHeight)) {
+                warning(place, cut.name + " at " + describe(screen) +
+                                   " lies wholly outside the 640 by 480 window and is never seen, "
+                                   "expected it on screen unless it is meant to be hidden");
+            } else if (!screen.inside(windowWidth, windowHeight)) {
+                warning(place, cut.name + " at " + describe(screen) +
+                                   " reaches beyond the 640 by 480 window and is cut at its edge");
+            }
+        }
+    }
+}
+
+// Only hot spots whose four values were read: the others are reported where
+// their pattern stopped.
+template <class Rect>
+void addHotSpot(std::vector<HotSpot>& spots, const SkinLoadRecord& record, const std::string& name,
+                const Rect& r) {
+    for (const uint32_t* field : {&r.X, &r.Y, &r.W, &r.H}) {
+        const SkinValueRecord* value = record.find(*field);
+        if (!value || !value->read) return;
+    }
+    spots.push_back({name, &r.X, r.X, r.Y, r.W, r.H});
+}
+
+std::vector<HotSpot> Checker::titleHotSpots() const {
+    std::vector<HotSpot> spots;
+    addHotSpot(spots, record, "[START]", l().startLink);
+    addHotSpot(spots, record, "[PLAYERS]", l().playersLink);
+    addHotSpot(spots, record, "[QUIT]", l().quitLink);
+    return spots;
+}
+
+std::vector<HotSpot> Checker::gameHotSpots() const {
+    std::vector<HotSpot> spots;
+    addHotSpot(spots, record, "[ROLL BUTTON]", l().rollButton);
+    addHotSpot(spots, record, "[QUIT BUTTON]", l().quitButton);
+    addHotSpot(spots, record, "[SOUND]", l().soundButton);
+    for (int slot = 0; slot < diceCount; ++slot)
+        addHotSpot(spots, record, "[" + std::to_string(slot + 1) + "] hold", l().dieSprites[slot]);
+    return spots;
+}
+
+bool Checker::readAll(std::initializer_list<const uint32_t*> fields) const {
+    for (const uint32_t* field : fields) {
+        const SkinValueRecord* value = record.find(*field);
+        if (!value || !value->read) return false;
+    }
+    return true;
+}
+
+std::string placeText(const SkinPlace& place) {
+    return place.line ? "line " + std::to_string(place.line) : place.path;
+}
+
+void Checker::checkHotSpots() {
+    const SkinRect& grid = l().scoreGrid;
+    for (const auto& screen : {titleHotSpots(), gameHotSpots()}) {
+        for (size_t a = 0; a < screen.size(); ++a) {
+            const HotSpot& spot = screen[a];
+            if (int32_t(spot.x) < 0 || int32_t(spot.y) < 0) {
+                error(placeOf(spot.anchor),
+                      spot.name + " hot spot at (" + std::to_string(int32_t(spot.x)) + ", " +
+                          std::to_string(int32_t(spot.y)) +
+                          ") can never be clicked: a hot spot with a negative X or Y contains no "
+                          "point, expected X and Y of 0 or more");
+                continue;
+            }
+            if (spot.x >= uint32_t(windowWidth) || spot.y >= uint32_t(windowHeight)) {
+                error(placeOf(spot.anchor), spot.name + " hot spot at (" + std::to_string(spot.x) +
+                                                ", " + std::to_string(spot.y) +
+                                                ") lies outside the 640 by 480 window, expected "
+                                                "its corner inside it");
+                continue;
+            }
+            for (size_t b = a + 1; b < screen.size(); ++b) {
+                if (!overlap(spot, screen[b])) continue;
+                error(placeOf(spot.anchor),
+                      spot.name + " hot spot overlaps the " + screen[b].name + " hot spot (" +
+                          placeText(placeOf(screen[b].anchor)) +
+                          "), expected them apart: a click on both does both, and a hot spot "
+                          "reaches to X + W and Y + H");
+            }
+        }
+    }
+    // The card's cells: the current player's column, rows that can be claimed.
+    if (!readAll({&grid.X, &grid.Y, &grid.W, &grid.H})) return;
+    if (int32_t(grid.X) < 0 || int32_t(grid.Y) < 0) {
+        error(placeOf(&grid.X), "[SCORE] cells at (" + std::to_string(int32_t(grid.X)) + ", " +
+                                    std::to_string(int32_t(grid.Y)) +
+                                    ") can never be clicked, expected X and Y of 0 or more");
+        return;
+    }
+    int unreachable = 0;
+    std::string firstUnreachable;
+    std::vector<std::string> overlapping;
+    for (int player = 0; player < maxPlayers; ++player) {
+        for (int row = 0; row < scoreRowCount; ++row) {
+            if (!isClaimableRow(row)) continue;
+            const HotSpot cell{"cell", &grid.X, grid.X + player * grid.W, grid.Y + row * grid.H,
+                               grid.W, grid.H};
+            if (cell.x >= uint32_t(windowWidth) || cell.y >= uint32_t(windowHeight)) {
+                if (unreachable++ == 0)
+                    firstUnreachable =
+                        "player " + std::to_string(player + 1) + " row " + std::to_string(row);
+                continue;
+            }
+            for (const HotSpot& spot : gameHotSpots()) {
+                if (!overlap(cell, spot)) continue;
+                const std::string text = spot.name;
+                if (std::find(overlapping.begin(), overlapping.end(), text) == overlapping.end())
+                    overlapping.push_back(text);
+            }
+        }
+    }
+    if (unreachable)
+        error(placeOf(&grid.X), "[SCORE] " + std::to_string(unreachable) +
+                                    " cells of the card lie outside the window, from " +
+                                    firstUnreachable +
+                                    " on, expected all 19 rows of four players inside it");
+    for (const std::string& name : overlapping)
+        error(placeOf(&grid.X), "[SCORE] cells overlap the " + name +
+                                    " hot spot, expected them apart: a click on both does both");
+}
+
+// The marker is drawn O pixels up and left of the die, H wide and W high.
+void Checker::checkHold() {
+    const HoldLayout& hold = l().holdMarker;
+    const long long o = drawn(hold.O);
+    for (int face = 0; face < faceCount; ++face) {
+        const SkinSprite& die = l().dieSprites[face];
+        const long long w = drawn(die.W), h = drawn(die.H);
+        const bool covers = -o <= 0 && -o + drawn(hold.H) >= w && -o + drawn(hold.W) >= h;
+        if (covers) continue;
+        const bool coversCrosswise = -o + drawn(hold.W) >= w && -o + drawn(hold.H) >= h;
+        std::string message =
+            "[" + std::to_string(face + 1) + "] die picture " + std::to_string(w) + " by " +
+            std::to_string(h) + " is larger than the hold marker drawn over it (" +
+            std::to_string(drawn(hold.H)) + " wide, " + std::to_string(drawn(hold.W)) + " high, " +
+            std::to_string(o) + " up and left of the die)";
+        if (coversCrosswise)
+            message += "; the marker's W is its height and H its width, expected them swapped";
+        else
+            message += ", expected the marker to reach around the die";
+        warning(placeOf(&hold.W), message);
+        return;
+    }
+}
+
+// Every text the game draws: the ten high-score lines, the card's cells of
+// four players and the typed name.
+struct TextPlaces {
+    std::vector<std::pair<long long, long long>> list, card, name;
+};
+
+// The card's numbers stand where the game draws them, which the extension
+// can move; 888 is the widest total most cards reach.
+TextPlaces textPlaces(const SkinLayout& l, const BitmapFont* font) {
+    TextPlaces places;
+    const ScoreListLayout& list = l.titleScores;
+    for (uint32_t line = 0; line < uint32_t(highScorePlaces); ++line)
+        places.list.emplace_back(drawn(list.X), drawn(list.Y + line * list.H));
+    for (int player = 0; player < maxPlayers; ++player)
+        for (int row = 0; row < scoreRowCount; ++row)
+            if (row != UpperSpacer && row != LowerSpacer) {
+                const CardNumberPlace place = cardNumberPlace(font, player, row, 888);
+                places.card.emplace_back(place.x, place.y);
+            }
+    places.name.emplace_back(drawn(l.textBox.X), drawn(l.textBox.Y));
+    return places;
+}
+
+// What the checker lays under each kind of text: a line of the list, a
+// three-figure total, a name.
+constexpr const char* listSample = "Name: 888";
+constexpr const char* cardSample = "888";
+constexpr const char* nameSample = "Name";
+
+void Checker::checkTextPlaces() {
+    const TextPlaces places = textPlaces(l(), pass.font);
+    const long long height = pass.font ? pass.font->cellSize : 1;
+    struct Kind {
+        const std::vector<std::pair<long long, long long>>& origins;
+        const char* name;
+        const char* sample;
+        const uint32_t* anchor;
+        bool known;
+    };
+    const ScoreListLayout& list = l().titleScores;
+    const SkinRect& grid = l().scoreGrid;
+    const TextBoxLayout& box = l().textBox;
+    const Kind kinds[] = {
+        {places.list, "[HIGH SCORE] line", listSample, &list.X,
+         readAll({&list.X, &list.Y, &list.H})},
+        {places.card, "[SCORE] cell text", cardSample, &grid.X,
+         readAll({&grid.X, &grid.Y, &grid.W, &grid.H})},
+        {places.name, "[TEXT BOX] name", nameSample, &box.X, readAll({&box.X, &box.Y})},
+    };
+    for (const Kind& kind : kinds) {
+        if (!kind.known) continue;
+        const long long width = std::max(1, measureText(pass.font, "%s", kind.sample));
+        for (const auto& [x, y] : kind.origins) {
+            const Box text{x, y, width, height};
+            const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            if (!text.meets(windowWidth, windowHeight)) {
+                error(placeOf(kind.anchor), std::string(kind.name) + " at " + where +
+                                                " lies outside the 640 by 480 window and is never "
+                                                "seen, expected it inside the window");
+                break;
+            }
+            if (!text.inside(windowWidth, windowHeight)) {
+                warning(placeOf(kind.anchor),
+                        std::string(kind.name) + " at " + where + " (" + inQuotes(kind.sample) +
+                            " is " + std::to_string(width) + " by " + std::to_string(height) +
+                            ") reaches beyond the window and is cut at its edge");
+                break;
+            }
+        }
+    }
+}
+
+bool glyphHasInk(const BitmapFont& font, int code) {
+    const int size = font.textureSize, cell = font.cellSize, width = font.widths[code];
+    const int left = (code % 16) * cell + cell / 2 - width / 2, top = (code / 16) * cell;
+    for (int y = top; y < top + cell && y < size; ++y)
+        for (int x = std::max(left, 0); x < left + width + 2 && x < size; ++x)
+            if (font.pixels[4 * (size_t(y) * size_t(size) + size_t(x)) + 3] != 0) return true;
+    return false;
+}
+
+void Checker::checkFont() {
+    const BitmapFont* font = pass.font;
+    if (!font) return;
+    struct Needed {
+        std::string characters;
+        const char* what;
+    };
+    std::string nameCharacters;
+    for (int c = 33; c <= 122; ++c)
+        nameCharacters += char(c);
+    const Needed needed[] = {
+        {"0123456789", "the digits of every score"},
+        {": ", "the high-score lines (\"name: score\")"},
+        {nameCharacters, "the characters a high-score name can be typed with"}};
+    for (const Needed& need : needed) {
+        std::string noWidth, noInk;
+        for (char character : need.characters) {
+            const int code = static_cast<unsigned char>(character);
+            if (font->widths[code] == 0)
+                noWidth += character;
+            else if (character != ' ' && !glyphHasInk(*font, code))
+                noInk += character;
+        }
+        const std::string dir = skin.fontDirectory;
+        if (!noWidth.empty())
+            error({dir + "font.dat", 0, 0},
+                  "no width for " + inQuotes(noWidth) +
+                      " (0: drawn as nothing), expected a width above 0 for " + need.what);
+        if (!noInk.empty())
+            error({dir + "font.raw", 0, 0}, "no glyph for " + inQuotes(noInk) +
+                                                " (the cell is empty), expected a glyph for " +
+                                                need.what);
+    }
+}
+
+void Checker::checkMusic() {
+    if (music.empty()) {
+        warning({"skin.txt", 0, 0},
+                "names no music file, so the game plays silently, expected "
+                "a music file after the skin directory");
+        return;
+    }
+    Mix_Music* opened = nullptr;
+    const std::vector<std::string> lines =
+        capturingStderr([&] { opened = loadMusicFile(music.c_str()); });
+    if (opened) Mix_FreeMusic(opened);
+    for (const std::string& line : lines)
+        fileProblem(line);
+}
+
+void Checker::checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const char* screenName,
+                              const std::function<void(Uint32)>& draw) {
+    draw(firstFill);
+    const Picture first = pictureOf(pass.screen->getSurface());
+    draw(secondFill);
+    const Picture second = pictureOf(pass.screen->getSurface());
+    const Picture pictureFile = pictureOf(sheet);
+    struct Area {
+        long long count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+        void add(int x, int y) {
+            ++count;
+            x0 = std::min<long long>(x0, x);
+            y0 = std::min<long long>(y0, y);
+            x1 = std::max<long long>(x1, x);
+            y1 = std::max<long long>(y1, y);
+        }
+        std::string text() const {
+            return std::to_string(count) + " pixels within " +
+                   describe({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+        }
+    } keyed, uncovered;
+    for (int y = 0; y < first.height; ++y) {
+        for (int x = 0; x < first.width; ++x) {
+            if (first.at(x, y) == second.at(x, y)) continue;
+            const bool inPicture = x < pictureFile.width && y < pictureFile.height;
+            if (inPicture && pictureFile.at(x, y) == magenta)
+                keyed.add(x, y);
+            else
+                uncovered.add(x, y);
+        }
+    }
+    const std::string path = dir + "/" + sheetName;
+    if (keyed.count)
+        error({path, 0, 0}, "exact magenta (255 0 255) is transparent and shows through the " +
+                                std::string(screenName) + ": " + keyed.text() +
+                                ", expected no magenta where nothing is drawn over the background");
+    if (uncovered.count)
+        error({path, 0, 0}, "nothing is drawn on the " + std::string(screenName) + ": " +
+                                uncovered.text() + " (the picture is " +
+                                std::to_string(pictureFile.width) + " by " +
+                                std::to_string(pictureFile.height) +
+                                "), expected the background to cover the 640 by 480 window");
+}
+
+void Checker::checkContrast(const Picture& background, const std::string& what,
+                            const SkinPlace& place,
+                            const std::vector<std::pair<long long, long long>>& origins,
+                            const char* sample) {
+    const BitmapFont& font = *pass.font;
+    const Uint32 ink = Uint32(font.pixels[0]) << 16 | Uint32(font.pixels[1]) << 8 | font.pixels[2];
+    const int size = font.textureSize, cell = font.cellSize;
+    double worst = 100;
+    std::pair<long long, long long> worstAt{};
+    int below = 0;
+    for (const auto& [x, y] : origins) {
+        double lowest = 100;
+        long long pen = 0;
+        for (const char* c = sample; *c; ++c) {
+            const int code = static_cast<unsigned char>(*c), width = font.widths[code];
+            const int left = (code % 16) * cell + cell / 2 - width / 2, top = (code / 16) * cell;
+            for (int gy = 0; gy < cell && top + gy < size; ++gy) {
+                for (int gx = 0; gx < width + 2 && left + gx < size; ++gx) {
+                    if (left + gx < 0) continue;
+                    const int alpha =
+                        font.pixels[4 * (size_t(top + gy) * size_t(size) + size_t(left + gx)) + 3];
+                    const long long sx = x + pen + gx, sy = y + gy;
+                    if (alpha < 128 || sx < 0 || sy < 0 || sx >= background.width ||
+                        sy >= background.height)
+                        continue;
+                    lowest = std::min(lowest, contrast(ink, background.at(int(sx), int(sy))));
+                }
+            }
+            pen += width;
+        }
+        if (lowest < minimumContrast) ++below;
+        if (lowest < worst) {
+            worst = lowest;
+            worstAt = {x, y};
+        }
+    }
+    if (below == 0) return;
+    char colour[32];
+    std::snprintf(colour, sizeof colour, "%u %u %u", ink >> 16, ink >> 8 & 0xFF, ink & 0xFF);
+    error(place, "the text colour (drawn as " + std::string(colour) + ") has a contrast of " +
+                     ratio(worst) + " against " + what + " at (" + std::to_string(worstAt.first) +
+                     ", " + std::to_string(worstAt.second) + ") (" + std::to_string(below) +
+                     " of " + std::to_string(origins.size()) + " places below " +
+                     ratio(minimumContrast) + "), expected at least " + ratio(minimumContrast));
+}
+
+// The screens as the game draws them, without text: what shows through the
+// backgrounds, and what lies under the texts.
+void Checker::checkDrawnScreens() {
+    BitmapFont* font = pass.font;
+    BitmapFont* previewFont = pass.previewFont;
+    pass.font = nullptr;
+    pass.previewFont = nullptr;
+    soundEnabled = 0;
+    highScores = HighScoreTable{};
+    resetGame();
+    checkSeeThrough("StartUp.bmp", sheets[1], "title screen",
+                    [&](Uint32 fill) { drawTitle(pass, 1, 0, fill); });
+    const Picture title = pictureOf(pass.screen->getSurface());
+    resetGame();
+    turn.playerCount = maxPlayers;
+    cards[0].rollsLeft = rollsPerTurn - 1;
+    // The indicator steps a frame at every drawing: both drawings show the same one.
+    checkSeeThrough("GUI.bmp", sheets[0], "game screen", [&](Uint32 fill) {
+        pass.indicatorSheet->frame = 0;
+        drawGame(pass, fill);
+    });
+    const Picture game = pictureOf(pass.screen->getSurface());
+    pass.font = font;
+    pass.previewFont = previewFont;
+    if (!font) return;
+    const TextPlaces places = textPlaces(l(), pass.font);
+    const SkinPlace colour{skin.fontColorPath, 1, 1};
+    const ScoreListLayout& list = l().titleScores;
+    const SkinRect& grid = l().scoreGrid;
+    if (readAll({&list.X, &list.Y, &list.H}))
+        checkContrast(title, "the high-score list on StartUp.bmp", colour, places.list, listSample);
+    if (readAll({&grid.X, &grid.Y, &grid.W, &grid.H}))
+        checkContrast(game, "the score card's cells on GUI.bmp", colour, places.card, cardSample);
+}
+
+std::vector<SkinFinding> Checker::run() {
+    skin = Skin{};
+    layout = SkinLayout{};
+    // With a record the layout files' problems go into it; what is printed
+    // is the extension's findings, which extras keeps as well.
+    capturingStderr([&] { loadSkinFiles({dir, music}, &record); });
+    checkLoad();
+    checkExtras();
+    checkSheetFiles();
+    checkZeroes();
+    checkCuts();
+    checkHotSpots();
+    checkHold();
+    const std::vector<std::string> problems = capturingStderr([&] {
+        if (!openToolPass(pass)) {
+            displayFailed = true;
+            return;
+        }
+        checkFont();
+        checkTextPlaces();
+        if (picturesReadable) checkDrawnScreens();
+        checkMusic();
+    });
+    if (displayFailed) throw SkinCheckCannotRun("the checker cannot open SDL's dummy display");
+    for (const std::string& line : problems)
+        fileProblem(line);
+    for (SDL_Surface*& sheet : sheets) {
+        SDL_FreeSurface(sheet);
+        sheet = nullptr;
+    }
+    shutDown(pass);
+    // The three cursor places and the like can repeat a line word for word.
+    std::vector<SkinFinding> distinct;
+    for (const SkinFinding& finding : findings)
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const SkinFinding& seen) {
+                return formatFinding(seen) == formatFinding(finding);
+            }))
+            distinct.push_back(finding);
+    return distinct;
+}
+
+}  // namespace
+
+std::string formatFinding(const SkinFinding& finding) {
+    std::string out = finding.place.path;
+    if (finding.place.line > 0)
+        out +=
+            ":" + std::to_string(finding.place.line) + ":" + std::to_string(finding.place.column);
+    out += finding.severity == Severity::Error ? ": error: " : ": warning: ";
+    return out + finding.message;
+}
+
+std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile) {
+    return Checker(directory, musicFile).run();
+}
+
+std::string musicOfSkin(const std::string& directory) {
+    try {
+        const SkinTxt named = readSkinTxt();
+        std::error_code error;
+        if (std::filesystem::equivalent(named.directory, directory, error)) return named.music;
+    } catch (const SkinError&) {
+        // No skin.txt here: the skin's own music.
+    }
+    return directory + "/music.ogg";
+}
+
+int runSkinCheck(const std::string& requested) {
+    SkinTxt names;
+    try {
+        names = requested.empty() ? readSkinTxt() : SkinTxt{requested, musicOfSkin(requested)};
+    } catch (const SkinError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(names.directory, error)) {
+        std::fprintf(stderr, "%s: not a skin directory\n", names.directory.c_str());
+        return 2;
+    }
+    if (names.directory.size() > size_t(maxSkinDirectoryLength)) {
+        std::fprintf(stderr, "%s: the game takes skin directory names of at most %d characters\n",
+                     names.directory.c_str(), maxSkinDirectoryLength);
+        return 2;
+    }
+    useDummyDrivers();
+    std::vector<SkinFinding> findings;
+    try {
+        findings = checkSkin(names.directory, names.music);
+    } catch (const SkinCheckCannotRun& cannot) {
+        std::fprintf(stderr, "%s\n", cannot.what());
+        return 2;
+    }
+    int errors = 0;
+    for (const SkinFinding& finding : findings) {
+        std::printf("%s\n", formatFinding(finding).c_str());
+        if (finding.severity == Severity::Error) ++errors;
+    }
+    std::printf("%s: %d error%s, %d warning%s\n", names.directory.c_str(), errors,
+                errors == 1 ? "" : "s", int(findings.size()) - errors,
+                findings.size() - errors == 1 ? "" : "s");
+    return errors ? 1 : 0;
+}

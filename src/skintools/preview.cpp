@@ -1,0 +1,221 @@
+// Previews of a skin: every screen drawn by the game's frames in a chosen state, as PNG files.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "gfx/skin.h"
+#include "rules/scoring.h"
+#include "scores/highscores.h"
+#include "skintools/frames.h"
+#include "skintools/skintools.h"
+#include "state/state.h"
+
+namespace {
+
+// The last place stays empty and one name is longer than the list has room
+// for, as a table early in its life has them.
+void fillTable(int raise) {
+    const char* names[] = {"Ada",     "Grace", "Alan",   "Edsger-Wybe-Dijkstra",
+                           "Barbara", "Ken",   "Dennis", "Frances",
+                           "Niklaus", ""};
+    const int scores[] = {412, 377, 341, 305, 288, 263, 240, 221, 198, 0};
+    for (int place = 0; place < highScorePlaces; ++place) {
+        std::snprintf(highScores.places[place].name, sizeof highScores.places[place].name, "%s",
+                      names[place]);
+        highScores.places[place].score = scores[place] + raise;
+    }
+}
+
+void write(PlayerCard& card, int row, int value) {
+    card.rowValue[row] = value;
+    card.rowFilled[row] = 1;
+}
+
+// The first rowsEach rows that can be claimed, of all four cards.
+void fillCards(int rowsEach) {
+    const int values[maxPlayers][13] = {
+        {3, 8, 9, 12, 20, 18, 24, 0, 30, 40, 25, 100, 22},
+        {2, 6, 12, 16, 15, 24, 27, 21, 30, 0, 25, 0, 19},
+        {4, 4, 6, 8, 10, 30, 19, 0, 30, 40, 0, 0, 24},
+        {1, 10, 9, 12, 25, 12, 21, 26, 0, 40, 25, 100, 17},
+    };
+    for (int player = 0; player < maxPlayers; ++player) {
+        int written = 0;
+        for (int row = 0; row < scoreRowCount && written < rowsEach; ++row)
+            if (isClaimableRow(row)) write(cards[player], row, values[player][written++]);
+        cards[player].turnsTaken = rowsEach;
+    }
+}
+
+void newGame(Pass& pass, int players) {
+    resetGame();
+    turn.playerCount = players;
+    for (int& row : pass.lastWritten)
+        row = -1;
+}
+
+}  // namespace
+
+const std::vector<PreviewState>& previewStates() {
+    static const std::vector<PreviewState> states = [] {
+        std::vector<PreviewState> list;
+        for (int players = 1; players <= maxPlayers; ++players) {
+            list.push_back(
+                {"title-" + std::to_string(players) + "-players", true, [players](Pass& pass) {
+                     fillTable(0);
+                     newGame(pass, players);
+                 }});
+        }
+        list.push_back({"game-first-roll", false, [](Pass& pass) {
+                            fillTable(0);
+                            newGame(pass, maxPlayers);
+                        }});
+        // Four cards partly filled, three dice held, the roll button pressed.
+        list.push_back({"game", false, [](Pass& pass) {
+                            fillTable(0);
+                            newGame(pass, maxPlayers);
+                            fillCards(7);
+                            cards[0].turnsTaken = 8;
+                            write(cards[0], LargeStraight, 40);
+                            turn.currentPlayer = 1;
+                            const int dice[diceCount] = {2, 2, 4, 2, 5};
+                            for (int die = 0; die < diceCount; ++die)
+                                turn.dice[die] = dice[die];
+                            turn.held[0] = turn.held[1] = turn.held[3] = true;
+                            cards[1].rollsLeft = 1;
+                            turn.rollButtonFrame = 1;
+                            // The rows each seat wrote last; the second seat's went when it rolled.
+                            pass.lastWritten[0] = LargeStraight;
+                            pass.lastWritten[2] = pass.lastWritten[3] = ThreeOfAKind;
+                        }});
+        // A winner who does not beat the table: the won dialog alone. Each
+        // seat wrote Chance last.
+        list.push_back({"won", false, [](Pass& pass) {
+                            fillTable(400);
+                            newGame(pass, maxPlayers);
+                            for (int& row : pass.lastWritten)
+                                row = Chance;
+                            fillCards(13);
+                        }});
+        list.push_back({"high-score", false, [](Pass& pass) {
+                            fillTable(0);
+                            newGame(pass, maxPlayers);
+                            fillCards(13);
+                            for (int player = 1; player < maxPlayers; ++player)
+                                cards[player].rowValue[Chance] = 5;
+                            write(cards[0], Chance, 30);
+                            // The name is typed after the box opened: a
+                            // name longer than the box shows its end.
+                            drawGame(pass);
+                            const char* name = "Augusta-Ada-King-Countess-of-Lovelace";
+                            std::snprintf(turn.nameBuffer, sizeof turn.nameBuffer, "%s", name);
+                            turn.nameLength = int(std::strlen(name));
+                        }});
+        // One player: the total, without naming a winner.
+        list.push_back({"solo", false, [](Pass& pass) {
+                            fillTable(400);
+                            newGame(pass, 1);
+                            pass.lastWritten[0] = Chance;
+                            fillCards(13);
+                        }});
+        return list;
+    }();
+    return states;
+}
+
+Picture drawPreview(Pass& pass, const PreviewState& state) {
+    soundEnabled = 0;
+    state.setUp(pass);
+    // Every preview shows the indicator's first step, whatever was drawn before.
+    pass.indicatorSheet->frame = 0;
+    if (state.title) {
+        drawTitle(pass, turn.playerCount, 0);
+    } else {
+        drawGame(pass);
+    }
+    return pictureOf(pass.screen->getSurface());
+}
+
+namespace {
+
+void outline(Picture& picture, uint32_t x, uint32_t y, uint32_t w, uint32_t h, Uint32 colour) {
+    // Hot spots include their right and bottom edges: the outline is drawn on them.
+    const long long x0 = int32_t(x), y0 = int32_t(y), x1 = x0 + int32_t(w), y1 = y0 + int32_t(h);
+    auto dot = [&](long long px, long long py) {
+        if (px >= 0 && py >= 0 && px < picture.width && py < picture.height)
+            picture.pixels[size_t(py) * size_t(picture.width) + size_t(px)] = colour;
+    };
+    for (long long px = x0; px <= x1 && px - x0 < 4096; ++px) {
+        dot(px, y0);
+        dot(px, y1);
+    }
+    for (long long py = y0; py <= y1 && py - y0 < 4096; ++py) {
+        dot(x0, py);
+        dot(x1, py);
+    }
+}
+
+constexpr Uint32 buttonOutline = 0x00FFFF;
+constexpr Uint32 cellOutline = 0xFFFF00;
+
+template <class Rect>
+void outlineRect(Picture& picture, const Rect& r, Uint32 colour) {
+    outline(picture, r.X, r.Y, r.W, r.H, colour);
+}
+
+}  // namespace
+
+void outlineHotSpots(Picture& picture, bool title) {
+    if (title) {
+        outlineRect(picture, layout.startLink, buttonOutline);
+        outlineRect(picture, layout.playersLink, buttonOutline);
+        outlineRect(picture, layout.quitLink, buttonOutline);
+        return;
+    }
+    // Once the game is over only the sound and quit buttons still answer.
+    outlineRect(picture, layout.quitButton, buttonOutline);
+    outlineRect(picture, layout.soundButton, buttonOutline);
+    if (turn.gameOver) return;
+    const SkinRect& grid = layout.scoreGrid;
+    for (int row = 0; row < scoreRowCount; ++row)
+        if (isClaimableRow(row))
+            outline(picture, grid.X + turn.currentPlayer * grid.W, grid.Y + row * grid.H, grid.W,
+                    grid.H, cellOutline);
+    outlineRect(picture, layout.rollButton, buttonOutline);
+    for (int slot = 0; slot < diceCount; ++slot)
+        outlineRect(picture, layout.dieSprites[slot], buttonOutline);
+}
+
+int runSkinPreview(const std::string& directory, const std::string& outDirectory,
+                   bool outlineSpots) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        std::fprintf(stderr, "%s: not a skin directory\n", directory.c_str());
+        return 2;
+    }
+    std::filesystem::create_directories(outDirectory, error);
+    if (!std::filesystem::is_directory(outDirectory, error)) {
+        std::fprintf(stderr, "%s: cannot make the output directory\n", outDirectory.c_str());
+        return 2;
+    }
+    useDummyDrivers();
+    loadSkinFiles({directory, musicOfSkin(directory)}, nullptr);
+    Pass pass;
+    if (!openToolPass(pass)) return 2;
+    int status = 0;
+    for (const PreviewState& state : previewStates()) {
+        Picture picture = drawPreview(pass, state);
+        if (outlineSpots) outlineHotSpots(picture, state.title);
+        const std::string path = outDirectory + "/" + state.name + ".png";
+        if (!writePng(path, picture)) {
+            std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(),
+                         std::strerror(errno));
+            status = 2;
+            continue;
+        }
+        std::printf("%s\n", path.c_str());
+    }
+    shutDown(pass);
+    return status;
+}

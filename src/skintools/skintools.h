@@ -1,0 +1,52 @@
+// Tools for skin authors: the skin checker and the previews drawn by the game's own frames.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gfx/skin.h"
+
+enum class Severity { Error, Warning };
+
+// One line of the checker's report. An error is a fault the game shows or
+// suffers from; a warning is something that may be deliberate.
+struct SkinFinding {
+    Severity severity;
+    SkinPlace place;
+    std::string message;  // what is wrong, what was expected
+};
+
+// "path:line:column: error: message", or "path: error: message" for a file
+// as a whole.
+std::string formatFinding(const SkinFinding& finding);
+
+struct SkinCheckCannotRun : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the skin in directory exactly as the game does, with musicFile as its
+// music, and returns every fault found. The display must be open (the
+// checker runs on SDL's dummy driver); the game's globals are overwritten.
+// Throws SkinCheckCannotRun without a display.
+std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile);
+
+// The music a skin directory plays when it is chosen by name: the music that
+// skin.txt names when skin.txt names this directory, else its music.ogg.
+std::string musicOfSkin(const std::string& directory);
+
+// --check-skin [DIR]: prints the findings on stdout and returns the exit
+// status: 0 nothing wrong (warnings allowed), 1 something wrong, 2 the
+// checker could not run.
+int runSkinCheck(const std::string& directory);
+
+// --skin NAME: reads the skin named NAME (skins/NAME of the working
+// directory, else the installed one) so that the game starts with it, and
+// with remember writes it into skin.txt for the next runs. False, with a line
+// on stderr, when there is no such skin.
+bool chooseSkin(const std::string& name, bool remember);
+
+// --preview-skin DIR OUTDIR [--hot-spots]: writes a PNG of every screen.
+// Returns the exit status as runSkinCheck does.
+int runSkinPreview(const std::string& directory, const std::string& outDirectory,
+                   bool outlineHotSpots);

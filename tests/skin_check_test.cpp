@@ -1,0 +1,255 @@
+// The skin checker: each kind of fault, made once in a copy of the shipped skin, and its line.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "skintools/skintools.h"
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets key's number in the first section headed header of a layout file.
+void setKey(const std::string& file, const std::string& header, const std::string& key,
+            const std::string& value) {
+    const std::string path = "skin/" + file;
+    std::string text = readFile(path);
+    const size_t section = text.find(header + "\n");
+    ASSERT_NE(section, std::string::npos) << header;
+    const size_t line = text.find("\n" + key + ":", section);
+    ASSERT_NE(line, std::string::npos) << key;
+    const size_t end = text.find('\n', line + 1);
+    text.replace(line + 1, end - line - 1, key + ":" + value);
+    writeFile(path, text);
+}
+
+void replaceText(const std::string& file, const std::string& from, const std::string& to) {
+    const std::string path = "skin/" + file;
+    std::string text = readFile(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    writeFile(path, text);
+}
+
+void paintSheet(const std::string& file, SDL_Rect area, Uint8 r, Uint8 g, Uint8 b) {
+    const std::string path = "skin/" + file;
+    SDL_Surface* sheet = SDL_LoadBMP(path.c_str());
+    ASSERT_NE(sheet, nullptr);
+    SDL_FillRect(sheet, &area, SDL_MapRGB(sheet->format, r, g, b));
+    ASSERT_EQ(SDL_SaveBMP(sheet, path.c_str()), 0);
+    SDL_FreeSurface(sheet);
+}
+
+// A 2 by 2 picture stored run-length encoded, as some paint programs save.
+std::string runLengthBmp() {
+    std::string bmp = "BM";
+    auto le = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp += char(v >> (8 * i) & 0xFF);
+    };
+    const uint32_t paletteSize = 2 * 4, pixelsSize = 8;
+    le(14 + 40 + paletteSize + pixelsSize, 4);
+    le(0, 4);
+    le(14 + 40 + paletteSize, 4);
+    le(40, 4);
+    le(2, 4);
+    le(2, 4);
+    le(1, 2);
+    le(8, 2);
+    le(1, 4);  // BI_RLE8
+    le(pixelsSize, 4);
+    le(2835, 4);
+    le(2835, 4);
+    le(2, 4);
+    le(0, 4);
+    le(0x000000, 4);
+    le(0xFFFFFF, 4);
+    bmp += std::string("\x02\x01\x00\x00\x02\x00\x00\x01", 8);
+    return bmp;
+}
+
+struct BrokenSkin {
+    const char* fault;
+    std::function<void()> edit;
+    std::vector<std::string> lines;
+};
+
+const std::vector<BrokenSkin> brokenSkins = {
+    {"a blank between a key and its colon stops the pattern, and what follows stays 0",
+     [] { replaceText("GUI.txt", "[ROLLS LEFT]\nX:548", "[ROLLS LEFT]\nX :548"); },
+     {"skin/GUI.txt:15:1: error: the pattern stops at \"X :548\", expected \"X:<number>\"",
+      "skin/GUI.txt:15:1: error: so these stay 0: [ROLLS LEFT] X Y W H X2 Y2, [ROLL] X Y W H X2 "
+      "Y2, [SCORE] X Y W H, [HOLD] O W H X2 Y2, [1] X Y W H X2 Y2, [2] X Y W H X2 Y2, [3] X Y W H "
+      "X2 Y2, [4] X Y W H X2 Y2, [5] X Y W H X2 Y2, [6] X Y W H X2 Y2, [SOUND] X Y W H X2 Y2; "
+      "expected them read from here on"}},
+    {"a file that ends early",
+     [] { writeFile("skin/Indicator.txt", "[INDICATOR]\nI:50\nF:59\nX:166\nY:20\n"); },
+     {"skin/Indicator.txt:6:1: error: the file ends, expected \"W:<number>\"",
+      "skin/Indicator.txt:6:1: error: so these stay 0: [INDICATOR] W H; expected them read from "
+      "here on"}},
+    {"a layout file that is missing",
+     [] { fs::remove("skin/Dialog.txt"); },
+     {"skin/Dialog.txt: error: cannot be opened (No such file or directory), expected a readable "
+      "skin file"}},
+    {"FontColor.txt with two numbers",
+     [] { writeFile("skin/FontColor.txt", "230 220\n"); },
+     {"skin/FontColor.txt:2:1: error: found the end of the file after 2 of the three numbers, "
+      "expected red green blue as three numbers"}},
+    {"text after the last section",
+     [] { replaceText("Dialog.txt", "Y:364\n", "Y:364\n[TEXT BOX]\nX:1\n"); },
+     {"skin/Dialog.txt:33:1: warning: text after the last section is ignored, expected the file "
+      "to end here"}},
+    {"a step of 0",
+     [] { setKey("Title.txt", "[HIGH SCORE]", "H", "0"); },
+     {"skin/Title.txt:35:1: warning: [HIGH SCORE] H is 0: the ten high-score lines are drawn over "
+      "each other, expected a step of at least 1"}},
+    {"a picture of size 0",
+     [] { setKey("GUI.txt", "[ROLL]", "W", "0"); },
+     {"skin/GUI.txt:26:1: warning: [ROLL] picture is 0 by 30: nothing is drawn, expected a W and "
+      "an H above 0"}},
+    {"a picture outside its sheet",
+     [] { setKey("GUI.txt", "[SOUND]", "X2", "1260"); },
+     {"skin/GUI.txt:87:1: error: [SOUND] sound off picture (1260, 132) 46 by 46 reaches beyond "
+      "GUI.bmp (1280 by 580) and so do 1 more of its pictures, expected it inside the sheet"}},
+    {"the pressed state of a button outside the sheet",
+     [] { setKey("GUI.txt", "[ROLL BUTTON]", "X2", "1100"); },
+     {"skin/GUI.txt:7:1: error: [ROLL BUTTON] pressed picture (1248, 8) 148 by 58 reaches beyond "
+      "GUI.bmp (1280 by 580), expected it inside the sheet"}},
+    {"player-count pictures beyond the sheet",
+     [] { setKey("Title.txt", "[#]", "X2", "150"); },
+     {"skin/Title.txt:25:1: error: [#] picture of 4 players (600, 488) 62 by 38 reaches beyond "
+      "StartUp.bmp (640 by 530), expected it inside the sheet"}},
+    {"indicator frames beyond the sheet",
+     [] { setKey("Indicator.txt", "[INDICATOR]", "F", "61"); },
+     {"skin/Indicator.txt:3:1: error: [INDICATOR] frame 60 (3000, 0) 50 by 58 reaches beyond "
+      "Indicator.bmp (3000 by 58) and so do 1 more of its pictures, expected it inside the "
+      "sheet"}},
+    {"two hot spots overlapping",
+     [] { setKey("Title.txt", "[QUIT]", "Y", "290"); },
+     {"skin/Title.txt:16:1: error: [PLAYERS] hot spot overlaps the [QUIT] hot spot (line 28), "
+      "expected them apart: a click on both does both, and a hot spot reaches to X + W and Y + H"}},
+    {"a hot spot with a negative position",
+     [] { setKey("Title.txt", "[START]", "X", "-10"); },
+     {"skin/Title.txt:11:1: error: [START] hot spot at (-10, 184) can never be clicked: a hot spot "
+      "with a negative X or Y contains no point, expected X and Y of 0 or more"}},
+    {"a hot spot outside the window",
+     [] { setKey("GUI.txt", "[QUIT BUTTON]", "X", "700"); },
+     {"skin/GUI.txt:10:1: error: [QUIT BUTTON] hot spot at (700, 414) lies outside the 640 by 480 "
+      "window, expected its corner inside it"}},
+    {"a picture pushed partly off screen",
+     [] { setKey("GUI.txt", "[SOUND]", "X", "-20"); },
+     {"skin/GUI.txt:83:1: warning: [SOUND] sound off picture at (-20, 411) 46 by 46 reaches "
+      "beyond the 640 by 480 window and is cut at its edge",
+      "skin/GUI.txt:83:1: error: [SOUND] hot spot at (-20, 411) can never be clicked: a hot spot "
+      "with a negative X or Y contains no point, expected X and Y of 0 or more"}},
+    {"a die larger than its hold marker",
+     [] { setKey("GUI.txt", "[HOLD]", "H", "40"); },
+     {"skin/GUI.txt:35:1: warning: [1] die picture 56 by 56 is larger than the hold marker drawn "
+      "over it (40 wide, 72 high, 8 up and left of the die), expected the marker to reach around "
+      "the die"}},
+    {"a text outside the window",
+     [] { setKey("Dialog.txt", "[TEXT BOX]", "X", "700"); },
+     {"skin/Dialog.txt:31:1: error: [TEXT BOX] name at (700, 364) lies outside the 640 by 480 "
+      "window and is never seen, expected it inside the window"}},
+    {"a digit without a glyph width",
+     [] {
+         std::string widths = readFile("skin/font/font.dat");
+         widths['7'] = 0;
+         writeFile("skin/font/font.dat", widths);
+     },
+     {"skin/font/font.dat: error: no width for \"7\" (0: drawn as nothing), expected a width "
+      "above 0 for the digits of every score",
+      "skin/font/font.dat: error: no width for \"7\" (0: drawn as nothing), expected a width "
+      "above 0 for the characters a high-score name can be typed with"}},
+    {"a name character without a glyph",
+     [] {
+         std::string raw = readFile("skin/font/font.raw");
+         const int cell = 16, size = 256, code = 'Q';
+         for (int y = 0; y < cell; ++y)
+             for (int x = 0; x < cell; ++x)
+                 raw[size_t((code / 16 * cell + y) * size + code % 16 * cell + x)] = 0;
+         writeFile("skin/font/font.raw", raw);
+     },
+     {"skin/font/font.raw: error: no glyph for \"Q\" (the cell is empty), expected a glyph for "
+      "the characters a high-score name can be typed with"}},
+    {"a text colour too close to the card",
+     [] { writeFile("skin/FontColor.txt", "60 60 60\n"); },
+     {"skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "1.48:1 against the high-score list on StartUp.bmp at (392, 196) (10 of 10 places below "
+      "4.50:1), expected at least 4.50:1",
+      "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "1.35:1 against the score card's cells on GUI.bmp at (189, 443) (68 of 68 places below "
+      "4.50:1), expected at least 4.50:1"}},
+    {"magenta left in a background",
+     [] {
+         paintSheet("GUI.bmp", {SDL_Rect{300, 440, 20, 10}}, 255, 0, 255);
+     },
+     {"skin/GUI.bmp: error: exact magenta (255 0 255) is transparent and shows through the game "
+      "screen: 200 pixels within (300, 440) 20 by 10, expected no magenta where nothing is drawn "
+      "over the background"}},
+    {"a compressed sheet",
+     [] { writeFile("skin/Dialogs.bmp", runLengthBmp()); },
+     {"skin/Dialogs.bmp: error: cannot load the sprite sheet: a compressed BMP (RLE8), which the "
+      "game cannot read: save it uncompressed"}},
+    {"music that SDL_mixer cannot open",
+     // An Ogg page header over nothing that Vorbis can decode.
+     [] { writeFile("skin/music.ogg", std::string("OggS\0\2", 6) + std::string(32, 'j')); },
+     {"skin/music.ogg: error: cannot load the music (Not an Ogg Vorbis audio stream); playing "
+      "silently"}},
+    {"a key the extension does not know",
+     [] { writeFile("skin/Extras.txt", "Colour: 1 2 3\n"); },
+     {"skin/Extras.txt:1:1: error: Colour: unknown key; the line is ignored"}},
+};
+
+std::vector<std::string> checkedLines(const std::string& directory) {
+    std::vector<std::string> lines;
+    for (const SkinFinding& finding : checkSkin(directory, directory + "/music.ogg"))
+        lines.push_back(formatFinding(finding));
+    return lines;
+}
+
+TEST(SkinCheck, NamesEachFaultOfABrokenSkinWithItsPlace) {
+    for (const BrokenSkin& broken : brokenSkins) {
+        SCOPED_TRACE(broken.fault);
+        ScratchDir dir;
+        fs::copy(sourceDir() + "/skins/classic", "skin", fs::copy_options::recursive);
+        broken.edit();
+        EXPECT_EQ(checkedLines("skin"), broken.lines);
+    }
+}
+
+TEST(SkinCheck, FindsNothingWrongWithTheShippedSkins) {
+    for (const char* name : {"classic"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(checkedLines(sourceDir() + "/skins/" + name), std::vector<std::string>{});
+    }
+}
+
+int runGame(const std::string& arguments) {
+    const std::string command =
+        std::string(QUINTROLL_GAME_BINARY) + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SkinCheck, ExitsZeroForAGoodSkinOneForAFaultTwoWhenItCannotRun) {
+    ScratchDir dir;
+    fs::copy(sourceDir() + "/skins/classic", "skin", fs::copy_options::recursive);
+    EXPECT_EQ(runGame("--check-skin skin"), 0);
+    setKey("Title.txt", "[START]", "X", "-10");
+    EXPECT_EQ(runGame("--check-skin skin"), 1);
+    EXPECT_EQ(runGame("--check-skin no-such-skin"), 2);
+    // Without a directory it checks the skin that skin.txt names, and there is none here.
+    EXPECT_EQ(runGame("--check-skin"), 2);
+    writeFile("skin.txt", "skin\nskin/music.ogg\n");
+    EXPECT_EQ(runGame("--check-skin"), 1);
+}
+
+}  // namespace

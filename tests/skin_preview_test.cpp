@@ -1,0 +1,107 @@
+// Skin previews: the PNG files hold exactly what the game's frames draw for the same state.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/skin.h"
+#include "screens/cycle.h"
+#include "skintools/frames.h"
+#include "state/state.h"
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t bigEndian(const std::string& bytes, size_t at) {
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+}
+
+// Reads the PNG files the previews write: 8-bit RGB, every row unfiltered.
+Picture readPng(const std::string& path) {
+    const std::string file = readFile(path);
+    Picture picture;
+    std::string compressed;
+    EXPECT_EQ(file.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const uint32_t length = bigEndian(file, at);
+        const std::string type = file.substr(at + 4, 4);
+        const std::string data = file.substr(at + 8, length);
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(file.data() + at + 4), length + 4);
+        EXPECT_EQ(bigEndian(file, at + 8 + length), uint32_t(crc)) << type;
+        if (type == "IHDR") {
+            picture.width = int(bigEndian(data, 0));
+            picture.height = int(bigEndian(data, 4));
+            EXPECT_EQ(data.substr(8), std::string("\x08\x02\x00\x00\x00", 5));
+        } else if (type == "IDAT") {
+            compressed += data;
+        }
+        at += 12 + length;
+    }
+    const size_t rowBytes = 1 + 3 * size_t(picture.width);
+    std::vector<unsigned char> raw(rowBytes * size_t(picture.height));
+    uLongf size = uLongf(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+                         uLong(compressed.size())),
+              Z_OK);
+    for (int y = 0; y < picture.height; ++y) {
+        const unsigned char* row = raw.data() + size_t(y) * rowBytes;
+        EXPECT_EQ(row[0], 0) << "row " << y;
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = row + 1 + 3 * size_t(x);
+            picture.pixels.push_back(Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | p[2]);
+        }
+    }
+    return picture;
+}
+
+TEST(SkinPreview, WritesWhatTheGamesFramesDrawForEachState) {
+    ScratchDir out;
+    const std::string command = std::string(QUINTROLL_GAME_BINARY) + " --preview-skin " +
+                                sourceDir() + "/skins/classic " + out.path() + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    // The game itself, started as it starts from the repository root.
+    fs::current_path(sourceDir());
+    soundEnabled = 0;
+    skin = Skin{};
+    Pass pass;
+    startUp(pass);
+    fs::current_path(out.path());
+    for (const PreviewState& state : previewStates()) {
+        SCOPED_TRACE(state.name);
+        state.setUp(pass);
+        pass.indicatorSheet->frame = 0;
+        pass.fullRefresh = true;
+        pass.drawn.valid = false;
+        if (state.title)
+            titleIteration(pass);
+        else
+            gameFrame(pass);
+        const Picture game = pictureOf(pass.screen->getSurface());
+        const Picture preview = readPng(state.name + ".png");
+        ASSERT_EQ(preview.width, game.width);
+        ASSERT_EQ(preview.height, game.height);
+        EXPECT_TRUE(preview.pixels == game.pixels);
+    }
+    shutDown(pass);
+}
+
+TEST(SkinPreview, OutlinesTheHotSpotsWhenAskedTo) {
+    ScratchDir out;
+    const std::string command = std::string(QUINTROLL_GAME_BINARY) + " --preview-skin " +
+                                sourceDir() + "/skins/classic . --hot-spots >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Picture title = readPng("title-1-players.png");
+    // The classic START hot spot is X:84 Y:184 W:199 H:45, edges included.
+    for (const auto& [x, y] : {std::pair{84, 184}, {283, 184}, {84, 229}, {283, 229}})
+        EXPECT_EQ(title.at(x, y), 0x00FFFFu) << x << "," << y;
+}
+
+}  // namespace

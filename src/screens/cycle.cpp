@@ -7,6 +7,7 @@
 #include "files/files.h"
 #include "gfx/extras.h"
 #include "gfx/skin.h"
+#include "gfx/wait.h"
 #include "gfx/stream.h"
 #include "scores/highscores.h"
 #include "screens/input.h"
@@ -82,11 +83,19 @@ void buildPassObjects(Pass& pass) {
     endIfStopRequested();
 }
 
+// The title has nothing that moves by itself: once it shows everything, it
+// sleeps until the next event instead of polling sixty times a second. A
+// replay brings no events and keeps the frame pace.
 void runTitleLoop(Pass& pass) {
     while (pass.titleActive) {
         endIfStopRequested();
         titleIteration(pass);
-        paceFrame();
+        // The 1/60 s frames slept through are counted, so a replay of the
+        // title keeps its pauses.
+        if (pass.titleActive && titleAtRest(pass) && !moveLog.replaying)
+            moveLog.frame += long(waitForEvent() / frameMilliseconds);
+        else
+            paceFrame();
     }
 }
 

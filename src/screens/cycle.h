@@ -110,6 +110,9 @@ int runGame();
 
 // One iteration of the title menu; throws ExitGame on QUIT or window close.
 void titleIteration(Pass& pass);
+// True when the title shows all there is: nothing on it changes before the
+// next event.
+bool titleAtRest(const Pass& pass);
 // Starts the music when it is wanted and fades it while the sound is off.
 void applyMusicRule();
 // Where the score card draws value for player in row: the text's top-left corner.

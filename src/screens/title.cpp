@@ -181,6 +181,10 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
 
 }  // namespace
 
+bool titleAtRest(const Pass& pass) {
+    return !titleNeedsDrawing(pass);
+}
+
 void titleIteration(Pass& pass) {
     beginFrame();
     SDL_Surface* target = pass.screen->getSurface();

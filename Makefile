@@ -48,7 +48,7 @@ test-sanitize:
 bench:
 	@tools/ensure-packages $(BENCH_PACKAGES)
 	cmake -S . -B $(BENCH_BUILD) -DQUINTROLL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quintroll_bench quintroll
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target quintroll_bench quintroll bare_window
 	bench/run-all $(BENCH_BUILD)
 
 # Every fuzz target for FUZZ_SECONDS each; fails on any crash, hang or

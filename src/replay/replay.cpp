@@ -182,12 +182,14 @@ std::string moveText(const Move& move) {
     switch (move.kind) {
         case MoveKind::Roll: {
             std::string text = "roll";
-            for (int face : move.faces)
-                text += " " + std::to_string(face + 1);
+            for (int face : move.faces) {
+                text += ' ';
+                text += std::to_string(face + 1);
+            }
             return text;
         }
         case MoveKind::Hold:
-            return "hold " + std::to_string(move.die + 1);
+            return std::string("hold ").append(std::to_string(move.die + 1));
         case MoveKind::WriteRow:
             return std::string("write ") + rowName(move.row);
         case MoveKind::TypeCharacter:

@@ -71,6 +71,60 @@ bool displayKeepsEveryColour(const SDL_PixelFormat& display) {
            display.Bloss == 0;
 }
 
+Uint32 rawPixel(const void* pixels, int bytes) {
+    Uint32 value = 0;
+    std::memcpy(&value, pixels, size_t(bytes));
+    return value;
+}
+
+// The key as the converted sheet holds it. A 16-bit sheet's magenta becomes
+// 248, 0, 248 on the way to 32 bits while SDL_GetRGB calls it 255, 0, 255,
+// so a key mapped from its colour would miss every magenta pixel. Converting
+// the key pixel itself, the same way as the sheet, gives the value that the
+// sheet's magenta pixels now hold.
+bool convertedKey(SDL_Surface* sheet, Uint32& key) {
+    const SDL_PixelFormat& format = *sheet->format;
+    SDL_Surface* probe =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, format.BitsPerPixel, format.Rmask, format.Gmask,
+                             format.Bmask, format.Amask);
+    if (!probe) return false;
+    if (format.palette) SDL_SetColors(probe, format.palette->colors, 0, format.palette->ncolors);
+    if (!(sheet->flags & SDL_SRCALPHA)) SDL_SetAlpha(probe, 0, SDL_ALPHA_OPAQUE);
+    std::memcpy(probe->pixels, &format.colorkey, format.BytesPerPixel);
+    SDL_Surface* shown = SDL_DisplayFormat(probe);
+    SDL_FreeSurface(probe);
+    if (!shown) return false;
+    SDL_LockSurface(shown);
+    key = rawPixel(shown->pixels, shown->format->BytesPerPixel);
+    SDL_UnlockSurface(shown);
+    SDL_FreeSurface(shown);
+    return true;
+}
+
+// An editor saving a picture with transparency writes a 32-bit BMP with an
+// alpha channel; SDL 1.2 reads no alpha from a BMP, so to it the alpha byte
+// is an unused byte full of 1s (as the top bit of a 16-bit 555 pixel may
+// be). A key compares whole pixels, so every magenta pixel missed it. Those
+// bits are cleared once, at load: magenta alone is transparent, whatever the
+// alpha channel said.
+void clearUnusedBits(SDL_Surface* surface) {
+    const SDL_PixelFormat& format = *surface->format;
+    const int bytes = format.BytesPerPixel;
+    if (bytes != 2 && bytes != 4) return;
+    const Uint32 used = format.Rmask | format.Gmask | format.Bmask | format.Amask;
+    const Uint32 all = bytes == 4 ? 0xFFFFFFFFu : 0xFFFFu;
+    if ((used & all) == all || SDL_LockSurface(surface) != 0) return;
+    for (int y = 0; y < surface->h; ++y) {
+        Uint8* row = static_cast<Uint8*>(surface->pixels) + size_t(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8* pixel = row + size_t(x) * size_t(bytes);
+            const Uint32 value = rawPixel(pixel, bytes) & used;
+            std::memcpy(pixel, &value, size_t(bytes));
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
 // --- Pictures cut out of a keyed sheet ---------------------------------------
 //
 // SDL's run-length blit of a rectangle inside a sheet walks every run of every
@@ -267,14 +321,12 @@ void SpriteSheet::animate(Screen& screen, int player) {
 void SpriteSheet::prepareForDisplay() {
     const SDL_Surface* display = SDL_GetVideoSurface();
     if (!surface || !display || !displayKeepsEveryColour(*display->format)) return;
+    Uint32 key = 0;
+    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
+    if (keyed && !convertedKey(surface, key)) return;
     SDL_Surface* converted = SDL_DisplayFormat(surface);
     if (!converted) return;
-    if (surface->flags & SDL_SRCCOLORKEY) {
-        Uint8 red, green, blue;
-        SDL_GetRGB(surface->format->colorkey, surface->format, &red, &green, &blue);
-        SDL_SetColorKey(converted, SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                        SDL_MapRGB(converted->format, red, green, blue));
-    }
+    if (keyed) SDL_SetColorKey(converted, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
     forgetCutOuts(this);
     SDL_FreeSurface(surface);
     surface = converted;
@@ -331,6 +383,7 @@ void applyColorKey(SDL_Surface* surface, int red, int green, int blue) {
         }
         return;
     }
+    clearUnusedBits(surface);
     SDL_SetColorKey(surface, SDL_SRCCOLORKEY,
                     SDL_MapRGB(surface->format, Uint8(red), Uint8(green), Uint8(blue)));
 }

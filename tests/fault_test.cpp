@@ -647,7 +647,10 @@ TEST(FaultAsPlayer, AnUnwritableDirectoryKeepsTheOldTableAndSaysSo) {
         try {
             storeTypedName();
         } catch (const ReturnToTitle&) {
-            return 0;
+            // Not saved, but kept: the title's table holds it, to be saved later.
+            const bool kept = std::strcmp(highScores.places[0].name, "Winner") == 0 &&
+                              highScores.unsaved.size() == 1;
+            return kept ? 0 : 3;
         }
         return 2;
     });

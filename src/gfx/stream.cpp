@@ -6,8 +6,17 @@
 
 namespace {
 
+struct StreamState {
+    std::FILE* file = nullptr;
+    bool loaded = false;  // the music is playing from it, on the mixer's thread
+};
+
+StreamState& stateOf(SDL_RWops* stream) {
+    return *static_cast<StreamState*>(stream->hidden.unknown.data1);
+}
+
 std::FILE* fileOf(SDL_RWops* stream) {
-    return static_cast<std::FILE*>(stream->hidden.unknown.data1);
+    return stateOf(stream).file;
 }
 
 int SDLCALL streamSeek(SDL_RWops* stream, int offset, int whence) {
@@ -20,7 +29,12 @@ int SDLCALL streamSeek(SDL_RWops* stream, int offset, int whence) {
 }
 
 int SDLCALL streamRead(SDL_RWops* stream, void* buffer, int size, int count) {
-    if (stopRequested()) {
+    // A load fails at once when the player has asked the game to stop; an
+    // end of file would not do, as the Ogg reader then searches on for good.
+    // The music player takes a failed read for a length, so once the music
+    // plays, a failure reads as the end of the file.
+    const bool loaded = stateOf(stream).loaded;
+    if (!loaded && stopRequested()) {
         SDL_SetError("the game is ending");
         return -1;
     }
@@ -28,7 +42,7 @@ int SDLCALL streamRead(SDL_RWops* stream, void* buffer, int size, int count) {
     const size_t read = std::fread(buffer, size_t(size), size_t(count), fileOf(stream));
     if (read == 0 && std::ferror(fileOf(stream))) {
         SDL_SetError("cannot read the file");
-        return -1;
+        return loaded ? 0 : -1;
     }
     return int(read);
 }
@@ -41,6 +55,7 @@ int SDLCALL streamWrite(SDL_RWops*, const void*, int, int) {
 int SDLCALL streamClose(SDL_RWops* stream) {
     if (!stream) return 0;
     std::fclose(fileOf(stream));
+    delete &stateOf(stream);
     SDL_FreeRW(stream);
     return 0;
 }
@@ -91,7 +106,7 @@ SDL_RWops* openGameStream(const std::string& path, FileKind kind, std::string& p
     stream->read = streamRead;
     stream->write = streamWrite;
     stream->close = streamClose;
-    stream->hidden.unknown.data1 = opened.file;
+    stream->hidden.unknown.data1 = new StreamState{opened.file};
     return stream;
 }
 
@@ -166,6 +181,7 @@ Mix_Music* loadMusicFile(const char* path) {
     }
     // The music keeps the stream and closes it when it is freed.
     Mix_Music* music = Mix_LoadMUSType_RW(stream, MUS_NONE, 1);
+    if (music) stateOf(stream).loaded = true;
     if (!music) {
         std::fprintf(stderr, "%s: cannot load the music (%s); playing silently\n",
                      printable(path).c_str(), Mix_GetError());

@@ -9,8 +9,8 @@
 #include "files/files.h"
 
 // An SDL stream over a file opened by openGameFile, so SDL's loaders meet no
-// FIFO, device or oversized file. Its reads fail once the player has asked
-// the game to stop, so that a long load ends at once. Null when the file is
+// FIFO, device or oversized file. Once the player has asked the game to stop
+// its reads fail, so that a long load ends at once. Null when the file is
 // refused; problem then says why.
 SDL_RWops* openGameStream(const std::string& path, FileKind kind, std::string& problem);
 

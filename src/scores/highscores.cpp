@@ -256,7 +256,8 @@ DiskTable readForSave(const std::string& path) {
     struct stat status;
     fstat(fileno(opened.file), &status);
     disk.mode = status.st_mode & 07777;
-    if ((status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) {
+    // Asked with the effective IDs, as a setgid game writes with those.
+    if ((status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         disk.problem = "the file is read-only";
     } else {
         readPlaces(opened.file, disk.places);

@@ -17,6 +17,7 @@
 #include "gfx/skin.h"
 #include "scores/highscores.h"
 #include "state/state.h"
+#include "strategy/strategy.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +97,9 @@ Pass& startedGame() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         auto* started = new Pass;
         startUp(*started);
+        // The shipped skin offers computer seats: their table is solved before anything is
+        // measured, so the solve neither competes with the frames nor grows the memory later.
+        waitForGameStrategy();
         return started;
     }();
     return *pass;

@@ -226,6 +226,13 @@ void extrasCuts(const Extras& e, const SkinLayout& l,
     cut("GUI.bmp", "last-written mark", e.lastWritten);
     cut("Dialogs.bmp", "your total", e.yourTotal);
     cut("Dialogs.bmp", "name caret", e.nameCaret);
+    const ExtrasSprite& button = e.hintButton;
+    c.push_back({"GUI.bmp", {"hint button", button.X2, button.Y2, 2 * button.W, button.H}});
+    cut("GUI.bmp", "hint on a die", e.hintDie);
+    cut("GUI.bmp", "hint on the card", e.hintRow);
+    cut("GUI.bmp", "hint score", e.hintScore);
+    const ExtrasSeats& seats = e.seats;
+    c.push_back({"StartUp.bmp", {"seats", seats.X2, seats.Y2, 2 * seats.W, maxPlayers * seats.H}});
 }
 
 TEST(ShippedSkin, ExtrasSwitchOnEveryFeatureWithoutAFinding) {
@@ -236,7 +243,8 @@ TEST(ShippedSkin, ExtrasSwitchOnEveryFeatureWithoutAFinding) {
     const bool on[] = {e.preview.on,     e.rollDisabled.on, e.holdHint.on,    e.scorePrompt.on,
                        e.columnTint.on,  e.lastWritten.on,  e.cardNumbers.on, e.standings.on,
                        e.yourTotal.on,   e.nameBox.on,      e.nameCaret.on,   e.nameStartsEmpty.on,
-                       e.scoreColumn.on, e.messageLine.on};
+                       e.scoreColumn.on, e.messageLine.on,  e.seats.on,       e.hintButton.on,
+                       e.hintDie.on,     e.hintRow.on,      e.hintScore.on};
     for (size_t i = 0; i < std::size(on); ++i)
         EXPECT_TRUE(on[i]) << "feature " << i;
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
@@ -355,6 +363,9 @@ TEST(ShippedSkin, EveryPictureAndTextLineIsOnScreen) {
     at("name box", l.textBox.X, l.textBox.Y, e.nameBox.W, glyph);
     at("score column", e.scoreColumn.X, l.titleScores.Y, e.scoreColumn.W, glyph);
     at("message line", e.messageLine.X, e.messageLine.Y, 200, glyph);
+    extra("hint button", e.hintButton);
+    extra("hint score", e.hintScore);
+    at("seat 4", e.seats.X + 3 * e.seats.I, e.seats.Y, e.seats.W, e.seats.H);
 
     for (const Area& a : placed) {
         SCOPED_TRACE(a.what);
@@ -379,8 +390,13 @@ TEST(ShippedSkin, HotSpotsOfAScreenDoNotOverlap) {
                                    4 * int64_t(l.scoreGrid.W), 19 * int64_t(l.scoreGrid.H)}};
     for (int s = 0; s < 5; ++s)
         game.push_back(spot("die " + std::to_string(s), l.dieSprites[s]));
+    const Extras& e = shipped().extras;
+    game.push_back(spot("hint button", e.hintButton));
     std::vector<Area> title = {spot("START", l.startLink), spot("PLAYERS", l.playersLink),
                                spot("QUIT", l.quitLink)};
+    for (int seat = 0; seat < maxPlayers; ++seat)
+        title.push_back(Area{"seat " + std::to_string(seat), e.seats.X + seat * e.seats.I,
+                             e.seats.Y, e.seats.W - 1, e.seats.H - 1});
     for (const auto* screen : {&game, &title})
         for (size_t i = 0; i < screen->size(); ++i)
             for (size_t j = i + 1; j < screen->size(); ++j)

@@ -4,6 +4,7 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
+#include "rules/scoring.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "state/state.h"
@@ -39,11 +40,23 @@ int turnNumber() {
     return (turn.currentPlayer * 64 + card.turnsTaken) * 64 + card.fiveOfAKindCount;
 }
 
+// The same card for the hint: the same rows written with the same values, at the same roll.
+// The totals are left out, since the frame rebuilds them after the hint was asked for.
+bool sameCard(const PlayerCard& a, const PlayerCard& b) {
+    for (int row = 0; row < scoreRowCount; ++row)
+        if (isClaimableRow(row) &&
+            (a.rowFilled[row] != b.rowFilled[row] || a.rowValue[row] != b.rowValue[row]))
+            return false;
+    return a.rollsLeft == b.rollsLeft && a.turnsTaken == b.turnsTaken &&
+           a.fiveOfAKindCount == b.fiveOfAKindCount;
+}
+
 // While a hint is up, nothing of what it was given for may have changed.
 bool hintStillTrue() {
     if (!aids.hintShown || turn.gameOver) return false;
     const TurnState& then = aids.hintTurn;
-    if (then.currentPlayer != turn.currentPlayer || !(aids.hintCard == currentCard())) return false;
+    if (then.currentPlayer != turn.currentPlayer || !sameCard(aids.hintCard, currentCard()))
+        return false;
     for (int die = 0; die < diceCount; ++die)
         if (then.dice[die] != turn.dice[die] || then.held[die] != turn.held[die]) return false;
     return true;
@@ -159,7 +172,7 @@ void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const bool hint = hintStillTrue();
     if (extras.hintButton.on) drawAt(target, sheet, extras.hintButton, 0, 0, hint ? 1 : 0);
     if (computerToMove()) {
-        drawPlate(pass, target, sheet, "The computer plays: click to hurry");
+        drawPlate(pass, target, sheet, "Click to hurry the computer");
         return;
     }
     if (!hint) return;

@@ -131,7 +131,7 @@ players_number = Sprite(X=MENU_PLATE_X + MENU_PLATE_W - COUNT_W - 6,
 SCORES_PANEL = (330, 150, 610, 444)
 title_scores = ScoreList(X=392, Y=196, H=24)
 
-STARTUP_SHEET = (640, 530)
+STARTUP_SHEET = (640, 536 + 4 * 26)
 # The player-count pictures must begin at n * X2 for n = 1..4, so they sit on
 # one row below the background, COUNT_STEP apart, and the cursor takes the
 # space left of the first one.
@@ -185,6 +185,15 @@ NAME_BOX_WIDTH = NAME_BOX[2] - 16
 SCORE_COLUMN = (528, 60)  # x, w: the scores end at 588, inside the card's bands
 MESSAGE_LINE = (392, 386)
 PREVIEW_INK = (140, 124, 98)
+# The computer seats: a plate a seat under the two title panels, person or computer.
+SEAT_W, SEAT_H = 138, 26
+seats = Cursor(I=146, X=34, Y=449, W=SEAT_W, H=SEAT_H, X2=16, Y2=536)
+# The hint: its button over the MUSIC label, its marks on the dice and in the box, and its
+# plate over the two lines of advice under the roll button.
+hint_button = Sprite(X=446, Y=414, W=68, H=42)
+hint_die = Sprite(X=-3, Y=-3, W=DIE + 6, H=DIE + 6)
+hint_row = Sprite(X=1, Y=1, W=score_grid.W - 1, H=score_grid.H - 1)
+hint_score = Sprite(X=390, Y=342, W=238, H=40)
 SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write.wav",
           "BonusSound": "bonus.wav", "EndSound": "end.wav"}
 
@@ -219,6 +228,10 @@ def _pack():
         ("hint", hold_hint.W, hold_hint.H),
         ("score", score_prompt.W, score_prompt.H),
         ("mark", last_written.W, last_written.H),
+        ("hint_button", 2 * hint_button.W, hint_button.H),
+        ("hint_die", hint_die.W, hint_die.H),
+        ("hint_row", hint_row.W, hint_row.H),
+        ("hint_score", hint_score.W, hint_score.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -231,6 +244,10 @@ def _pack():
     hold_hint.X2, hold_hint.Y2 = gui["hint"]
     score_prompt.X2, score_prompt.Y2 = gui["score"]
     last_written.X2, last_written.Y2 = gui["mark"]
+    hint_button.X2, hint_button.Y2 = gui["hint_button"]
+    hint_die.X2, hint_die.Y2 = gui["hint_die"]
+    hint_row.X2, hint_row.Y2 = gui["hint_row"]
+    hint_score.X2, hint_score.Y2 = gui["hint_score"]
     # The tall column tint stands on its own at the sheet's right edge.
     column_tint.X2 = GUI_SHEET[0] - column_tint.W - 4
     column_tint.Y2 = GUI_SPRITE_AREA[1]
@@ -322,5 +339,11 @@ def extras_file():
         "NameStartsEmpty: yes",
         f"ScoreColumn: {SCORE_COLUMN[0]} {SCORE_COLUMN[1]}",
         f"MessageLine: {MESSAGE_LINE[0]} {MESSAGE_LINE[1]}",
-    ] + [f"{key}: {name}" for key, name in SOUNDS.items()]
+    ] + [f"{key}: {name}" for key, name in SOUNDS.items()] + [
+        "Seats: " + _values(seats, ("I",) + sprite),
+        "HintButton: " + _values(hint_button, sprite),
+        "HintDie: " + _values(hint_die, sprite),
+        "HintRow: " + _values(hint_row, sprite),
+        "HintScore: " + _values(hint_score, sprite),
+    ]
     return "\n".join(lines) + "\n"

@@ -368,6 +368,59 @@ def last_written_picture():
     return img
 
 
+KEEP = (64, 214, 190)
+KEEP_DARK = (10, 92, 80)
+
+
+def hint_button_picture(shown):
+    """The hint button, a teal plate; lit while a hint is shown."""
+    b = L.hint_button
+    pic = Picture(b.W, b.H)
+    top, bottom = ((120, 236, 214), (40, 170, 150)) if shown else ((60, 150, 132), (18, 92, 80))
+    plate(pic, (2, 2, b.W - 2, b.H - 4), 10, top, bottom, KEEP_DARK)
+    ink = KEEP_DARK if shown else WHITE
+    pic.text((b.W / 2, b.H / 2 - 1), "HINT", 15, ink, anchor="mm")
+    return pic
+
+
+def hint_die_picture():
+    """A teal ring just round a die the best play keeps, with a tag at its top."""
+    m = L.hint_die
+    pic = Picture(m.W, m.H)
+    pic.paint(rrect_ring(m.W, m.H, (0, 0, m.W, m.H), 12, 3), KEEP)
+    tag_w, tag_h = 40, 13
+    tx0 = (m.W - tag_w) / 2
+    tag = (tx0, 0, tx0 + tag_w, tag_h)
+    pic.rrect(tag, 5, KEEP)
+    pic.text((m.W / 2, tag_h / 2), "KEEP", 9, KEEP_DARK, anchor="mm")
+    return pic
+
+
+def hint_row_picture():
+    """A teal frame inside the box the best play writes: hard pixels, like the last-written
+    frame, a pixel thicker so the two never look alike."""
+    m = L.hint_row
+    frame = np.zeros((m.H, m.W), dtype=bool)
+    frame[:3, :] = frame[-3:, :] = True
+    frame[:, :3] = frame[:, -3:] = True
+    img = np.zeros((m.H, m.W, 3), dtype=np.uint8)
+    img[:] = MAGENTA
+    img[frame] = KEEP
+    return img
+
+
+def hint_score_picture():
+    """The plate the expected score is written on, in the card's ink."""
+    p = L.hint_score
+    pic = Picture(p.W, p.H)
+    box = (2, 2, p.W - 2, p.H - 3)
+    m = rrect_mask(p.W, p.H, box, 10)
+    drop_shadow(pic, m, 0, 2, 1, 0.35)
+    pic.rrect(box, 10, PAPER)
+    pic.paint(rrect_ring(p.W, p.H, box, 10, 2), KEEP)
+    return pic
+
+
 TINT, TINT_STRENGTH = (255, 214, 96), 0.32
 
 
@@ -530,6 +583,14 @@ def gui_sheet():
     put(hint_picture("No roll left: click a free box", (70, 40, 8), BRASS_LIGHT).keyed_over(under),
         L.score_prompt.X2, L.score_prompt.Y2)
     put(last_written_picture(), L.last_written.X2, L.last_written.Y2)
+    hb = L.hint_button
+    for k in range(2):
+        put(hint_button_picture(k).keyed_over(backdrop(bg, hb.X, hb.Y, hb.W, hb.H)),
+            hb.X2 + k * hb.W, hb.Y2)
+    put(hint_die_picture().keyed_hard(), L.hint_die.X2, L.hint_die.Y2)
+    put(hint_row_picture(), L.hint_row.X2, L.hint_row.Y2)
+    hs = L.hint_score
+    put(hint_score_picture().keyed_over(backdrop(bg, hs.X, hs.Y, hs.W, hs.H)), hs.X2, hs.Y2)
     put(column_tint_picture(bg), L.column_tint.X2, L.column_tint.Y2)
     return sheet, bg
 
@@ -700,7 +761,32 @@ def startup_sheet():
         img = players_number_picture(count).keyed_over(under)
         x = count * n.X2
         sheet[n.Y2:n.Y2 + n.H, x:x + n.W] = img
+    s = L.seats
+    for seat in range(4):
+        under = backdrop(bg, s.X + seat * s.I, s.Y, s.W, s.H)
+        for computer in range(2):
+            img = seat_picture(seat, computer).keyed_over(under)
+            x, y = s.X2 + computer * s.W, s.Y2 + seat * s.H
+            sheet[y:y + s.H, x:x + s.W] = img
     return sheet, bg
+
+
+def seat_picture(seat, computer):
+    """Who plays a seat: the seat's colour and number, then a person on paper or the
+    computer on the card's ink."""
+    s = L.seats
+    pic = Picture(s.W, s.H)
+    box = (1, 1, s.W - 1, s.H - 2)
+    if computer:
+        plate(pic, box, 8, (52, 66, 120), INK, (10, 14, 40))
+    else:
+        plate(pic, box, 8, PAPER, PAPER_ALT, PAPER_EDGE)
+    chip = (5, 4, 33, s.H - 5)
+    pic.gradient_rrect(chip, 5, SEATS[seat], SEAT_DARK[seat])
+    pic.text(((chip[0] + chip[2]) / 2, s.H / 2 - 1), f"P{seat + 1}", 11, WHITE, anchor="mm")
+    label = "Computer" if computer else "Person"
+    pic.text((42, s.H / 2 - 1), label, 12, WHITE if computer else INK, anchor="lm")
+    return pic
 
 
 # --- End-of-game dialogs ----------------------------------------------------------

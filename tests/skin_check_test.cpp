@@ -125,7 +125,7 @@ const std::vector<BrokenSkin> brokenSkins = {
     {"player-count pictures beyond the sheet",
      [] { setKey("Title.txt", "[#]", "X2", "150"); },
      {"skin/Title.txt:25:1: error: [#] picture of 4 players (600, 488) 62 by 38 reaches beyond "
-      "StartUp.bmp (640 by 530), expected it inside the sheet"}},
+      "StartUp.bmp (640 by 640), expected it inside the sheet"}},
     {"indicator frames beyond the sheet",
      [] { setKey("Indicator.txt", "[INDICATOR]", "F", "61"); },
      {"skin/Indicator.txt:3:1: error: [INDICATOR] frame 60 (3000, 0) 50 by 58 reaches beyond "

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
 #include "skintools/frames.h"
 #include "skintools/skintools.h"
 #include "state/state.h"
+#include "strategy/strategy.h"
 
 namespace {
 
@@ -118,6 +120,25 @@ const std::vector<PreviewState>& previewStates() {
                             newGame(pass, 1);
                             pass.lastWritten[0] = Chance;
                             fillCards(13);
+                        }});
+        // A person against two computer seats asks for a hint: the dice to keep and the score
+        // to expect, when the skin offers the hint.
+        list.push_back({"hint", false, [](Pass& pass) {
+                            fillTable(0);
+                            newGame(pass, 3);
+                            turn.computerSeat[1] = turn.computerSeat[2] = true;
+                            fillCards(5);
+                            const int dice[diceCount] = {4, 1, 4, 2, 4};
+                            for (int die = 0; die < diceCount; ++die)
+                                turn.dice[die] = dice[die];
+                            cards[0].rollsLeft = 2;
+                            startAids();
+                            waitForGameStrategy();
+                            SDL_Event click{};
+                            click.type = SDL_MOUSEBUTTONUP;
+                            click.button.x = Uint16(extras.hintButton.X + extras.hintButton.W / 2);
+                            click.button.y = Uint16(extras.hintButton.Y + extras.hintButton.H / 2);
+                            SDL_PushEvent(&click);
                         }});
         return list;
     }();

@@ -232,4 +232,14 @@ TEST(StrategyTest, TheCacheKeepsATableWhole) {
     EXPECT_TRUE(read.values.empty());
 }
 
+// A game that closes while its table is being solved gives the solve up and keeps no file.
+TEST(StrategyTest, AStoppedSolveGivesUpAndSavesNothing) {
+    ScratchDir scratch;
+    const std::atomic<bool> stop{true};
+    EXPECT_TRUE(solveStrategy(gameRules, 2, &stop).values.empty());
+    EXPECT_TRUE(cachedStrategy("table", gameRules, &stop).values.empty());
+    StrategyTable read;
+    EXPECT_FALSE(loadStrategy("table", gameRules, read));
+}
+
 }  // namespace

@@ -146,7 +146,7 @@ void startUp(Pass& pass) {
 
 void shutDown(Pass& pass) {
     saveHighScoresAtExit(highScores, runTableFile());
-    waitForGameStrategy();
+    stopGameStrategy();
     if (music) Mix_FreeMusic(music);
     music = nullptr;
     freeFont(pass.font);

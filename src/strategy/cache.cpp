@@ -101,11 +101,13 @@ bool saveStrategy(const std::string& path, const StrategyTable& table) {
     return false;
 }
 
-StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules) {
+StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules,
+                             const std::atomic<bool>* stop) {
     SolveLock lock(path);
     StrategyTable table;
     if (loadStrategy(path, rules, table)) return table;
-    table = solveStrategy(rules);
+    table = solveStrategy(rules, 0, stop);
+    if (table.values.empty()) return table;
     if (!saveStrategy(path, table))
         std::fprintf(stderr,
                      "%s: cannot be written (%s); the computer players' table is solved "

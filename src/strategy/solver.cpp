@@ -353,7 +353,8 @@ double StrategyTable::valueOf(const CardPosition& p) const {
     return index < 0 ? unreachable : values[index];
 }
 
-StrategyTable solveStrategy(const StrategyRules& rules, int threads) {
+StrategyTable solveStrategy(const StrategyRules& rules, int threads,
+                            const std::atomic<bool>* stop) {
     StrategyTable table{rules, std::vector<double>(positionCount(), unreachable)};
     diceSets();
     upperSlots();
@@ -364,7 +365,7 @@ StrategyTable solveStrategy(const StrategyRules& rules, int threads) {
             if (std::popcount(m) == written) masks.push_back(m);
         std::atomic<size_t> next{0};
         auto work = [&] {
-            for (size_t i = next++; i < masks.size(); i = next++)
+            for (size_t i = next++; i < masks.size() && !(stop && *stop); i = next++)
                 solveMask(rules, table.values, masks[i]);
         };
         std::vector<std::thread> pool;
@@ -373,6 +374,7 @@ StrategyTable solveStrategy(const StrategyRules& rules, int threads) {
         work();
         for (std::thread& t : pool)
             t.join();
+        if (stop && *stop) return {rules, {}};
     }
     return table;
 }

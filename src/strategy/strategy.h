@@ -2,6 +2,7 @@
 // a card, solved exactly, and the best move for the dice on the table. Pure C++, no SDL.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,10 @@ struct StrategyTable {
 };
 
 // Solves every position, the positions with the same number of written rows on `threads`
-// threads at a time (0: one per processor).
-StrategyTable solveStrategy(const StrategyRules& rules, int threads = 0);
+// threads at a time (0: one per processor). Once *stop is set the solve gives up and returns
+// a table with no values.
+StrategyTable solveStrategy(const StrategyRules& rules, int threads = 0,
+                            const std::atomic<bool>* stop = nullptr);
 
 // One position's value from the values of the positions after it in `table`.
 double solvePosition(const StrategyTable& table, const CardPosition& position);
@@ -54,8 +57,9 @@ double solvePosition(const StrategyTable& table, const CardPosition& position);
 bool loadStrategy(const std::string& path, const StrategyRules& rules, StrategyTable& table);
 bool saveStrategy(const std::string& path, const StrategyTable& table);
 // The table read from path, or solved and saved there; while one process solves, the others
-// wait for its file.
-StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules);
+// wait for its file. A solve given up through *stop saves nothing and returns no values.
+StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules,
+                             const std::atomic<bool>* stop = nullptr);
 
 // Number of slots in a table, and the slot of a position (-1 when no game reaches it).
 int positionCount();
@@ -134,3 +138,5 @@ void startGameStrategy();
 const StrategyTable* gameStrategy();
 // Waits for the solve that startGameStrategy began, if any.
 void waitForGameStrategy();
+// Gives up a solve still running and waits for its thread: the game is closing.
+void stopGameStrategy();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "rules/moves.h"
@@ -19,12 +18,13 @@ namespace {
 // The first solve takes about a second on all processors, a read of the cache a few
 // milliseconds: either runs beside the title, so a game that starts at once waits only briefly.
 struct BackgroundSolve {
-    std::once_flag started;
     std::thread thread;
     std::unique_ptr<StrategyTable> table;
     std::atomic<const StrategyTable*> ready{nullptr};
+    std::atomic<bool> stop{false};
 
     ~BackgroundSolve() {
+        stop = true;
         if (thread.joinable()) thread.join();
     }
 };
@@ -83,13 +83,14 @@ void startGameStrategy() {
     const int dice[diceCount] = {};
     strategyScore(gameRules, 0, dice);
     positionCount();
+    // Called from the game's one thread only: a solve given up at a closing starts afresh.
     BackgroundSolve& solve = background();
-    std::call_once(solve.started, [&solve] {
-        solve.thread = std::thread([&solve] {
-            solve.table =
-                std::make_unique<StrategyTable>(cachedStrategy(strategyCachePath, gameRules));
-            solve.ready = solve.table.get();
-        });
+    if (solve.ready || solve.thread.joinable()) return;
+    solve.stop = false;
+    solve.thread = std::thread([&solve] {
+        solve.table = std::make_unique<StrategyTable>(
+            cachedStrategy(strategyCachePath, gameRules, &solve.stop));
+        if (!solve.table->values.empty()) solve.ready = solve.table.get();
     });
 }
 
@@ -100,4 +101,9 @@ const StrategyTable* gameStrategy() {
 void waitForGameStrategy() {
     BackgroundSolve& solve = background();
     if (solve.thread.joinable()) solve.thread.join();
+}
+
+void stopGameStrategy() {
+    background().stop = true;
+    waitForGameStrategy();
 }

@@ -519,6 +519,8 @@ TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
         EXPECT_GE(linesNaming(saveErrors, highScoreFile), 1) << saveErrors;
         EXPECT_EQ(describeTable(), tableBefore);
         EXPECT_STREQ(highScores.places[0].name, "fault");
+        // For the skin's message line, which shows it during the next game.
+        EXPECT_THAT(pass.message, testing::StartsWith("Not saved: "));
         return;
     }
     HighScoreTable reread;

@@ -226,10 +226,32 @@ TEST(SkinCheck, NamesEachFaultOfABrokenSkinWithItsPlace) {
 }
 
 TEST(SkinCheck, FindsNothingWrongWithTheShippedSkins) {
-    for (const char* name : {"classic"}) {
+    for (const char* name : {"classic", "contrast"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(checkedLines(sourceDir() + "/skins/" + name), std::vector<std::string>{});
     }
+}
+
+// The high-contrast skin promises 7:1 for its texts and numbers twice the
+// classic skin's height.
+TEST(SkinCheck, FindsTheHighContrastSkinAsLegibleAsItPromises) {
+    const std::string contrast = sourceDir() + "/skins/contrast";
+    EXPECT_EQ(checkSkin(contrast, contrast + "/music.ogg", 7.0).size(), 0u);
+    auto digitHeight = [](const std::string& font) {
+        const std::string raw = readFile(font + "/font.raw");
+        const int size = std::stoi(readFile(font + "/font.ini")), cell = size / 16;
+        int top = cell, bottom = -1;
+        for (int code = '0'; code <= '9'; ++code)
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    if (raw[size_t((code / 16 * cell + y) * size + code % 16 * cell + x)] != 0) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+        return bottom - top + 1;
+    };
+    EXPECT_GE(digitHeight(contrast + "/font"),
+              2 * digitHeight(sourceDir() + "/skins/classic/font"));
 }
 
 int runGame(const std::string& arguments) {

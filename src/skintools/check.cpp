@@ -20,7 +20,6 @@ namespace {
 
 constexpr int windowWidth = 640;
 constexpr int windowHeight = 480;
-constexpr double minimumContrast = 4.5;
 constexpr Uint32 magenta = 0xFF00FF;
 // Two fills the screen gets before a frame: whatever differs between the two
 // drawings is a pixel that no picture covers.
@@ -98,14 +97,15 @@ std::string inQuotes(const std::string& text) {
 
 class Checker {
   public:
-    Checker(const std::string& directory, const std::string& musicFile)
-        : dir(directory), music(musicFile) {}
+    Checker(const std::string& directory, const std::string& musicFile, double contrast)
+        : dir(directory), music(musicFile), minimumContrast(contrast) {}
 
     std::vector<SkinFinding> run();
 
   private:
     const std::string dir;
     const std::string music;
+    const double minimumContrast;
     SkinLoadRecord record;
     std::vector<SkinFinding> findings;
     Pass pass;
@@ -519,9 +519,25 @@ constexpr const char* listSample = "Name: 888";
 constexpr const char* cardSample = "888";
 constexpr const char* nameSample = "Name";
 
+// How far down the glyphs of text reach in their cells: a text is cut by the
+// window's edge only where it has ink.
+long long inkHeight(const BitmapFont* font, const char* text) {
+    if (!font) return 1;
+    long long height = 1;
+    const int size = font->textureSize, cell = font->cellSize;
+    for (const char* c = text; *c; ++c) {
+        const int code = static_cast<unsigned char>(*c), width = font->widths[code];
+        const int left = (code % 16) * cell + cell / 2 - width / 2, top = (code / 16) * cell;
+        for (int y = 0; y < cell && top + y < size; ++y)
+            for (int x = std::max(left, 0); x < left + width + 2 && x < size; ++x)
+                if (font->pixels[4 * (size_t(top + y) * size_t(size) + size_t(x)) + 3] != 0)
+                    height = std::max<long long>(height, y + 1);
+    }
+    return height;
+}
+
 void Checker::checkTextPlaces() {
     const TextPlaces places = textPlaces(l(), pass.font);
-    const long long height = pass.font ? pass.font->cellSize : 1;
     struct Kind {
         const std::vector<std::pair<long long, long long>>& origins;
         const char* name;
@@ -542,6 +558,7 @@ void Checker::checkTextPlaces() {
     for (const Kind& kind : kinds) {
         if (!kind.known) continue;
         const long long width = std::max(1, measureText(pass.font, "%s", kind.sample));
+        const long long height = inkHeight(pass.font, kind.sample);
         for (const auto& [x, y] : kind.origins) {
             const Box text{x, y, width, height};
             const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -798,8 +815,9 @@ std::string formatFinding(const SkinFinding& finding) {
     return out + finding.message;
 }
 
-std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile) {
-    return Checker(directory, musicFile).run();
+std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile,
+                                   double minimumContrast) {
+    return Checker(directory, musicFile, minimumContrast).run();
 }
 
 std::string musicOfSkin(const std::string& directory) {

@@ -29,7 +29,10 @@ struct SkinCheckCannotRun : std::runtime_error {
 // music, and returns every fault found. The display must be open (the
 // checker runs on SDL's dummy driver); the game's globals are overwritten.
 // Throws SkinCheckCannotRun without a display.
-std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile);
+// Texts need minimumContrast against the pixels under them: 4.5:1 is the
+// least that stays readable for most players.
+std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile,
+                                   double minimumContrast = 4.5);
 
 // The music a skin directory plays when it is chosen by name: the music that
 // skin.txt names when skin.txt names this directory, else its music.ogg.

@@ -29,9 +29,11 @@ def _characters():
             yield code, chr(code)     # ASCII and Latin-1
 
 
-def build():
-    """Returns (coverage bytes N*N, width bytes 256) for N = 256."""
-    f = font(POINT, FONT_BOLD)
+def build(cell=CELL, point=POINT, baseline=BASELINE):
+    """Returns (coverage bytes N*N, width bytes 256) for N = 16 * cell: the classic font by
+    default, larger cells and point sizes for a large-print skin."""
+    CELL, BASELINE, SIZE, MAX_WIDTH = cell, baseline, 16 * cell, cell - 2
+    f = font(point, FONT_BOLD)
     raw = np.zeros((SIZE, SIZE), dtype=np.uint8)
     widths = np.zeros(256, dtype=np.uint8)
     for code, ch in _characters():

@@ -1,6 +1,9 @@
-"""Writes the classic skin: layout files, font colour, sprite sheets and font.
+"""Writes a skin: layout files, font colour, extras, sprite sheets and font.
 
-    generate.py OUT_DIR
+    generate.py OUT_DIR [--skin classic|contrast]
+
+The classic skin's numbers are in layout.py and its drawings in sheets.py; the
+high-contrast skin keeps both in contrast.py.
 """
 
 import argparse
@@ -31,9 +34,13 @@ def write(path, data):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
+    ap.add_argument("--skin", choices=("classic", "contrast"), default="classic")
     args = ap.parse_args()
     out = args.out
     os.makedirs(os.path.join(out, "font"), exist_ok=True)
+    if args.skin == "contrast":
+        write_contrast(out)
+        return
 
     for name, text in layout.layout_files().items():
         write(os.path.join(out, name), text)
@@ -54,11 +61,31 @@ def main():
     for name, img in made.items():
         save_bmp(os.path.join(out, name), img)
 
-    raw, widths = font.build()
-    write(os.path.join(out, "font", "font.ini"), f"{font.SIZE}\n")
+    write_font(out, font.build(), font.SIZE)
+
+
+def write_font(out, built, size):
+    raw, widths = built
+    write(os.path.join(out, "font", "font.ini"), f"{size}\n")
     write(os.path.join(out, "font", "font.raw"), raw)
     write(os.path.join(out, "font", "font.dat"), widths)
     shutil.copyfile(LICENCE, os.path.join(out, "font", "LICENSE-DejaVu.txt"))
+
+
+def write_contrast(out):
+    import contrast
+    for name, text in contrast.layout_files().items():
+        write(os.path.join(out, name), text)
+    write(os.path.join(out, "FontColor.txt"), font_color_line(contrast.FONT_INK))
+    write(os.path.join(out, "Extras.txt"), contrast.extras_file())
+    made = contrast.sheets()
+    for name in ("GUI.bmp", "StartUp.bmp"):
+        visible = made[name][:layout.SCREEN_H, :layout.SCREEN_W]
+        assert not np.all(visible == (255, 0, 255), axis=-1).any(), name
+    for name, img in made.items():
+        save_bmp(os.path.join(out, name), img)
+    write_font(out, font.build(contrast.FONT_CELL, contrast.FONT_POINT, contrast.FONT_BASELINE),
+               16 * contrast.FONT_CELL)
 
 
 if __name__ == "__main__":

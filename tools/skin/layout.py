@@ -5,6 +5,7 @@ from here, so a picture and the number that places it cannot disagree. Screen
 positions are chosen by hand; places in the sheets are handed out by a packer.
 """
 
+import sys
 from dataclasses import dataclass
 
 SCREEN_W, SCREEN_H = 640, 480
@@ -287,30 +288,34 @@ POS_SIZE = ("X", "Y", "W", "H")
 SPRITE = ("X", "Y", "W", "H", "X2", "Y2")
 
 
-def layout_files():
-    """The four layout files, in the order the game reads them: one header or key a line."""
-    title = (["[CURSOR]"] + _keys(cursor, ("I",) + SPRITE)
-             + ["[LINKS]", "[START]"] + _keys(start_link, POS_SIZE)
-             + ["[PLAYERS]"] + _keys(players_link, POS_SIZE)
-             + ["[#]"] + _keys(players_number, SPRITE)
-             + ["[QUIT]"] + _keys(quit_link, POS_SIZE)
-             + ["[HIGH SCORE]"] + _keys(title_scores, ("X", "Y", "H")))
-    gui = (["[GUI]", "[ROLL BUTTON]"] + _keys(roll_button, SPRITE)
-           + ["[QUIT BUTTON]"] + _keys(quit_button, POS_SIZE)
-           + ["[ROLLS LEFT]"] + _keys(rolls_left, SPRITE)
-           + ["[ROLL]"] + _keys(roll_prompt, SPRITE)
-           + ["[SCORE]"] + _keys(score_grid, POS_SIZE)
-           + ["[HOLD]"] + _keys(hold, ("O", "W", "H", "X2", "Y2"))
+def layout_files(s=None):
+    """The four layout files, in the order the game reads them: one header or key a line.
+
+    s holds the records (this module's, the classic skin's, unless another skin gives its own).
+    """
+    s = s or sys.modules[__name__]
+    title = (["[CURSOR]"] + _keys(s.cursor, ("I",) + SPRITE)
+             + ["[LINKS]", "[START]"] + _keys(s.start_link, POS_SIZE)
+             + ["[PLAYERS]"] + _keys(s.players_link, POS_SIZE)
+             + ["[#]"] + _keys(s.players_number, SPRITE)
+             + ["[QUIT]"] + _keys(s.quit_link, POS_SIZE)
+             + ["[HIGH SCORE]"] + _keys(s.title_scores, ("X", "Y", "H")))
+    gui = (["[GUI]", "[ROLL BUTTON]"] + _keys(s.roll_button, SPRITE)
+           + ["[QUIT BUTTON]"] + _keys(s.quit_button, POS_SIZE)
+           + ["[ROLLS LEFT]"] + _keys(s.rolls_left, SPRITE)
+           + ["[ROLL]"] + _keys(s.roll_prompt, SPRITE)
+           + ["[SCORE]"] + _keys(s.score_grid, POS_SIZE)
+           + ["[HOLD]"] + _keys(s.hold, ("O", "W", "H", "X2", "Y2"))
            + ["[DICE]"])
-    for n, die in enumerate(dice):
+    for n, die in enumerate(s.dice):
         gui += [f"[{n + 1}]"] + _keys(die, SPRITE)
-    gui += ["[SOUND]"] + _keys(sound_button, SPRITE)
-    ind = ["[INDICATOR]"] + _keys(indicator, ("I", "F", "X", "Y", "W", "H"))
-    dialog = (["[DIALOG]", "[WON]"] + _keys(won_banner, SPRITE)
-              + ["[PLAYER]"] + _keys(won_player, SPRITE)
-              + ["[HIGH SCORE]"] + _keys(high_score_banner, SPRITE)
-              + ["[PLAYER]"] + _keys(high_score_player, SPRITE)
-              + ["[TEXT BOX]"] + _keys(text_box, ("X", "Y")))
+    gui += ["[SOUND]"] + _keys(s.sound_button, SPRITE)
+    ind = ["[INDICATOR]"] + _keys(s.indicator, ("I", "F", "X", "Y", "W", "H"))
+    dialog = (["[DIALOG]", "[WON]"] + _keys(s.won_banner, SPRITE)
+              + ["[PLAYER]"] + _keys(s.won_player, SPRITE)
+              + ["[HIGH SCORE]"] + _keys(s.high_score_banner, SPRITE)
+              + ["[PLAYER]"] + _keys(s.high_score_player, SPRITE)
+              + ["[TEXT BOX]"] + _keys(s.text_box, ("X", "Y")))
     return {name: "\n".join(lines) + "\n" for name, lines in
             (("Title.txt", title), ("GUI.txt", gui), ("Indicator.txt", ind),
              ("Dialog.txt", dialog))}

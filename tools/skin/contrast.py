@@ -1,0 +1,471 @@
+"""The high-contrast, large-print skin: white and yellow on black, for players with low vision.
+
+Every text is white or yellow on black, or black on white or yellow (at least 15:1), the
+numbers of the card and the lists are more than twice the classic skin's height, and no
+state is told by colour alone: the current column has bars at its sides and an arrow, held
+dice say HELD, a pressed button is inverted and moved, the sound button says ON or OFF.
+It uses every section of the layout files and every key of Extras.txt.
+
+The layout records are the classic skin's shapes (layout.py), filled with this skin's
+numbers; layout.layout_files writes them.
+"""
+
+from types import SimpleNamespace
+
+import numpy as np
+from PIL import Image, ImageDraw
+
+import layout as L
+from paint import FONT_BOLD, MAGENTA, font
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+YELLOW = (255, 221, 0)
+TINT = (0, 0, 110)
+
+# The font: DejaVu Sans Bold at 26 pixels in 32-pixel cells. Digits stand 19 pixels tall,
+# the classic skin's 9 twice over and more; descenders end in the cell.
+FONT_CELL, FONT_POINT, FONT_BASELINE = 32, 26, 21
+FONT_INK = WHITE
+PREVIEW_INK = YELLOW
+
+S = SimpleNamespace()
+
+# --- Game screen -------------------------------------------------------------------
+
+S.score_grid = L.Rect(X=114, Y=44, W=62, H=23)
+ROW_LABELS = ["Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "Bonus 63+", "Upper total",
+              "", "3 of a kind", "4 of a kind", "Sm straight", "Lg straight", "Full house",
+              "5 of a kind", "Chance", "Lower total", "", "TOTAL"]
+SPACER_ROWS = {8, 17}
+
+DIE = 64
+die_slots = [(395, 48), (471, 48), (547, 48), (433, 160), (509, 160)]
+S.dice = [L.Sprite(x, y, DIE, DIE) for x, y in die_slots + [(-100, -100)]]
+# The marker is drawn H wide and W high: a frame 4 pixels round the die and a HELD strip
+# below it.
+S.hold = L.Hold(O=4, W=DIE + 28, H=DIE + 8)
+HELD_STRIP = 22
+
+PROMPT = (372, 254, 264, 30)
+S.roll_prompt = L.Sprite(*PROMPT)
+S.roll_button = L.Sprite(X=372, Y=290, W=160, H=64)
+S.rolls_left = L.Sprite(X=540, Y=290, W=96, H=64)
+S.sound_button = L.Sprite(X=372, Y=420, W=56, H=56)
+HINT_BUTTON = L.Sprite(X=436, Y=420, W=56, H=56)
+QUIT_PLATE = (500, 420, 136, 56)
+S.quit_button = L.hot_spot(*QUIT_PLATE)
+S.indicator = L.Indicator(I=S.score_grid.W, F=7, X=S.score_grid.X, Y=4, W=S.score_grid.W, H=38)
+
+hold_hint = L.Sprite(*PROMPT)
+score_prompt = L.Sprite(*PROMPT)
+column_tint = L.Sprite(X=S.score_grid.X, Y=S.score_grid.Y, W=S.score_grid.W,
+                       H=19 * S.score_grid.H + 1)
+last_written = L.Sprite(X=1, Y=1, W=6, H=S.score_grid.H - 1)
+hint_row = L.Sprite(X=0, Y=0, W=S.score_grid.W + 1, H=S.score_grid.H + 1)
+hint_die = L.Sprite(X=0, Y=-22, W=DIE, H=20)
+hint_score = L.Sprite(X=372, Y=362, W=264, H=32)
+roll_disabled = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
+MESSAGE_LINE = (376, 396)
+CARD_NUMBER_INSET = 4
+
+# --- Title screen --------------------------------------------------------------------
+
+MENU_X, MENU_W, MENU_H, MENU_TOP, MENU_STEP = 40, 264, 56, 120, 76
+menu_plates = [(MENU_X, MENU_TOP + k * MENU_STEP) for k in range(3)]
+S.start_link = L.hot_spot(*menu_plates[0], MENU_W, MENU_H)
+S.players_link = L.hot_spot(*menu_plates[1], MENU_W, MENU_H)
+S.quit_link = L.hot_spot(*menu_plates[2], MENU_W, MENU_H)
+S.cursor = L.Cursor(I=MENU_STEP, X=8, Y=MENU_TOP + 8, W=28, H=40, X2=8, Y2=488)
+COUNT_STEP = 64
+S.players_number = L.Sprite(X=MENU_X + MENU_W - 60, Y=menu_plates[1][1] + 6, W=52, H=44,
+                            X2=COUNT_STEP, Y2=488)
+SCORES_PANEL = (330, 110, 632, 470)
+S.title_scores = L.ScoreList(X=342, Y=150, H=31)
+SCORE_COLUMN = (556, 70)
+SEAT_W, SEAT_H = 64, 56
+seats = SimpleNamespace(I=68, X=MENU_X, Y=372, W=SEAT_W, H=SEAT_H, X2=648, Y2=8)
+STARTUP_SHEET = (800, 540)
+
+# --- End-of-game dialogs ---------------------------------------------------------------
+
+WON_PANEL = (370, 36, 266, 214)
+HS_PANEL = (370, 254, 266, 150)
+PLATE_W, PLATE_H = 220, 40
+S.won_banner = L.Sprite(*WON_PANEL)
+S.won_player = L.Sprite(X=393, Y=76, W=PLATE_W, H=PLATE_H)
+S.high_score_banner = L.Sprite(*HS_PANEL)
+S.high_score_player = L.Sprite(X=393, Y=286, W=PLATE_W, H=PLATE_H)
+NAME_BOX = (378, 352, 250, 40)
+S.text_box = L.TextBox(X=382, Y=356)
+standings = SimpleNamespace(X=382, Y=122, H=24, W=242)
+your_total = L.Sprite(X=393, Y=76, W=PLATE_W, H=PLATE_H)
+name_caret = L.Sprite(0, 0, 3, 24)
+NAME_BOX_WIDTH = 242
+DIALOGS_SHEET = (600, 400)
+
+SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write.wav",
+          "BonusSound": "bonus.wav", "EndSound": "end.wav"}
+
+
+def _pack():
+    # The tint, as tall as the card, stands alone at the sheet's right edge.
+    column_tint.X2, column_tint.Y2 = 1280 - 8 - column_tint.W, 8
+    gui = L.shelf_pack((648, 8, column_tint.X2 - 4, 580), [
+        ("roll", 3 * S.roll_button.W, S.roll_button.H),
+        ("rolls", 4 * S.rolls_left.W, S.rolls_left.H),
+        ("prompt", PROMPT[2], PROMPT[3]),
+        ("holdhint", PROMPT[2], PROMPT[3]),
+        ("scoreprompt", PROMPT[2], PROMPT[3]),
+        ("dice", 6 * DIE + 5 * 4, DIE),
+        ("hold", S.hold.H, S.hold.W),
+        ("sound", 2 * S.sound_button.W, S.sound_button.H),
+        ("hint", 2 * HINT_BUTTON.W, HINT_BUTTON.H),
+        ("hintrow", hint_row.W, hint_row.H),
+        ("hintdie", hint_die.W, hint_die.H),
+        ("hintscore", hint_score.W, hint_score.H),
+        ("last", last_written.W, last_written.H),
+    ])
+    S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
+    roll_disabled.X2, roll_disabled.Y2 = gui["roll"][0] + 2 * S.roll_button.W, gui["roll"][1]
+    S.rolls_left.X2, S.rolls_left.Y2 = gui["rolls"]
+    S.roll_prompt.X2, S.roll_prompt.Y2 = gui["prompt"]
+    hold_hint.X2, hold_hint.Y2 = gui["holdhint"]
+    score_prompt.X2, score_prompt.Y2 = gui["scoreprompt"]
+    for n, die in enumerate(S.dice):
+        die.X2, die.Y2 = gui["dice"][0] + n * (DIE + 4), gui["dice"][1]
+    S.hold.X2, S.hold.Y2 = gui["hold"]
+    S.sound_button.X2, S.sound_button.Y2 = gui["sound"]
+    HINT_BUTTON.X2, HINT_BUTTON.Y2 = gui["hint"]
+    hint_row.X2, hint_row.Y2 = gui["hintrow"]
+    hint_die.X2, hint_die.Y2 = gui["hintdie"]
+    hint_score.X2, hint_score.Y2 = gui["hintscore"]
+    last_written.X2, last_written.Y2 = gui["last"]
+
+    dialogs = L.shelf_pack((0, 0) + DIALOGS_SHEET, [
+        ("won", S.won_banner.W, S.won_banner.H),
+        ("high", S.high_score_banner.W, S.high_score_banner.H),
+        ("plates", PLATE_W, 4 * PLATE_H),
+        ("total", PLATE_W, PLATE_H),
+        ("caret", name_caret.W, name_caret.H),
+    ])
+    S.won_banner.X2, S.won_banner.Y2 = dialogs["won"]
+    S.high_score_banner.X2, S.high_score_banner.Y2 = dialogs["high"]
+    S.won_player.X2, S.won_player.Y2 = dialogs["plates"]
+    S.high_score_player.X2, S.high_score_player.Y2 = dialogs["plates"]
+    your_total.X2, your_total.Y2 = dialogs["total"]
+    name_caret.X2, name_caret.Y2 = dialogs["caret"]
+
+
+_pack()
+INDICATOR_SHEET = ((S.indicator.F + 1) * S.indicator.W, S.indicator.H)
+
+
+def layout_files():
+    return L.layout_files(S)
+
+
+def extras_file():
+    v = L._values
+    sprite = ("X", "Y", "W", "H", "X2", "Y2")
+    lines = [
+        "# The high-contrast skin's extras; docs/skins.md describes every key.",
+        "PreviewColour: " + " ".join(str(c) for c in PREVIEW_INK),
+        "RollDisabled: " + v(roll_disabled, ("X2", "Y2")),
+        "HoldHint: " + v(hold_hint, sprite),
+        "ScorePrompt: " + v(score_prompt, sprite),
+        "ColumnTint: " + v(column_tint, sprite),
+        "LastWritten: " + v(last_written, sprite),
+        f"CardNumbers: right {CARD_NUMBER_INSET} 0",
+        "Standings: " + v(standings, ("X", "Y", "H", "W")),
+        "YourTotal: " + v(your_total, sprite),
+        f"NameBoxWidth: {NAME_BOX_WIDTH}",
+        "NameCaret: " + v(name_caret, ("W", "H", "X2", "Y2")),
+        "NameStartsEmpty: yes",
+        f"ScoreColumn: {SCORE_COLUMN[0]} {SCORE_COLUMN[1]}",
+        f"MessageLine: {MESSAGE_LINE[0]} {MESSAGE_LINE[1]}",
+        "Seats: " + v(seats, ("I", "X", "Y", "W", "H", "X2", "Y2")),
+        "HintButton: " + v(HINT_BUTTON, sprite),
+        "HintDie: " + v(hint_die, sprite),
+        "HintRow: " + v(hint_row, sprite),
+        "HintScore: " + v(hint_score, sprite),
+    ] + [f"{key}: {name}" for key, name in SOUNDS.items()]
+    return "\n".join(lines) + "\n"
+
+
+# --- Drawing ---------------------------------------------------------------------------
+
+def canvas(w, h, colour=BLACK):
+    img = Image.new("RGB", (w, h), colour)
+    return img, ImageDraw.Draw(img)
+
+
+def text(d, xy, s, size, fill=WHITE, anchor="la"):
+    d.text(xy, s, fill=fill, font=font(size, FONT_BOLD), anchor=anchor)
+
+
+def frame(d, box, width, colour=WHITE):
+    x0, y0, x1, y1 = box
+    for i in range(width):
+        d.rectangle((x0 + i, y0 + i, x1 - i, y1 - i), outline=colour)
+
+
+def paste(sheet, img, xy):
+    sheet.paste(img, xy)
+
+
+def gui_background():
+    img, d = canvas(640, 580)
+    g = S.score_grid
+    for p in range(4):
+        x = g.X + p * g.W
+        text(d, (x + g.W // 2, 22), f"P{p + 1}", 24, anchor="mm")
+    for r, label in enumerate(ROW_LABELS):
+        y = g.Y + r * g.H
+        if r in SPACER_ROWS:
+            continue
+        total = r in (6, 7, 16, 18)
+        text(d, (4, y + g.H // 2), label, 16, YELLOW if total else WHITE, anchor="lm")
+        for p in range(4):
+            x = g.X + p * g.W
+            d.rectangle((x, y, x + g.W, y + g.H), outline=WHITE)
+        if total:
+            # A total row has a double rule above it, so it does not rely on colour.
+            d.line((0, y - 2, g.X + 4 * g.W, y - 2), fill=WHITE)
+    # The tray of the dice and the quit plate.
+    frame(d, (368, 40, 636, 248), 2)
+    qx, qy, qw, qh = QUIT_PLATE
+    frame(d, (qx, qy, qx + qw - 1, qy + qh - 1), 3)
+    text(d, (qx + qw // 2, qy + qh // 2), "QUIT", 26, anchor="mm")
+    return img
+
+
+def die_picture(face):
+    img, d = canvas(DIE, DIE, WHITE)
+    frame(d, (0, 0, DIE - 1, DIE - 1), 3, BLACK)
+    c, o, r = DIE / 2, DIE * 0.27, 6
+    spots = {1: [(0, 0)], 2: [(-1, -1), (1, 1)], 3: [(-1, -1), (0, 0), (1, 1)],
+             4: [(-1, -1), (1, -1), (-1, 1), (1, 1)],
+             5: [(-1, -1), (1, -1), (0, 0), (-1, 1), (1, 1)],
+             6: [(-1, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (1, 1)]}[face]
+    for a, b in spots:
+        x, y = c + a * o, c + b * o
+        d.ellipse((x - r, y - r, x + r, y + r), fill=BLACK)
+    return img
+
+
+def hold_picture():
+    w, h = S.hold.H, S.hold.W  # drawn H wide and W high
+    img, d = canvas(w, h, MAGENTA)
+    frame(d, (0, 0, w - 1, h - 1), 4, YELLOW)
+    d.rectangle((0, h - HELD_STRIP, w - 1, h - 1), fill=YELLOW)
+    text(d, (w // 2, h - HELD_STRIP // 2), "HELD", 18, BLACK, anchor="mm")
+    return img
+
+
+def roll_pictures():
+    w, h = S.roll_button.W, S.roll_button.H
+    up, d = canvas(w, h, WHITE)
+    text(d, (w // 2, h // 2), "ROLL", 32, BLACK, anchor="mm")
+    pressed, d = canvas(w, h)
+    frame(d, (2, 2, w - 1, h - 1), 4)
+    text(d, (w // 2 + 2, h // 2 + 2), "ROLL", 32, anchor="mm")
+    disabled, d = canvas(w, h)
+    for x in range(0, w, 12):
+        d.line((x, 0, min(x + 6, w - 1), 0), fill=WHITE, width=1)
+        d.line((x, h - 1, min(x + 6, w - 1), h - 1), fill=WHITE, width=1)
+    d.line((0, 0, 0, h - 1), fill=WHITE)
+    d.line((w - 1, 0, w - 1, h - 1), fill=WHITE)
+    text(d, (w // 2, h // 2), "NO ROLLS", 22, anchor="mm")
+    return [up, pressed, disabled]
+
+
+def rolls_left_picture(n):
+    w, h = S.rolls_left.W, S.rolls_left.H
+    img, d = canvas(w, h)
+    frame(d, (0, 0, w - 1, h - 1), 2)
+    text(d, (w // 2, 24), str(n), 34, YELLOW, anchor="mm")
+    text(d, (w // 2, 52), "LEFT", 16, anchor="mm")
+    return img
+
+
+def prompt_picture(message):
+    img, d = canvas(PROMPT[2], PROMPT[3])
+    text(d, (PROMPT[2] // 2, PROMPT[3] // 2), message, 19, YELLOW, anchor="mm")
+    return img
+
+
+def sound_picture(on):
+    w, h = S.sound_button.W, S.sound_button.H
+    img, d = canvas(w, h)
+    frame(d, (0, 0, w - 1, h - 1), 3)
+    d.polygon([(10, 18), (18, 18), (28, 9), (28, 35), (18, 26), (10, 26)], fill=WHITE)
+    if on:
+        d.arc((24, 10, 40, 34), -60, 60, fill=WHITE, width=3)
+    else:
+        d.line((33, 14, 45, 30), fill=WHITE, width=3)
+        d.line((45, 14, 33, 30), fill=WHITE, width=3)
+    text(d, (w // 2, 46), "ON" if on else "OFF", 14, anchor="mm")
+    return img
+
+
+def hint_pictures():
+    w, h = HINT_BUTTON.W, HINT_BUTTON.H
+    up, d = canvas(w, h)
+    frame(d, (0, 0, w - 1, h - 1), 3)
+    text(d, (w // 2, h // 2), "?", 34, anchor="mm")
+    shown, d = canvas(w, h, YELLOW)
+    frame(d, (0, 0, w - 1, h - 1), 5, BLACK)
+    text(d, (w // 2, h // 2), "?", 34, BLACK, anchor="mm")
+    return [up, shown]
+
+
+def tint_picture():
+    g = S.score_grid
+    img, d = canvas(column_tint.W, column_tint.H, TINT)
+    for r in range(20):
+        d.line((0, r * g.H, g.W, r * g.H), fill=WHITE)
+    for r in SPACER_ROWS:
+        d.rectangle((0, r * g.H + 1, g.W, (r + 1) * g.H - 1), fill=BLACK)
+    # Bars at both sides: the current column does not rely on its colour.
+    d.rectangle((0, 0, 3, column_tint.H - 1), fill=YELLOW)
+    d.rectangle((g.W - 3, 0, g.W, column_tint.H - 1), fill=YELLOW)
+    return img
+
+
+def hint_row_picture():
+    img, d = canvas(hint_row.W, hint_row.H, MAGENTA)
+    frame(d, (0, 0, hint_row.W - 1, hint_row.H - 1), 3, YELLOW)
+    return img
+
+
+def hint_die_picture():
+    img, d = canvas(hint_die.W, hint_die.H, WHITE)
+    text(d, (hint_die.W // 2, hint_die.H // 2), "KEEP", 16, BLACK, anchor="mm")
+    return img
+
+
+def hint_score_picture():
+    img, d = canvas(hint_score.W, hint_score.H)
+    frame(d, (0, 0, hint_score.W - 1, hint_score.H - 1), 2, YELLOW)
+    return img
+
+
+def last_written_picture():
+    img, _ = canvas(last_written.W, last_written.H, YELLOW)
+    return img
+
+
+def gui_sheet():
+    sheet = gui_background()
+    sheet_w = 1280
+    full = Image.new("RGB", (sheet_w, 580), BLACK)
+    full.paste(sheet, (0, 0))
+    for k, pic in enumerate(roll_pictures()):
+        full.paste(pic, (S.roll_button.X2 + k * S.roll_button.W, S.roll_button.Y2))
+    for n in range(4):
+        full.paste(rolls_left_picture(n), (S.rolls_left.X2 + n * S.rolls_left.W, S.rolls_left.Y2))
+    for record, message in ((S.roll_prompt, "Roll the dice"), (hold_hint, "Click dice to keep"),
+                            (score_prompt, "Click a box to score")):
+        full.paste(prompt_picture(message), (record.X2, record.Y2))
+    for n, die in enumerate(S.dice):
+        full.paste(die_picture(n + 1), (die.X2, die.Y2))
+    full.paste(hold_picture(), (S.hold.X2, S.hold.Y2))
+    for s in range(2):
+        full.paste(sound_picture(s == 1),
+                   (S.sound_button.X2 + s * S.sound_button.W, S.sound_button.Y2))
+    for k, pic in enumerate(hint_pictures()):
+        full.paste(pic, (HINT_BUTTON.X2 + k * HINT_BUTTON.W, HINT_BUTTON.Y2))
+    full.paste(tint_picture(), (column_tint.X2, column_tint.Y2))
+    full.paste(hint_row_picture(), (hint_row.X2, hint_row.Y2))
+    full.paste(hint_die_picture(), (hint_die.X2, hint_die.Y2))
+    full.paste(hint_score_picture(), (hint_score.X2, hint_score.Y2))
+    full.paste(last_written_picture(), (last_written.X2, last_written.Y2))
+    return np.asarray(full)
+
+
+def indicator_sheet():
+    ind = S.indicator
+    img, d = canvas(*INDICATOR_SHEET, MAGENTA)
+    for k in range(ind.F + 1):
+        x = k * ind.W
+        # The frame pulses in width; the arrow under it points at the column.
+        width = 3 + (k if k <= ind.F // 2 else ind.F - k) // 2
+        frame(d, (x, 0, x + ind.W - 1, ind.H - 9), width, YELLOW)
+        mid = x + ind.W // 2
+        d.polygon([(mid - 8, ind.H - 9), (mid + 8, ind.H - 9), (mid, ind.H - 1)], fill=YELLOW)
+    return np.asarray(img)
+
+
+def startup_sheet():
+    img, d = canvas(*STARTUP_SHEET)
+    text(d, (320, 46), "QUINTROLL", 44, YELLOW, anchor="mm")
+    text(d, (320, 86), "large print", 20, anchor="mm")
+    for (x, y), label in zip(menu_plates, ("START", "PLAYERS", "QUIT")):
+        frame(d, (x, y, x + MENU_W - 1, y + MENU_H - 1), 3)
+        text(d, (x + 16, y + MENU_H // 2), label, 28, anchor="lm")
+    text(d, (MENU_X, seats.Y - 26), "Seats: click for the computer", 16, anchor="la")
+    x0, y0, x1, y1 = SCORES_PANEL
+    frame(d, (x0, y0, x1, y1), 3)
+    text(d, ((x0 + x1) // 2, y0 + 20), "HIGH SCORES", 22, YELLOW, anchor="mm")
+    c = S.cursor
+    d.polygon([(c.X2, c.Y2), (c.X2 + c.W - 1, c.Y2 + c.H // 2), (c.X2, c.Y2 + c.H - 1)],
+              fill=YELLOW)
+    n = S.players_number
+    for count in range(1, 5):
+        x = count * n.X2
+        d.rectangle((x, n.Y2, x + n.W - 1, n.Y2 + n.H - 1), fill=WHITE)
+        text(d, (x + n.W // 2, n.Y2 + n.H // 2), str(count), 34, BLACK, anchor="mm")
+    for i in range(4):
+        for computer in range(2):
+            x, y = seats.X2 + computer * seats.W, seats.Y2 + i * seats.H
+            if computer:
+                d.rectangle((x, y, x + seats.W - 1, y + seats.H - 1), fill=YELLOW)
+                ink = BLACK
+            else:
+                frame(d, (x, y, x + seats.W - 1, y + seats.H - 1), 3)
+                ink = WHITE
+            text(d, (x + seats.W // 2, y + 18), f"P{i + 1}", 20, ink, anchor="mm")
+            text(d, (x + seats.W // 2, y + 41), "CPU" if computer else "YOU", 16, ink,
+                 anchor="mm")
+    return np.asarray(img)
+
+
+def panel(w, h, title):
+    img, d = canvas(w, h)
+    frame(d, (0, 0, w - 1, h - 1), 4, YELLOW)
+    text(d, (w // 2, 20), title, 22, YELLOW, anchor="mm")
+    return img, d
+
+
+def dialogs_sheet():
+    sheet = Image.new("RGB", DIALOGS_SHEET, MAGENTA)
+    won, d = panel(S.won_banner.W, S.won_banner.H, "GAME OVER")
+    text(d, (S.won_banner.W // 2, 196), "Click to go on", 18, anchor="mm")
+    sheet.paste(won, (S.won_banner.X2, S.won_banner.Y2))
+    high, d = panel(S.high_score_banner.W, S.high_score_banner.H, "NEW HIGH SCORE")
+    text(d, (S.high_score_banner.W // 2, 86), "Type, then Return", 17, anchor="mm")
+    nx, ny, nw, nh = NAME_BOX
+    frame(d, (nx - HS_PANEL[0], ny - HS_PANEL[1], nx - HS_PANEL[0] + nw - 1,
+              ny - HS_PANEL[1] + nh - 1), 2)
+    sheet.paste(high, (S.high_score_banner.X2, S.high_score_banner.Y2))
+    px, py = S.won_player.X2, S.won_player.Y2
+    for p in range(4):
+        plate, d = canvas(PLATE_W, PLATE_H, WHITE)
+        text(d, (PLATE_W // 2, PLATE_H // 2), f"PLAYER {p + 1}", 26, BLACK, anchor="mm")
+        sheet.paste(plate, (px, py + p * PLATE_H))
+    total, d = canvas(PLATE_W, PLATE_H, WHITE)
+    text(d, (PLATE_W // 2, PLATE_H // 2), "YOUR TOTAL", 24, BLACK, anchor="mm")
+    sheet.paste(total, (your_total.X2, your_total.Y2))
+    caret, _ = canvas(name_caret.W, name_caret.H, YELLOW)
+    sheet.paste(caret, (name_caret.X2, name_caret.Y2))
+    return np.asarray(sheet)
+
+
+def sheets():
+    return {
+        "GUI.bmp": gui_sheet(),
+        "StartUp.bmp": startup_sheet(),
+        "Indicator.bmp": indicator_sheet(),
+        "Dialogs.bmp": dialogs_sheet(),
+    }

@@ -520,7 +520,7 @@ TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
         EXPECT_EQ(describeTable(), tableBefore);
         EXPECT_STREQ(highScores.places[0].name, "fault");
         // For the skin's message line, which shows it during the next game.
-        EXPECT_THAT(pass.message, testing::StartsWith("Not saved: "));
+        EXPECT_EQ(pass.message, "High score not saved");
         return;
     }
     HighScoreTable reread;

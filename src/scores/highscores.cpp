@@ -372,7 +372,8 @@ bool saveUnsavedHighScores(HighScoreTable& table, const char* path) {
         table.saveProblem.clear();
         return true;
     }
-    table.saveProblem = "Not saved: " + problem;
+    // Short enough for the skin's message line; stderr has the reason.
+    table.saveProblem = "High score not saved";
     std::fprintf(stderr, "%s: cannot save the high scores: %s; kept to try again: %s\n", path,
                  problem.c_str(), entriesText(table.unsaved).c_str());
     return false;

@@ -20,7 +20,8 @@ struct HighScoreTable {
     // a save that failed keeps them here, the table shows them, and every
     // later save, return to the title and the exit tries them again.
     std::vector<HighScoreEntry> unsaved;
-    // Why the last save failed, for the screens; empty once everything is saved.
+    // A line for the screens while a save has failed ("High score not saved");
+    // empty once everything is saved.
     std::string saveProblem;
 };
 

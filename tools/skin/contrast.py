@@ -51,9 +51,9 @@ PROMPT = (372, 254, 264, 30)
 S.roll_prompt = L.Sprite(*PROMPT)
 S.roll_button = L.Sprite(X=372, Y=290, W=160, H=64)
 S.rolls_left = L.Sprite(X=540, Y=290, W=96, H=64)
-S.sound_button = L.Sprite(X=372, Y=420, W=56, H=56)
-HINT_BUTTON = L.Sprite(X=436, Y=420, W=56, H=56)
-QUIT_PLATE = (500, 420, 136, 56)
+S.sound_button = L.Sprite(X=372, Y=362, W=56, H=56)
+HINT_BUTTON = L.Sprite(X=436, Y=362, W=56, H=56)
+QUIT_PLATE = (500, 362, 136, 56)
 S.quit_button = L.hot_spot(*QUIT_PLATE)
 S.indicator = L.Indicator(I=S.score_grid.W, F=7, X=S.score_grid.X, Y=4, W=S.score_grid.W, H=38)
 
@@ -64,9 +64,12 @@ column_tint = L.Sprite(X=S.score_grid.X, Y=S.score_grid.Y, W=S.score_grid.W,
 last_written = L.Sprite(X=1, Y=1, W=6, H=S.score_grid.H - 1)
 hint_row = L.Sprite(X=0, Y=0, W=S.score_grid.W + 1, H=S.score_grid.H + 1)
 hint_die = L.Sprite(X=0, Y=-22, W=DIE, H=20)
-hint_score = L.Sprite(X=372, Y=362, W=264, H=32)
+# The hint's sentence is wider than the right-hand panel in this font: it runs
+# across the whole window on the card's empty row above TOTAL.
+HINT_BAND = (2, 24)  # the plate's visible rows, inside that empty row
+hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 2, W=640, H=32)
 roll_disabled = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
-MESSAGE_LINE = (376, 396)
+MESSAGE_LINE = (4, S.score_grid.Y + 8 * S.score_grid.H - 2)
 CARD_NUMBER_INSET = 4
 
 # --- Title screen --------------------------------------------------------------------
@@ -123,7 +126,6 @@ def _pack():
         ("hint", 2 * HINT_BUTTON.W, HINT_BUTTON.H),
         ("hintrow", hint_row.W, hint_row.H),
         ("hintdie", hint_die.W, hint_die.H),
-        ("hintscore", hint_score.W, hint_score.H),
         ("last", last_written.W, last_written.H),
     ])
     S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
@@ -139,7 +141,8 @@ def _pack():
     HINT_BUTTON.X2, HINT_BUTTON.Y2 = gui["hint"]
     hint_row.X2, hint_row.Y2 = gui["hintrow"]
     hint_die.X2, hint_die.Y2 = gui["hintdie"]
-    hint_score.X2, hint_score.Y2 = gui["hintscore"]
+    # As wide as the window: below the background, where the window never shows it.
+    hint_score.X2, hint_score.Y2 = 0, 500
     last_written.X2, last_written.Y2 = gui["last"]
 
     dialogs = L.shelf_pack((0, 0) + DIALOGS_SHEET, [
@@ -346,8 +349,11 @@ def hint_die_picture():
 
 
 def hint_score_picture():
-    img, d = canvas(hint_score.W, hint_score.H)
-    frame(d, (0, 0, hint_score.W - 1, hint_score.H - 1), 2, YELLOW)
+    img, d = canvas(hint_score.W, hint_score.H, MAGENTA)
+    top, bottom = HINT_BAND
+    d.rectangle((0, top, hint_score.W - 1, bottom), fill=BLACK)
+    d.line((0, top, hint_score.W - 1, top), fill=YELLOW, width=2)
+    d.line((0, bottom - 1, hint_score.W - 1, bottom - 1), fill=YELLOW, width=2)
     return img
 
 

@@ -1,0 +1,287 @@
+// libFuzzer target: random games of one to four players, played with moves and with raw events
+// through the screens' interpreter, checking the game's invariants after every move and frame.
+//
+// The input is decoded as: one byte of set-up (the player count, and whether the high-score
+// table is full, so no winner qualifies), then operations until the input ends. An operation
+// byte below 0x80 is a move of kind byte % 15 with its arguments in the bytes after it; one from
+// 0x80 up is an SDL event (press, release, motion, key, close) with its pointer or key after it.
+// A roll that an event asks for takes its faces from the next five bytes.
+//
+// Invariants: the current player is a seat in play; rolls left stay 0 to 3, and 3 for everyone
+// but the current player; dice show faces 0 to 5 and held dice keep theirs through a roll; a
+// written row never changes, except Five of a kind by the bonus; the totals are what the rows
+// give; a card never has more than thirteen written rows; the game is over exactly when every
+// card in play is full; a finished game accepts only leaving, the name, quitting, the sound and
+// closing, and none of them changes a card or a die; the name holds only characters 33 to 122.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "gfx/skin.h"
+#include "rules/moves.h"
+#include "rules/play.h"
+#include "rules/scoring.h"
+#include "scores/highscores.h"
+#include "screens/cycle.h"
+#include "screens/input.h"
+#include "state/state.h"
+
+namespace {
+
+constexpr int moveKindCount = 15;
+
+#define CHECK(condition)                                                                      \
+    do {                                                                                      \
+        if (!(condition)) {                                                                   \
+            std::fprintf(stderr, "moves_fuzz: %s broken at line %d\n", #condition, __LINE__); \
+            std::abort();                                                                     \
+        }                                                                                     \
+    } while (0)
+
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+
+    bool done() const { return at >= size; }
+    uint8_t next() { return at < size ? data[at++] : 0; }
+    int next16() { return next() | next() << 8; }
+};
+
+// A layout like the tests' skin, with the score grid's cells touching so a
+// release on a shared line asks for two rows.
+void setLayout() {
+    layout = SkinLayout{};
+    layout.startLink = {130, 100, 100, 20};
+    layout.playersLink = {130, 140, 100, 20};
+    layout.quitLink = {130, 180, 100, 20};
+    layout.rollButton = {10, 10, 40, 20, 0, 0};
+    layout.quitButton = {600, 0, 39, 20};
+    layout.soundButton = {600, 440, 20, 20, 0, 0};
+    layout.scoreGrid = {20, 100, 50, 15};
+    for (uint32_t slot = 0; slot < 6; ++slot)
+        layout.dieSprites[slot] = {300 + slot * 30, 20, 16, 16, slot * 16, 0};
+}
+
+void setTable(bool full) {
+    highScores = HighScoreTable{};
+    if (!full) return;
+    for (HighScoreEntry& entry : highScores.places) {
+        std::strcpy(entry.name, "Best");
+        entry.score = 100000;
+    }
+}
+
+struct Snapshot {
+    TurnState turn;
+    PlayerCard cards[maxPlayers];
+};
+
+Snapshot snapshot() {
+    Snapshot s{turn, {}};
+    for (int player = 0; player < maxPlayers; ++player)
+        s.cards[player] = cards[player];
+    return s;
+}
+
+int writtenRows(const PlayerCard& card) {
+    int written = 0;
+    for (int row = 0; row < scoreRowCount; ++row)
+        written += isClaimableRow(row) && card.rowFilled[row];
+    return written;
+}
+
+void checkTotals(const PlayerCard& card) {
+    int upper = 0, upperFilled = 0, lower = 0;
+    for (int row = Ones; row <= Sixes; ++row)
+        if (card.rowFilled[row]) upper += card.rowValue[row], ++upperFilled;
+    for (int row = ThreeOfAKind; row <= Chance; ++row)
+        if (card.rowFilled[row]) lower += card.rowValue[row];
+    if (upperFilled == 6) upper += upper >= 63 ? 35 : 0;
+    CHECK(card.rowValue[UpperTotal] == upper);
+    CHECK(card.rowValue[LowerTotal] == lower);
+    CHECK(card.rowValue[GrandTotal] == upper + lower);
+}
+
+void checkState() {
+    CHECK(turn.playerCount >= 1 && turn.playerCount <= maxPlayers);
+    CHECK(turn.currentPlayer >= 0 && turn.currentPlayer < turn.playerCount);
+    for (int player = 0; player < maxPlayers; ++player) {
+        const PlayerCard& card = cards[player];
+        CHECK(card.rollsLeft >= 0 && card.rollsLeft <= rollsPerTurn);
+        CHECK(player == turn.currentPlayer || card.rollsLeft == rollsPerTurn);
+        CHECK(writtenRows(card) <= turnsPerGame);
+        CHECK(card.turnsTaken == writtenRows(card));
+    }
+    for (int die = 0; die < diceCount; ++die)
+        CHECK(turn.dice[die] >= 0 && turn.dice[die] < faceCount);
+    CHECK(turn.nameLength >= 0 && turn.nameLength <= maxNameLength);
+    CHECK(int(std::strlen(turn.nameBuffer)) == turn.nameLength);
+    for (int at = 0; at < turn.nameLength; ++at)
+        CHECK(turn.nameBuffer[at] >= 33 && turn.nameBuffer[at] <= 122);
+}
+
+void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
+    checkState();
+    for (int player = 0; player < maxPlayers; ++player) {
+        const PlayerCard& was = before.cards[player];
+        const PlayerCard& now = cards[player];
+        for (int row = 0; row < scoreRowCount; ++row) {
+            if (!isClaimableRow(row) || !was.rowFilled[row]) continue;
+            CHECK(now.rowFilled[row]);
+            const bool bonus = row == FiveOfAKind && move.kind == MoveKind::TakeBonus &&
+                               now.rowValue[row] == was.rowValue[row] + fiveOfAKindValue;
+            CHECK(now.rowValue[row] == was.rowValue[row] || bonus);
+        }
+    }
+    if (move.kind == MoveKind::Roll && outcome != MoveOutcome::Rejected)
+        for (int die = 0; die < diceCount; ++die)
+            if (before.turn.held[die]) CHECK(turn.dice[die] == before.turn.dice[die]);
+    if (!before.turn.gameOver || outcome == MoveOutcome::Rejected) return;
+    const MoveKind kind = move.kind;
+    CHECK(kind == MoveKind::LeaveGame || kind == MoveKind::TypeCharacter ||
+          kind == MoveKind::Backspace || kind == MoveKind::Return || kind == MoveKind::Quit ||
+          kind == MoveKind::ToggleSound || kind == MoveKind::Close);
+    for (int player = 0; player < maxPlayers; ++player)
+        CHECK(cards[player] == before.cards[player]);
+    CHECK(std::memcmp(turn.dice, before.turn.dice, sizeof turn.dice) == 0);
+}
+
+// The rules' step of a frame, as the game screen runs it after the input.
+void endFrame() {
+    for (int player = 0; player < turn.playerCount; ++player)
+        updateCardTotals(cards[player]);
+    updateEndOfGame();
+    checkState();
+    for (int player = 0; player < turn.playerCount; ++player)
+        checkTotals(cards[player]);
+    CHECK(turn.gameOver == allCardsComplete(turn, cards));
+}
+
+Move decodeMove(uint8_t op, Input& in) {
+    Move move{.kind = MoveKind(op % moveKindCount)};
+    switch (move.kind) {
+        case MoveKind::Roll:
+            for (int& face : move.faces)
+                face = in.next() % 7;  // 6 is no face: the rules refuse it
+            break;
+        case MoveKind::Hold:
+            move.die = in.next() % 6;
+            break;
+        case MoveKind::WriteRow:
+            move.row = in.next() % 21 - 1;
+            break;
+        case MoveKind::TypeCharacter:
+            move.character = in.next();
+            break;
+        case MoveKind::PointAt:
+            move.item = in.next() % 4;
+            break;
+        case MoveKind::ChangePlayers:
+            move.step = in.next() % 3 - 1;
+            break;
+        default:
+            break;
+    }
+    return move;
+}
+
+SDL_Event decodeEvent(uint8_t op, Input& in, Uint8* keyState) {
+    SDL_Event event{};
+    const Uint8 types[] = {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_KEYDOWN,
+                           SDL_QUIT};
+    event.type = types[op % 5];
+    if (event.type == SDL_KEYDOWN) {
+        event.key.keysym.sym = SDLKey(in.next());
+        keyState[SDLK_LSHIFT] = op & 0x40 ? 1 : 0;
+    } else if (event.type == SDL_MOUSEMOTION) {
+        event.motion.x = Uint16(in.next16() % 700);
+        event.motion.y = Uint16(in.next16() % 500);
+    } else if (event.type != SDL_QUIT) {
+        event.button.button = Uint8(1 + op % 3);
+        event.button.x = Uint16(in.next16() % 700);
+        event.button.y = Uint16(in.next16() % 500);
+    }
+    return event;
+}
+
+struct Run {
+    bool onTitle = true;
+    bool over = false;
+    int menuCursor = 0;
+};
+
+void leaveForTitle(Run& run) {
+    resetGame();
+    run.onTitle = true;
+    run.menuCursor = 0;
+}
+
+void playOnTitle(Run& run, const Move& move) {
+    const MoveOutcome outcome = applyTitleMove({run.menuCursor, turn.playerCount}, move);
+    const bool titleMove = move.kind == MoveKind::PointAt || move.kind == MoveKind::ChangePlayers ||
+                           move.kind == MoveKind::Start || move.kind == MoveKind::Close;
+    CHECK(titleMove || outcome == MoveOutcome::Rejected);
+    CHECK(turn.playerCount >= 1 && turn.playerCount <= maxPlayers);
+    CHECK(run.menuCursor >= 0 && run.menuCursor <= 2);
+    if (outcome == MoveOutcome::StartGame) run.onTitle = false;
+    if (outcome == MoveOutcome::EndProgram) run.over = true;
+}
+
+void playOnGame(Run& run, const Move& move) {
+    const Snapshot before = snapshot();
+    const MoveOutcome outcome = applyMove(liveGame(), move);
+    checkMove(before, move, outcome);
+    if (outcome == MoveOutcome::Rejected) {
+        CHECK(turn == before.turn);
+        return;
+    }
+    if (outcome == MoveOutcome::LeaveForTitle || outcome == MoveOutcome::StoreName)
+        leaveForTitle(run);
+    if (!turn.running) run.over = true;
+}
+
+void play(Run& run, Move move, Input& in, bool fromEvent) {
+    if (run.over) return;
+    if (run.onTitle) return playOnTitle(run, move);
+    // A roll the mouse asks for is rolled only once it is allowed, as the game does.
+    if (fromEvent && move.kind == MoveKind::Roll) {
+        if (!moveAllowed(liveGame(), move)) return;
+        for (int& face : move.faces)
+            face = in.next() % faceCount;
+    }
+    playOnGame(run, move);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in{data, size};
+    const uint8_t setUp = in.next();
+    setLayout();
+    setTable(setUp & 4);
+    turn = TurnState{};
+    turn.playerCount = 1 + setUp % 4;
+    soundEnabled = 1;
+    resetGame();
+    Uint8 keyState[SDLK_LAST] = {};
+    Run run;
+    while (!in.done() && !run.over) {
+        const uint8_t op = in.next();
+        if (op < 0x80) {
+            play(run, decodeMove(op, in), in, false);
+        } else {
+            const SDL_Event event = decodeEvent(op, in, keyState);
+            MoveList moves;
+            if (run.onTitle)
+                interpretTitleEvent(event, moves);
+            else
+                interpretGameEvent(event, keyState, moves);
+            for (int index = 0; index < moves.count; ++index)
+                play(run, moves.moves[index], in, true);
+        }
+        if (!run.onTitle && !run.over) endFrame();
+    }
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -109,22 +110,31 @@ struct Tally {
     }
 };
 
-Tally simulate(const StrategyTable& table, long games) {
+// Plays `games` games on every processor, each thread with dice of its own, and adds up what
+// each thread counted.
+template <class Count, class Game>
+Count onEveryProcessor(long games, std::uint64_t seed, const Game& game) {
     const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<Tally> tallies(threads);
+    std::vector<Count> counts(threads);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
-            std::mt19937_64 rng(0x51ced + t);
+            std::mt19937_64 rng(seed + t);
             for (long g = t; g < games; g += threads)
-                tallies[t].add(playCard(table, rng));
+                game(rng, counts[t]);
         });
-    Tally all;
+    Count all;
     for (int t = 0; t < threads; ++t) {
         pool[t].join();
-        all.add(tallies[t]);
+        all.add(counts[t]);
     }
     return all;
+}
+
+Tally simulate(const StrategyTable& table, long games) {
+    return onEveryProcessor<Tally>(games, 0x51ced, [&](std::mt19937_64& rng, Tally& tally) {
+        tally.add(playCard(table, rng));
+    });
 }
 
 // The chance that a card with one free row gains more than `needed` points when its last turn
@@ -156,41 +166,30 @@ double winChance(const StrategyTable& table, const CardPosition& p, int needed) 
 struct WinTally {
     long games = 0, open = 0;
     double wins = 0, bestChance = 0, gainSquares = 0;
+    void add(const WinTally& t) {
+        games += t.games;
+        open += t.open;
+        wins += t.wins;
+        bestChance += t.bestChance;
+        gainSquares += t.gainSquares;
+    }
 };
 
 WinTally playToWin(const StrategyTable& table, long games) {
-    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<WinTally> tallies(threads);
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&, t] {
-            std::mt19937_64 rng(0xbeef + t);
-            WinTally& tally = tallies[t];
-            for (long g = t; g < games; g += threads) {
-                const int first = playCard(table, rng).score;
-                double chance = -1;
-                const TurnWatch lastTurn = [&](const CardPosition& p, int score) {
-                    if (chance < 0 && std::popcount(p.written) == categoryCount - 1)
-                        chance = winChance(table, p, first - score);
-                };
-                const bool won = playCard(table, rng, nullptr, lastTurn).score > first;
-                ++tally.games;
-                tally.wins += won;
-                tally.bestChance += chance;
-                tally.gainSquares += (chance - won) * (chance - won);
-                tally.open += chance > 0 && chance < 1;
-            }
-        });
-    WinTally all;
-    for (int t = 0; t < threads; ++t) {
-        pool[t].join();
-        all.games += tallies[t].games;
-        all.open += tallies[t].open;
-        all.wins += tallies[t].wins;
-        all.bestChance += tallies[t].bestChance;
-        all.gainSquares += tallies[t].gainSquares;
-    }
-    return all;
+    return onEveryProcessor<WinTally>(games, 0xbeef, [&](std::mt19937_64& rng, WinTally& tally) {
+        const int first = playCard(table, rng).score;
+        double chance = -1;
+        const TurnWatch lastTurn = [&](const CardPosition& p, int score) {
+            if (chance < 0 && std::popcount(p.written) == categoryCount - 1)
+                chance = winChance(table, p, first - score);
+        };
+        const bool won = playCard(table, rng, nullptr, lastTurn).score > first;
+        ++tally.games;
+        tally.wins += won;
+        tally.bestChance += chance;
+        tally.gainSquares += (chance - won) * (chance - won);
+        tally.open += chance > 0 && chance < 1;
+    });
 }
 
 StrategyTable timedSolve(const char* name, const StrategyRules& rules, int threads) {

@@ -19,8 +19,11 @@ unsigned onlyFree(int row) {
     return allWritten & ~(1u << categoryOfRow(row));
 }
 
+// Shared with the seat tests through the build directory's cache; the textbook test below
+// always solves afresh.
 const StrategyTable& gameTable() {
-    static const StrategyTable table = solveStrategy(gameRules);
+    static const StrategyTable table =
+        cachedStrategy(QUINTROLL_BUILD_DIR "/strategy-test.cache", gameRules);
     return table;
 }
 

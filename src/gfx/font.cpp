@@ -63,13 +63,13 @@ int lowByteOfTruncated(float value) {
     return int(value) & 0xFF;
 }
 
-// Skins choose the numbers in FontColor.txt knowing that each is stored as
+// Kept: Skins choose the numbers in FontColor.txt knowing that each is stored as
 // (255 * c) mod 256, so 255 255 255 draws near black and 1 1 1 white.
 Uint8 fontChannel(float component) {
     return Uint8((lowByteOfTruncated(component) * 255) & 0xFF);
 }
 
-// Each byte past the end of a short font.raw reads as 255, fully opaque.
+// Kept: Each byte past the end of a short font.raw reads as 255, fully opaque.
 bool fillPixels(const std::string& path, BitmapFont& font, float red, float green, float blue,
                 float alphaScale) {
     std::FILE* file = openFontFile(path, FileKind::FontImage, "the font image");
@@ -111,7 +111,7 @@ SDL_Surface* makeTexture(const std::string& rawPath, BitmapFont& font) {
     return texture;
 }
 
-// Entries past the end of a short font.dat are 255.
+// Kept: Entries past the end of a short font.dat are 255.
 void fillWidths(const std::string& path, BitmapFont& font) {
     GameFile opened = openGameFile(path, FileKind::FontWidths);
     std::FILE* file = opened.file;
@@ -147,7 +147,7 @@ int clampToInt(long long value) {
     return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-// The cut is two pixels wider than the advance, so neighbouring glyphs overlap
+// Kept: The cut is two pixels wider than the advance, so neighbouring glyphs overlap
 // by two pixels; skins draw their glyphs with that overlap in mind.
 void drawGlyph(SDL_Surface* destination, const BitmapFont& font, int x, int y, char character) {
     const int code = static_cast<unsigned char>(character);

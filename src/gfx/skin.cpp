@@ -16,7 +16,7 @@ SkinLayout layout;
 
 namespace {
 
-// One formatted scan of a layout file, filling up to two numbers. Numbers are
+// Kept: One formatted scan of a layout file, filling up to two numbers. Numbers are
 // scanned as long long so that no written number is too big for the scan, and
 // then wrapped to 32 bits: skins write negative positions to draw a picture
 // partly off screen, and those must land as 2^32 minus their magnitude.
@@ -56,9 +56,9 @@ void appendRect(Patterns& patterns, const char* sectionHeader, SkinRect& rect) {
     patterns.insert(patterns.end(), {header(sectionHeader), position(rect), size(rect)});
 }
 
-// Sections are not looked up by name: the order below is the format, and
+// Kept: Sections are not looked up by name: the order below is the format, and
 // every shipped skin is written in exactly this order, one header or key a line.
-// The blank inside a header matches any run of whitespace, even none, so
+// Kept: The blank inside a header matches any run of whitespace, even none, so
 // "[ROLLBUTTON]" is read as "[ROLL BUTTON]".
 Patterns titlePatterns(SkinLayout& l) {
     Patterns p = {header("[CURSOR]\n"), key("I:%lld\n", l.cursor.I),
@@ -98,7 +98,7 @@ Patterns indicatorPatterns(SkinLayout& l) {
 
 Patterns dialogPatterns(SkinLayout& l) {
     Patterns p = {header("[DIALOG]\n")};
-    // The two "[PLAYER]" sections are told apart only by their place in the file.
+    // Kept: The two "[PLAYER]" sections are told apart only by their place in the file.
     appendSprite(p, "[WON]\n", l.wonBanner);
     appendSprite(p, "[PLAYER]\n", l.wonPlayer);
     appendSprite(p, "[HIGH SCORE]\n", l.highScoreBanner);
@@ -143,7 +143,7 @@ struct PatternOutcome {
     long valueOffsets[2] = {-1, -1};  // where the key of each stored number begins
 };
 
-// Applies one pattern where the last one stopped, a piece at a time, which
+// Kept: Applies one pattern where the last one stopped, a piece at a time, which
 // scans exactly as the whole pattern in one formatted scan would. A character
 // that does not match stays unread for the next pattern, and the numbers read
 // before it are kept: skins with a mistake in one section still show
@@ -321,7 +321,7 @@ void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& 
         {place, outcome.stopOffset, expected, lineFrom(scan.text, from), outcome.atEnd});
 }
 
-// The first header is matched at the file's first byte with nothing skipped
+// Kept: The first header is matched at the file's first byte with nothing skipped
 // before it, so a byte-order mark or a blank line in front of it leaves the
 // whole file unread; shipped skins begin with the header itself.
 // Every pattern is tried even after one fails; only the first failure is

@@ -150,7 +150,7 @@ SkinTxt readSkinTxt();
 void loadSkinDirectory(const std::string& directory, Skin& target, SkinLayout& targetLayout,
                        SkinLoadRecord* record);
 
-// Hot spots include all four edges and compare as unsigned 32-bit numbers, so
+// Kept: Hot spots include all four edges and compare as unsigned 32-bit numbers, so
 // a negative X or Y (stored wrapped) makes a hot spot no pointer can reach.
 template <class Rect>
 bool hotSpotContains(const Rect& r, uint32_t x, uint32_t y) {

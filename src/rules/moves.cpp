@@ -72,6 +72,8 @@ MoveOutcome apply(GameRecords game, const Move& move) {
     TurnState& turn = game.turn;
     switch (move.kind) {
         case MoveKind::PressRoll:
+            // Kept: only a roll puts the button up again, so a press released elsewhere
+            // leaves it drawn pressed.
             turn.rollButtonFrame = 1;
             break;
         case MoveKind::Roll:

@@ -17,7 +17,7 @@ int countOf(const Dice& dice, int storedFace) {
     return count;
 }
 
-// Every later copy of a face becomes the marker, so a small straight with a repeated face
+// Kept: Every later copy of a face becomes the marker, so a small straight with a repeated face
 // still shows four consecutive values at the front once sorted.
 void markRepeats(Values& values) {
     for (int p = 0; p < diceCount; ++p) {
@@ -55,7 +55,7 @@ bool isLargeStraight(const Values& sorted) {
     return runsFrom(sorted, 0, diceCount, 0) || runsFrom(sorted, 0, diceCount, 1);
 }
 
-// Five of a kind counts as a pair below a triple of the same face; players rely on it
+// Kept: Five of a kind counts as a pair below a triple of the same face; players rely on it
 // as a full house.
 bool isFullHouse(const Values& sorted) {
     const bool pairBelowTriple =
@@ -73,7 +73,7 @@ void swapInts(int& a, int& b) {
     b = t;
 }
 
-// The whole roll counts, not only the matching dice.
+// Kept: The whole roll counts, not only the matching dice.
 int scoreOfAKind(const Dice& dice, int moreThan) {
     for (int face = 0; face < faceCount; ++face) {
         if (countOf(dice, face) > moreThan) return scoreChance(dice);
@@ -149,7 +149,7 @@ bool isClaimableRow(int row) {
     return (row >= Ones && row <= Sixes) || (row >= ThreeOfAKind && row <= Chance);
 }
 
-// Rebuilt from the rows every frame, so the bonus is only ever settled by the six upper rows.
+// Kept: Rebuilt from the rows every frame, so the bonus is only ever settled by the six upper rows.
 void updateCardTotals(PlayerCard& card) {
     int upperFilled = 0;
     int upperSum = 0;

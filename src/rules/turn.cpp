@@ -14,7 +14,7 @@ std::time_t systemClock() {
     return std::time(nullptr);
 }
 
-// Each pass reseeds from the last draw times the clock. The product is taken in unsigned
+// Kept: Each pass reseeds from the last draw times the clock. The product is taken in unsigned
 // 32 bits: it wraps where the signed product would overflow.
 int rollOneDie(std::time_t (*clock)()) {
     int value = 0;
@@ -115,6 +115,8 @@ int scoreIfClaimed(const PlayerCard& card, const int (&dice)[diceCount], int row
     return categoryScore(row, dice);
 }
 
+// Kept: the bonus needs the Five of a kind row written with a value above 0; a row
+// written as 0 never earns one.
 bool bonusAvailable(const PlayerCard& card, const int (&dice)[diceCount]) {
     return card.rollsLeft <= 2 && card.rowValue[FiveOfAKind] > 0 && isFiveOfAKind(dice);
 }
@@ -140,7 +142,7 @@ bool allCardsComplete(const TurnState& state, const PlayerCard (&playerCards)[ma
     return true;
 }
 
-// Bubble passes that swap only strictly lower totals upwards, so of players
+// Kept: Bubble passes that swap only strictly lower totals upwards, so of players
 // with the same total the earlier seat ranks higher.
 void rankSeats(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers],
                int (&seats)[maxPlayers]) {

@@ -103,7 +103,7 @@ bool qualifies(int total, const Places& places) {
     return false;
 }
 
-// Equal scores are never exchanged, so a new entry ends below every older one of its score.
+// Kept: Equal scores are never exchanged, so a new entry ends below every older one of its score.
 void insertEntry(Places& places, const HighScoreEntry& entry) {
     places[highScorePlaces - 1] = entry;
     for (int pass = 0; pass < highScorePlaces - 1; ++pass) {

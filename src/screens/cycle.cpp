@@ -45,6 +45,8 @@ void loadSheets(Pass& pass) {
 }
 
 void loadMusic() {
+    // Kept: the music path in skin.txt is taken from the working directory, not from the
+    // skin directory, as existing skin.txt files name it.
     music = loadMusicFile(skin.musicFile);
 }
 

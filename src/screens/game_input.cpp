@@ -37,7 +37,7 @@ void interpretCard(Pointer at, MoveList& moves) {
             moves.add({.kind = MoveKind::WriteRow, .row = row});
 }
 
-// Which mouse button is never examined: every button acts alike.
+// Kept: Which mouse button is never examined: every button acts alike.
 void interpretButtons(const SDL_Event& event, MoveList& moves) {
     const bool release = event.type == SDL_MOUSEBUTTONUP;
     const Pointer at{event.button.x, event.button.y};
@@ -57,7 +57,7 @@ bool shiftHeld(const Uint8* keyState) {
     return keyState && (keyState[SDLK_LSHIFT] || keyState[SDLK_RSHIFT]);
 }
 
-// Keys from 33 to 122 type themselves; shift makes letters capitals.
+// Kept: Keys from 33 to 122 type themselves; shift makes letters capitals.
 void interpretKey(const SDL_keysym& key, const Uint8* keyState, MoveList& moves) {
     const int sym = key.sym;
     if (sym >= 33 && sym <= 122)
@@ -79,7 +79,7 @@ Move rollOnSystemClock(const TurnState& turn) {
 
 void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList& moves) {
     if (event.type == SDL_QUIT) moves.add({.kind = MoveKind::Close});
-    // Leaving a finished game takes a release anywhere; the rules refuse it
+    // Kept: Leaving a finished game takes a release anywhere; the rules refuse it
     // while the game goes on or a high-score name is due.
     if (event.type == SDL_MOUSEBUTTONUP) moves.add({.kind = MoveKind::LeaveGame});
     if (event.type == SDL_KEYDOWN) interpretKey(event.key.keysym, keyState, moves);

@@ -119,7 +119,7 @@ void drawMessage(const Pass& pass, SDL_Surface* target) {
              pass.message.c_str());
 }
 
-// Slot s is placed by die record s but shows the picture of record f, its face.
+// Kept: Slot s is placed by die record s but shows the picture of record f, its face.
 void drawDice(SDL_Surface* target, SDL_Surface* sheet) {
     const HoldLayout& marker = layout.holdMarker;
     for (int slot = 0; slot < diceCount; ++slot) {
@@ -128,7 +128,7 @@ void drawDice(SDL_Surface* target, SDL_Surface* sheet) {
         blitPart(target, int(place.X), int(place.Y), sheet, int(face.X2), int(face.Y2), int(face.W),
                  int(face.H));
         if (!turn.held[slot]) continue;
-        // Skins give the marker's size crosswise: H is its width, W its height.
+        // Kept: Skins give the marker's size crosswise: H is its width, W its height.
         blitPart(target, int(place.X - marker.O), int(place.Y - marker.O), sheet, int(marker.X2),
                  int(marker.Y2), int(marker.H), int(marker.W));
     }

@@ -93,7 +93,7 @@ void drawMenu(Pass& pass, SDL_Surface* target) {
     blitPart(target, int(cursor.X), int(cursor.Y + pass.menuCursor * cursor.I), sheet,
              int(cursor.X2), int(cursor.Y2), int(cursor.W), int(cursor.H));
     const SkinSprite& count = layout.playersNumber;
-    // The count pictures lie X2 apart: the picture of n players starts at n * X2.
+    // Kept: The count pictures lie X2 apart: the picture of n players starts at n * X2.
     blitPart(target, int(count.X), int(count.Y), sheet, int(turn.playerCount * count.X2),
              int(count.Y2), int(count.W), int(count.H));
     drawSeats(target, sheet);
@@ -151,7 +151,7 @@ void addArea(SDL_Surface* target, std::vector<SDL_Rect>& areas, uint32_t x, uint
     areas.push_back({Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)});
 }
 
-// After the first frame only the cursor places, the player count and the
+// Kept: After the first frame only the cursor places, the player count and the
 // list can change, so only they are handed to the display.
 void refreshTitle(Pass& pass, SDL_Surface* target) {
     if (pass.fullRefresh || pass.screen->doubleBuffered) {
@@ -212,6 +212,8 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
         moves.add({.kind = MoveKind::PointAt, .item = 0});
         if (event.type == SDL_MOUSEBUTTONUP) moves.add({.kind = MoveKind::Start});
     }
+    // Kept: PLAYERS counts up with the left button and down with the right, QUIT
+    // answers to the left one only, START to any.
     if (hotSpotContains(layout.playersLink, x, y)) {
         moves.add({.kind = MoveKind::PointAt, .item = 1});
         if (isRelease(event, SDL_BUTTON_LEFT))

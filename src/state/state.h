@@ -70,6 +70,6 @@ extern TurnState turn;
 // The sound switch, 1 on and 0 off; the music follows it at the next frame.
 extern int soundEnabled;
 
-// Starts a new game; keeps the player count, the computer seats, the running
+// Kept: Starts a new game; keeps the player count, the computer seats, the running
 // flag and the typed name, which the title and the next name entry reuse.
 void resetGame();

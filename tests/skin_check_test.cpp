@@ -203,6 +203,19 @@ const std::vector<BrokenSkin> brokenSkins = {
      [] { writeFile("skin/music.ogg", std::string("OggS\0\2", 6) + std::string(32, 'j')); },
      {"skin/music.ogg: error: cannot load the music (Not an Ogg Vorbis audio stream); playing "
       "silently"}},
+    {"an extension picture beyond its sheet",
+     [] {
+         replaceText("Extras.txt", "HoldHint: 390 242 238 30 800 208",
+                     "HoldHint: 390 242 238 30 1200 208");
+     },
+     {"skin/Extras.txt: error: HoldHint pictures (1200, 208) 238 by 30 reach beyond GUI.bmp (1280 "
+      "by "
+      "580), expected them inside the sheet"}},
+    {"an extension hot spot over a layout one",
+     [] { replaceText("Extras.txt", "HintButton: 446 414", "HintButton: 420 414"); },
+     {"skin/GUI.txt:83:1: error: [SOUND] hot spot overlaps the HintButton hot spot "
+      "(skin/Extras.txt), expected them apart: a click on both does both, and a hot spot reaches "
+      "to X + W and Y + H"}},
     {"a key the extension does not know",
      [] { writeFile("skin/Extras.txt", "Colour: 1 2 3\n"); },
      {"skin/Extras.txt:1:1: error: Colour: unknown key; the line is ignored"}},

@@ -51,7 +51,7 @@ std::string describe(const Box& b) {
 // A hot spot as the game tests it: unsigned, all four edges included.
 struct HotSpot {
     std::string name;
-    const uint32_t* anchor;  // the field whose place the findings name
+    const uint32_t* anchor;  // the field whose place the findings name; null for Extras.txt's
     uint32_t x, y, w, h;
 };
 
@@ -114,8 +114,10 @@ class Checker {
     bool displayFailed = false;
 
     const SkinLayout& l() const { return layout; }
+    // The place of a layout value; Extras.txt as a whole for the extension's.
     SkinPlace placeOf(const uint32_t* field) const {
-        const SkinValueRecord* value = field ? record.find(*field) : nullptr;
+        if (!field) return {extras.path, 0, 0};
+        const SkinValueRecord* value = record.find(*field);
         return value ? value->place : SkinPlace{};
     }
     void error(const SkinPlace& place, const std::string& message) {
@@ -131,6 +133,7 @@ class Checker {
     void checkExtras();
     void checkSheetFiles();
     void checkCuts();
+    void checkExtrasPictures();
     void checkHotSpots();
     void checkHold();
     void checkTextPlaces();
@@ -314,6 +317,52 @@ std::vector<Cut> Checker::cutsOf(int sheet) const {
     return cuts;
 }
 
+// The extension's pictures in their sheets (0 GUI.bmp, 1 StartUp.bmp, 3 Dialogs.bmp).
+void Checker::checkExtrasPictures() {
+    struct Picture {
+        const char* key;
+        bool on;
+        int sheet;
+        Box source;
+    };
+    const Extras& e = extras;
+    const SkinSprite& roll = l().rollButton;
+    std::vector<Picture> pictures = {
+        {"RollDisabled",
+         e.rollDisabled.on,
+         0,
+         {e.rollDisabled.X2, e.rollDisabled.Y2, drawn(roll.W), drawn(roll.H)}},
+        {"NameCaret",
+         e.nameCaret.on,
+         3,
+         {e.nameCaret.X2, e.nameCaret.Y2, e.nameCaret.W, e.nameCaret.H}},
+    };
+    auto sprite = [&](const char* key, const ExtrasSprite& s, int sheet, int states = 1) {
+        pictures.push_back({key, s.on, sheet, {s.X2, s.Y2, 1LL * states * s.W, s.H}});
+    };
+    sprite("HoldHint", e.holdHint, 0);
+    sprite("ScorePrompt", e.scorePrompt, 0);
+    sprite("ColumnTint", e.columnTint, 0);
+    sprite("LastWritten", e.lastWritten, 0);
+    sprite("HintButton", e.hintButton, 0, 2);
+    sprite("HintDie", e.hintDie, 0);
+    sprite("HintRow", e.hintRow, 0);
+    sprite("HintScore", e.hintScore, 0);
+    sprite("YourTotal", e.yourTotal, 3);
+    const ExtrasSeats& seats = e.seats;
+    pictures.push_back(
+        {"Seats", seats.on, 1, {seats.X2, seats.Y2, 2LL * seats.W, 1LL * maxPlayers * seats.H}});
+    const char* names[4] = {"GUI.bmp", "StartUp.bmp", "Indicator.bmp", "Dialogs.bmp"};
+    for (const Picture& picture : pictures) {
+        const SDL_Surface* sheet = sheets[picture.sheet];
+        if (!picture.on || !sheet || picture.source.inside(sheet->w, sheet->h)) continue;
+        error({extras.path, 0, 0},
+              std::string(picture.key) + " pictures " + describe(picture.source) +
+                  " reach beyond " + names[picture.sheet] + " (" + std::to_string(sheet->w) +
+                  " by " + std::to_string(sheet->h) + "), expected them inside the sheet");
+    }
+}
+
 std::string sectionOf(const std::string& name) {
     return name.substr(0, name.find(']') + 1);
 }
@@ -366,11 +415,26 @@ void addHotSpot(std::vector<HotSpot>& spots, const SkinLoadRecord& record, const
     spots.push_back({name, &r.X, r.X, r.Y, r.W, r.H});
 }
 
+// The extension's hot spots are their pictures' own pixels, X to X + W - 1:
+// as layout hot spots they reach to X + W - 1.
+HotSpot extrasHotSpot(const std::string& name, int x, int y, int w, int h) {
+    return {name,
+            nullptr,
+            uint32_t(x),
+            uint32_t(y),
+            uint32_t(std::max(w, 1) - 1),
+            uint32_t(std::max(h, 1) - 1)};
+}
+
 std::vector<HotSpot> Checker::titleHotSpots() const {
     std::vector<HotSpot> spots;
     addHotSpot(spots, record, "[START]", l().startLink);
     addHotSpot(spots, record, "[PLAYERS]", l().playersLink);
     addHotSpot(spots, record, "[QUIT]", l().quitLink);
+    const ExtrasSeats& seats = extras.seats;
+    for (int seat = 0; seats.on && seat < maxPlayers; ++seat)
+        spots.push_back(extrasHotSpot("Seats plate " + std::to_string(seat + 1),
+                                      seats.X + seat * seats.I, seats.Y, seats.W, seats.H));
     return spots;
 }
 
@@ -381,6 +445,8 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
     addHotSpot(spots, record, "[SOUND]", l().soundButton);
     for (int slot = 0; slot < diceCount; ++slot)
         addHotSpot(spots, record, "[" + std::to_string(slot + 1) + "] hold", l().dieSprites[slot]);
+    const ExtrasSprite& hint = extras.hintButton;
+    if (hint.on) spots.push_back(extrasHotSpot("HintButton", hint.X, hint.Y, hint.W, hint.H));
     return spots;
 }
 
@@ -774,6 +840,7 @@ std::vector<SkinFinding> Checker::run() {
     checkSheetFiles();
     checkZeroes();
     checkCuts();
+    checkExtrasPictures();
     checkHotSpots();
     checkHold();
     const std::vector<std::string> problems = capturingStderr([&] {

@@ -15,6 +15,11 @@ namespace {
 std::time_t fixedClock() {
     return std::time_t{1700000000};
 }
+// Its product with a draw overflows a signed 32-bit number, which the
+// sanitizer build would report if the product were ever taken signed.
+std::time_t wideClock() {
+    return std::time_t{0xFFFFFFF0};
+}
 
 Move rollOf(std::initializer_list<int> faces) {
     Move move{.kind = MoveKind::Roll};
@@ -46,12 +51,18 @@ class MovesTest : public ::testing::Test {
 // Golden faces for a fixed seed and clock: a change to the number of passes,
 // to the reseed or to the order of the draws changes them.
 TEST_F(MovesTest, TheRollProcedureGivesKnownFacesForAFixedSeedAndClock) {
-    std::srand(2024);
-    const Move free = rollMove(state, fixedClock);
-    EXPECT_EQ(free.kind, MoveKind::Roll);
-    const int freeFaces[diceCount] = {4, 3, 3, 2, 3};
-    for (int die = 0; die < diceCount; ++die)
-        EXPECT_EQ(free.faces[die], freeFaces[die]) << "die " << die;
+    struct Case {
+        std::time_t (*clock)();
+        int faces[diceCount];
+    };
+    const Case cases[] = {{fixedClock, {4, 3, 3, 2, 3}}, {wideClock, {2, 0, 5, 4, 4}}};
+    for (const Case& c : cases) {
+        std::srand(2024);
+        const Move roll = rollMove(state, c.clock);
+        EXPECT_EQ(roll.kind, MoveKind::Roll);
+        for (int die = 0; die < diceCount; ++die)
+            EXPECT_EQ(roll.faces[die], c.faces[die]) << "die " << die << ", clock " << c.clock();
+    }
 }
 
 TEST_F(MovesTest, ARecordedRollAppliesItsFacesAndDrawsNoRandomNumbers) {

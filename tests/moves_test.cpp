@@ -120,6 +120,7 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
         {{.kind = MoveKind::Return}, false, false, false, false, false},
         {{.kind = MoveKind::Start}, false, false, false, false, false},
         {{.kind = MoveKind::ChangePlayers, .step = 1}, false, false, false, false, false},
+        {{.kind = MoveKind::ToggleSeat, .item = 0}, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};
@@ -213,6 +214,24 @@ TEST(TitleMoves, PointPlayersStartAndClose) {
     EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::Close}), MoveOutcome::EndProgram);
     EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::Quit}), MoveOutcome::Rejected);
     EXPECT_EQ(applyTitleMove(title, rollOf({1, 1, 1, 1, 1})), MoveOutcome::Rejected);
+}
+
+// Only a skin that offers computer seats hands the title its seats; only seats in the game change.
+TEST(TitleMoves, ASeatInTheGamePassesToTheComputerAndBack) {
+    int cursor = 0, players = 2;
+    bool seats[maxPlayers] = {};
+    EXPECT_EQ(applyTitleMove({cursor, players}, {.kind = MoveKind::ToggleSeat, .item = 0}),
+              MoveOutcome::Rejected);
+    const TitleRecords title{cursor, players, seats};
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::ToggleSeat, .item = 1}),
+              MoveOutcome::Applied);
+    EXPECT_TRUE(seats[1]);
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::ToggleSeat, .item = 2}),
+              MoveOutcome::Rejected);
+    EXPECT_EQ(applyTitleMove(title, {.kind = MoveKind::ToggleSeat, .item = -1}),
+              MoveOutcome::Rejected);
+    applyTitleMove(title, {.kind = MoveKind::ToggleSeat, .item = 1});
+    EXPECT_FALSE(seats[1]);
 }
 
 }  // namespace

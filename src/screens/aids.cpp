@@ -74,8 +74,9 @@ void showHint() {
 
 // One step of the computer's turn through the same moves a click makes; true once the turn
 // is over (or the move was refused, which would otherwise repeat for ever).
-bool computerStep(const StrategyTable& table) {
-    Move move = computerMove(table, turn, currentCard());
+// The turn's first roll needs no table, so it is played even while the table is being solved.
+bool computerStep(const StrategyTable* table) {
+    Move move = table ? computerMove(*table, turn, currentCard()) : Move{.kind = MoveKind::Roll};
     // The computer's roll takes its faces where a click's roll does.
     if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move)) move = rollSource(turn);
     const MoveOutcome outcome = playGameMove(move);
@@ -145,22 +146,23 @@ void startAids() {
 }
 
 void playComputerTurn() {
+    if (!computerToMove()) return;
     const StrategyTable* table = gameStrategy();
-    if (!computerToMove() || !table) return;
     const Uint32 now = SDL_GetTicks();
     if (aids.turnSeen != turnNumber()) {
         // Each computer turn begins with a pause, so the pass of the turn can be seen.
         aids.turnSeen = turnNumber();
         aids.nextStepAt = now + computerStepMilliseconds;
     }
-    if (aids.hurry) {
+    if (aids.hurry && table) {
         aids.hurry = false;
-        for (int step = 0; step < 64 && computerToMove() && !computerStep(*table); ++step) {
+        for (int step = 0; step < 64 && computerToMove() && !computerStep(table); ++step) {
         }
         return;
     }
-    if (Sint32(now - aids.nextStepAt) < 0) return;
-    computerStep(*table);
+    const bool canStep = table || currentCard().rollsLeft >= rollsPerTurn;
+    if (!canStep || Sint32(now - aids.nextStepAt) < 0) return;
+    computerStep(table);
     aids.nextStepAt = now + computerStepMilliseconds;
 }
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int moveKindCount = 15;
+constexpr int moveKindCount = 16;
 
 #define CHECK(condition)                                                                      \
     do {                                                                                      \
@@ -181,6 +181,9 @@ Move decodeMove(uint8_t op, Input& in) {
         case MoveKind::ChangePlayers:
             move.step = in.next() % 3 - 1;
             break;
+        case MoveKind::ToggleSeat:
+            move.item = in.next() % 6 - 1;
+            break;
         default:
             break;
     }
@@ -219,9 +222,11 @@ void leaveForTitle(Run& run) {
 }
 
 void playOnTitle(Run& run, const Move& move) {
-    const MoveOutcome outcome = applyTitleMove({run.menuCursor, turn.playerCount}, move);
+    const MoveOutcome outcome =
+        applyTitleMove({run.menuCursor, turn.playerCount, turn.computerSeat}, move);
     const bool titleMove = move.kind == MoveKind::PointAt || move.kind == MoveKind::ChangePlayers ||
-                           move.kind == MoveKind::Start || move.kind == MoveKind::Close;
+                           move.kind == MoveKind::Start || move.kind == MoveKind::Close ||
+                           move.kind == MoveKind::ToggleSeat;
     CHECK(titleMove || outcome == MoveOutcome::Rejected);
     CHECK(turn.playerCount >= 1 && turn.playerCount <= maxPlayers);
     CHECK(run.menuCursor >= 0 && run.menuCursor <= 2);

@@ -186,6 +186,9 @@ const std::vector<BrokenSkin> brokenSkins = {
       "4.50:1), expected at least 4.50:1",
       "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
       "1.35:1 against the score card's cells on GUI.bmp at (189, 443) (68 of 68 places below "
+      "4.50:1), expected at least 4.50:1",
+      "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "1.74:1 against the name box of the high-score dialog at (408, 364) (1 of 1 places below "
       "4.50:1), expected at least 4.50:1"}},
     {"magenta left in a background",
      [] {

@@ -559,7 +559,7 @@ void Checker::checkHold() {
 // Every text the game draws: the ten high-score lines, the card's cells of
 // four players and the typed name.
 struct TextPlaces {
-    std::vector<std::pair<long long, long long>> list, card, name;
+    std::vector<std::pair<long long, long long>> list, card, name, standings, message;
 };
 
 // The card's numbers stand where the game draws them, which the extension
@@ -576,6 +576,10 @@ TextPlaces textPlaces(const SkinLayout& l, const BitmapFont* font) {
                 places.card.emplace_back(place.x, place.y);
             }
     places.name.emplace_back(drawn(l.textBox.X), drawn(l.textBox.Y));
+    for (int line = 0; line < maxPlayers; ++line)
+        places.standings.emplace_back(extras.standings.X,
+                                      extras.standings.Y + line * extras.standings.H);
+    places.message.emplace_back(extras.messageLine.X, extras.messageLine.Y);
     return places;
 }
 
@@ -584,6 +588,8 @@ TextPlaces textPlaces(const SkinLayout& l, const BitmapFont* font) {
 constexpr const char* listSample = "Name: 888";
 constexpr const char* cardSample = "888";
 constexpr const char* nameSample = "Name";
+constexpr const char* standingsSample = "1. Player 1";
+constexpr const char* messageSample = "Message";
 
 // How far down the glyphs of text reach in their cells: a text is cut by the
 // window's edge only where it has ink.
@@ -620,6 +626,8 @@ void Checker::checkTextPlaces() {
         {places.card, "[SCORE] cell text", cardSample, &grid.X,
          readAll({&grid.X, &grid.Y, &grid.W, &grid.H})},
         {places.name, "[TEXT BOX] name", nameSample, &box.X, readAll({&box.X, &box.Y})},
+        {places.standings, "Standings line", standingsSample, nullptr, extras.standings.on},
+        {places.message, "MessageLine", messageSample, nullptr, extras.messageLine.on},
     };
     for (const Kind& kind : kinds) {
         if (!kind.known) continue;
@@ -816,6 +824,14 @@ void Checker::checkDrawnScreens() {
         drawGame(pass, fill);
     });
     const Picture game = pictureOf(pass.screen->getSurface());
+    // The high-score dialog, as the previews draw it, under the typed name;
+    // the caret stands after the name, never under it.
+    Picture nameBox;
+    const bool caret = extras.nameCaret.on;
+    extras.nameCaret.on = false;
+    for (const PreviewState& state : previewStates())
+        if (state.name == "high-score") nameBox = drawPreview(pass, state);
+    extras.nameCaret.on = caret;
     pass.font = font;
     pass.previewFont = previewFont;
     if (!font) return;
@@ -827,6 +843,9 @@ void Checker::checkDrawnScreens() {
         checkContrast(title, "the high-score list on StartUp.bmp", colour, places.list, listSample);
     if (readAll({&grid.X, &grid.Y, &grid.W, &grid.H}))
         checkContrast(game, "the score card's cells on GUI.bmp", colour, places.card, cardSample);
+    if (readAll({&l().textBox.X, &l().textBox.Y}))
+        checkContrast(nameBox, "the name box of the high-score dialog", colour, places.name,
+                      nameSample);
 }
 
 std::vector<SkinFinding> Checker::run() {

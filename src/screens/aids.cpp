@@ -124,7 +124,8 @@ bool computerToMove() {
     return extras.seats.on && !turn.gameOver && turn.computerSeat[turn.currentPlayer];
 }
 
-// During the computer's turn a person can still switch the sound, quit and close the window.
+// Kept: During the computer's turn a person can still switch the sound, quit and close the
+// window; any other click only hurries the computer.
 bool openDuringComputerTurn(const Move& move) {
     return move.kind == MoveKind::ToggleSound || move.kind == MoveKind::Quit ||
            move.kind == MoveKind::Close || move.kind == MoveKind::LeaveGame;

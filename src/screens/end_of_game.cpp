@@ -123,7 +123,7 @@ void updateEndOfGame() {
         turn.gameOver = true;
         turn.leadingPlayer = rankWinner(turn, cards);
     }
-    // The table is for people: a computer that wins is shown as the winner and no more.
+    // Kept: The table is for people: a computer that wins is shown as the winner and no more.
     if (turn.gameOver && turn.highScoreQualified == 0 && !turn.computerSeat[turn.leadingPlayer] &&
         qualifiesForHighScores(winnerTotal())) {
         turn.highScoreQualified = 1;

@@ -113,6 +113,25 @@ void checkLoaded(const Skin& loaded) {
     if (std::strcmp(loaded.fontColorPath + length, "/FontColor.txt") != 0) std::abort();
 }
 
+// The skin checker's load, which keeps a record of every value and stop,
+// must read exactly the values the game reads, and its record must hold.
+void checkRecordedLoad(const Skin& loaded, const SkinLayout& loadedLayout) {
+    Skin checked{};
+    SkinLayout checkedLayout{};
+    SkinLoadRecord record;
+    loadSkinDirectory(loaded.directory, checked, checkedLayout, &record);
+    if (std::memcmp(&checkedLayout, &loadedLayout, sizeof checkedLayout) != 0) std::abort();
+    if (checked.fontRed != loaded.fontRed || checked.fontGreen != loaded.fontGreen ||
+        checked.fontBlue != loaded.fontBlue)
+        std::abort();
+    for (const SkinValueRecord& value : record.values) {
+        if (value.read && (value.place.line < 1 || value.place.column < 1)) std::abort();
+        if (!value.read && (value.stop < 0 || size_t(value.stop) >= record.stops.size()))
+            std::abort();
+        if (!record.find(*value.field)) std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -129,5 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     checkLoaded(loaded);
+    checkRecordedLoad(loaded, loadedLayout);
     return 0;
 }

@@ -40,6 +40,8 @@ enum class MoveKind : int {
     Start,          // START: the game screen begins
     ToggleSeat,     // seat item switches between a person and the computer
 };
+// How many kinds there are: the last one plus one. A new kind goes last.
+inline constexpr int moveKindCount = int(MoveKind::ToggleSeat) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;

@@ -3,9 +3,9 @@
 //
 // The input is decoded as: one byte of set-up (the player count, and whether the high-score
 // table is full, so no winner qualifies), then operations until the input ends. An operation
-// byte below 0x80 is a move of kind byte % 15 with its arguments in the bytes after it; one from
-// 0x80 up is an SDL event (press, release, motion, key, close) with its pointer or key after it.
-// A roll that an event asks for takes its faces from the next five bytes.
+// byte below 0x80 is a move of kind byte % moveKindCount with its arguments in the bytes after it;
+// one from 0x80 up is an SDL event (press, release, motion, key, close) with its pointer or key
+// after it. A roll that an event asks for takes its faces from the next five bytes.
 //
 // Invariants: the current player is a seat in play; rolls left stay 0 to 3, and 3 for everyone
 // but the current player; dice show faces 0 to 5 and held dice keep theirs through a roll; a
@@ -28,8 +28,6 @@
 #include "state/state.h"
 
 namespace {
-
-constexpr int moveKindCount = 16;
 
 #define CHECK(condition)                                                                      \
     do {                                                                                      \

@@ -192,12 +192,15 @@ WinTally playToWin(const StrategyTable& table, long games) {
     });
 }
 
-StrategyTable timedSolve(const char* name, const StrategyRules& rules, int threads) {
+StrategyTable timedSolve(const char* name, const StrategyRules& rules, int threads,
+                         double* seconds = nullptr) {
     const Clock::time_point start = Clock::now();
     StrategyTable table = solveStrategy(rules, threads);
+    const double took = secondsSince(start);
     std::printf("strategy: %s rules: optimal expected score %.4f, solved in %.3f s on %d threads\n",
-                name, table.valueOf({}), secondsSince(start),
+                name, table.valueOf({}), took,
                 threads ? threads : int(std::thread::hardware_concurrency()));
+    if (seconds) *seconds = took;
     return table;
 }
 
@@ -205,7 +208,8 @@ StrategyTable timedSolve(const char* name, const StrategyRules& rules, int threa
 
 int runStrategy(long games) {
     const long residentBefore = statusKilobytes("VmRSS:");
-    const StrategyTable game = timedSolve("game", gameRules, 0);
+    double solveSeconds = 0;
+    const StrategyTable game = timedSolve("game", gameRules, 0, &solveSeconds);
     const long peak = statusKilobytes("VmHWM:");
     std::printf(
         "strategy: table of %d positions, %zu kB; peak resident memory %ld kB, %ld kB above "
@@ -244,13 +248,18 @@ int runStrategy(long games) {
     const Clock::time_point read = Clock::now();
     StrategyTable loaded;
     const bool ok = loadStrategy(cache, gameRules, loaded);
-    std::printf("strategy: the table read back from its cache in %.1f ms (%s)\n",
-                secondsSince(read) * 1e3,
+    const double readSeconds = secondsSince(read);
+    std::printf("strategy: the table read back from its cache in %.1f ms (%s)\n", readSeconds * 1e3,
                 ok && std::memcmp(loaded.values.data(), game.values.data(),
                                   game.values.size() * sizeof(double)) == 0
                     ? "identical"
                     : "DIFFERENT");
     std::remove(cache.c_str());
+    std::printf(
+        "strategy: a game's first hint or computer decision waits for the table, begun at "
+        "start-up: at most %.2f s on the very first start (the solve), %.1f ms on every "
+        "later one (the cache) (target: 1 s)\n",
+        solveSeconds, readSeconds * 1e3);
 
     const long duels = games / 5;
     const WinTally w = playToWin(game, duels);

@@ -52,13 +52,19 @@ const char* rowName(int row) {
 
 bool readRow(const std::string& word, int& row) {
     for (const RowName& entry : rowNames)
-        if (word == entry.name) return row = entry.row, true;
+        if (word == entry.name) {
+            row = entry.row;
+            return true;
+        }
     return false;
 }
 
 bool readItem(const std::string& word, int& item) {
     for (int index = 0; index < 3; ++index)
-        if (word == pointItems[index]) return item = index, true;
+        if (word == pointItems[index]) {
+            item = index;
+            return true;
+        }
     return false;
 }
 
@@ -129,7 +135,16 @@ bool kindOfWord(const std::string& word, MoveKind& kind) {
                                       {MoveKind::ChangePlayers, "players"},
                                       {MoveKind::ToggleSeat, "seat"}};
     for (const PlainMove& entry : withArgument)
-        if (word == entry.word) return kind = entry.kind, true;
+        if (word == entry.word) {
+            kind = entry.kind;
+            return true;
+        }
+    return false;
+}
+
+// Says what is wrong with a line and gives false, for the parser's returns.
+bool refuse(std::string& what, const std::string& why) {
+    what = why;
     return false;
 }
 
@@ -157,19 +172,19 @@ bool parseLine(const std::string& text, ReplayFile& replay, std::string& what) {
     std::string first;
     if (!(in >> first) || first[0] == '#') return true;
     if (first == "table") {
-        if (!replay.moves.empty()) return what = "the table comes before the moves", false;
-        return parseTableLine(in, replay) || (what = "a table line is 'table NAME SCORE'", false);
+        if (!replay.moves.empty()) return refuse(what, "the table comes before the moves");
+        return parseTableLine(in, replay) || refuse(what, "a table line is 'table NAME SCORE'");
     }
     RecordedMove recorded;
     if (!readNumber(first, 1, 2000000000L, recorded.frame))
-        return what = "a line starts with a frame number, not '" + first + "'", false;
+        return refuse(what, "a line starts with a frame number, not '" + first + "'");
     if (!replay.moves.empty() && recorded.frame < replay.moves.back().frame)
-        return what = "frame " + first + " comes after a later one", false;
+        return refuse(what, "frame " + first + " comes after a later one");
     std::string rest;
     std::getline(in, rest);
     const std::size_t start = rest.find_first_not_of(" \t");
     rest = start == std::string::npos ? "" : rest.substr(start);
-    if (!parseMove(rest, recorded.move)) return what = "unknown move '" + rest + "'", false;
+    if (!parseMove(rest, recorded.move)) return refuse(what, "unknown move '" + rest + "'");
     replay.moves.push_back(recorded);
     return true;
 }

@@ -152,6 +152,34 @@ TEST_F(SeatTest, AComputerTurnGivesWayToSoundQuitAndClose) {
     EXPECT_THROW(gameFrame(pass), ReturnToTitle);
 }
 
+// With the hold hint and the score prompt too, so every prompt the person sees is on the skin.
+class ComputerPromptTest : public SeatTest {
+  protected:
+    void addToSkin() override { writeExtras(extrasText() + aidsText()); }
+};
+
+// The prompts ask the person for a click; on the computer's turn a click only hurries it.
+TEST_F(ComputerPromptTest, NoPromptInvitesAClickOnTheComputersTurn) {
+    turn.playerCount = 1;
+    clickSeat(0);
+    computerStepMilliseconds = 3600 * 1000;  // the computer waits while the test looks
+    startGame();
+    const Point prompt{rollPrompt.x + 1, rollPrompt.y + 1};
+    for (int rollsLeft : {rollsPerTurn, 2, 0}) {
+        cards[0].rollsLeft = rollsLeft;
+        gameFrame(pass);
+        const Uint32 drawn = pixel(prompt.x, prompt.y);
+        EXPECT_NE(drawn, promptColour) << rollsLeft;
+        EXPECT_NE(drawn, holdHintColour) << rollsLeft;
+        EXPECT_NE(drawn, scorePromptColour) << rollsLeft;
+    }
+    // Handed back to the person, the seat is asked again.
+    turn.computerSeat[0] = false;
+    cards[0].rollsLeft = rollsPerTurn;
+    gameFrame(pass);
+    EXPECT_EQ(pixel(prompt.x, prompt.y), promptColour);
+}
+
 TEST_F(SeatTest, TheHintMarksTheRowOrTheDiceAndShowsTheExpectedScore) {
     startWith(1, false);
     rollsShow(2, 3, 4, 5, 6);

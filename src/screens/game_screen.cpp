@@ -102,6 +102,9 @@ void drawRollButton(SDL_Surface* target, SDL_Surface* sheet) {
 
 // The roll prompt, and with the extension the hints for what can be done next.
 void drawPrompts(SDL_Surface* target, SDL_Surface* sheet) {
+    // The computer needs no invitation: a prompt on its turn would ask the person for a click
+    // that only hurries it.
+    if (computerToMove()) return;
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
     // A skin that greys out the roll button after the game stops asking for a roll too.
     const bool promptAfterGame = !extras.rollDisabled.on;

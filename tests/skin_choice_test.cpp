@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/userdata.h"
 #include "gfx/skin.h"
-#include "skintools/skintools.h"
 #include "support/support.h"
 
 namespace {

@@ -45,3 +45,9 @@ DataPlace enterDataDirectory();
 
 // The line shown after "skin.txt: not found" when the game runs from its build tree.
 const char* noSkinHint();
+
+// --skin NAME: reads the skin named NAME (skins/NAME of the working
+// directory, else the installed one) so that the game starts with it, and
+// with remember writes it into skin.txt for the next runs. False, with a line
+// on stderr, when there is no such skin.
+bool chooseSkin(const std::string& name, bool remember);

@@ -43,12 +43,6 @@ std::string musicOfSkin(const std::string& directory);
 // checker could not run.
 int runSkinCheck(const std::string& directory);
 
-// --skin NAME: reads the skin named NAME (skins/NAME of the working
-// directory, else the installed one) so that the game starts with it, and
-// with remember writes it into skin.txt for the next runs. False, with a line
-// on stderr, when there is no such skin.
-bool chooseSkin(const std::string& name, bool remember);
-
 // --preview-skin DIR OUTDIR [--hot-spots]: writes a PNG of every screen.
 // Returns the exit status as runSkinCheck does.
 int runSkinPreview(const std::string& directory, const std::string& outDirectory,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The folders under src/ are layers and include downwards only: the state
-# records at the bottom, the rules above them, the screens above everything
-# but main. A rule or a record that reaches up, or the rules or the records
-# that touch SDL, fail here with the offending line.
+# records at the bottom, the rules above them, then the screens, the skin
+# tools, and the command line and main on top. A file that reaches up, or the
+# rules or the records that touch SDL, fail here with the offending line.
 set -euo pipefail
 
 src=${QUINTROLL_SOURCE_DIR:?}/src
@@ -20,7 +20,7 @@ forbid() {
     fi
 }
 
-above_screens='screens/|app/|main\.'
+above_screens='screens/|skintools/|app/|main\.'
 forbid state "rules/|gfx/|scores/|strategy/|$above_screens" "holds plain records and includes no other layer"
 forbid state "SDL" "stays free of SDL"
 forbid rules "gfx/|scores/|$above_screens" "sits below the screens, the skin and the table"
@@ -28,6 +28,7 @@ forbid rules "SDL" "stays free of SDL so it runs without a display"
 for folder in gfx scores strategy replay files; do
     forbid "$folder" "$above_screens" "sits below the screens"
 done
-forbid screens "main\." "sits below main"
+forbid screens "skintools/|app/|main\." "sits below the skin tools and the command line"
+forbid skintools "app/|main\." "sits below the command line"
 
 exit $status

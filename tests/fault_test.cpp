@@ -219,6 +219,17 @@ const FaultCase faultCases[] = {
      .breakFiles = linkedTo("skin/font/font.raw", "/dev/zero"),
      .blamed = "font.raw"},
     {.name = "MusicIsAFifo", .breakFiles = fifo("skin/music.wav"), .blamed = "skin/music.wav"},
+    // Music that SDL_mixer cannot tell the type of (under four bytes) and
+    // music that it takes for a module: the stream is closed either way.
+    {.name = "MusicIsAShortText",
+     .breakFiles = holding("skin/music.wav", "la\n"),
+     .blamed = "skin/music.wav"},
+    {.name = "MusicIsEmpty",
+     .breakFiles = holding("skin/music.wav", ""),
+     .blamed = "skin/music.wav"},
+    {.name = "MusicIsALongText",
+     .breakFiles = holding("skin/music.wav", "These are the words of a song, not its sound.\n"),
+     .blamed = "skin/music.wav"},
     {.name = "MusicFollowedByAGigabyteOfJunk",
      .breakFiles = grownTo("skin/music.wav", gigabyte),
      .blamed = "skin/music.wav"},

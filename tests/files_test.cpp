@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "files/files.h"
 #include "gfx/stream.h"
 #include "support/support.h"
@@ -77,6 +81,46 @@ TEST(GameFiles, MessagesShowControlCharactersEscaped) {
 }
 
 // Runs work in a child, which may ask to stop without ending the tests; gives its exit status.
+// A music file's stream is closed exactly once, whether SDL_mixer keeps it
+// (an Ogg), closes it on failure (a text it takes for a module), leaves it
+// open (too short to tell the type of) or reads it whole and closes it while
+// loading (MIDI). The sanitizers see a leak or a use after the close.
+TEST(MusicFiles, TheStreamIsClosedOnceWhateverTheMixerDoesWithIt) {
+    ScratchDir scratch;
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
+    enum class Loads { No, Yes, EitherWay };
+    const struct {
+        const char* name;
+        std::string contents;
+        Loads loads;
+        bool mixerLeaks = false;  // its MIDI loader never frees its copy of the file
+    } cases[] = {
+        {"empty", "", Loads::No},
+        {"short text", "la\n", Loads::No},
+        {"long text", "These are the words of a song, not its sound.\n", Loads::No},
+        {"broken Ogg", std::string("OggS\0\2", 6) + std::string(32, 'j'), Loads::No},
+        // Whether a MIDI file plays depends on the synthesisers installed.
+        {"MIDI header", std::string("MThd\0\0\0\6junk", 12), Loads::EitherWay, true},
+        {"Ogg", readFile(sourceDir() + "/skins/classic/music.ogg"), Loads::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("music", c.contents);
+#ifdef __SANITIZE_ADDRESS__
+        if (c.mixerLeaks) __lsan_disable();
+#endif
+        Mix_Music* music = loadMusicFile("music");
+#ifdef __SANITIZE_ADDRESS__
+        if (c.mixerLeaks) __lsan_enable();
+#endif
+        if (c.loads != Loads::EitherWay) {
+            EXPECT_EQ(music != nullptr, c.loads == Loads::Yes);
+        }
+        if (music) Mix_FreeMusic(music);
+    }
+    Mix_CloseAudio();
+}
+
 int inChild(int (*work)()) {
     const pid_t pid = fork();
     if (pid == 0) _exit(work());

@@ -8,7 +8,8 @@ namespace {
 
 struct StreamState {
     std::FILE* file = nullptr;
-    bool loaded = false;  // the music is playing from it, on the mixer's thread
+    bool loaded = false;     // the music is playing from it, on the mixer's thread
+    bool* closed = nullptr;  // set when the stream is closed, while a loader may close it
 };
 
 StreamState& stateOf(SDL_RWops* stream) {
@@ -55,6 +56,7 @@ int SDLCALL streamWrite(SDL_RWops*, const void*, int, int) {
 int SDLCALL streamClose(SDL_RWops* stream) {
     if (!stream) return 0;
     std::fclose(fileOf(stream));
+    if (stateOf(stream).closed) *stateOf(stream).closed = true;
     delete &stateOf(stream);
     SDL_FreeRW(stream);
     return 0;
@@ -179,9 +181,18 @@ Mix_Music* loadMusicFile(const char* path) {
                      printable(path).c_str(), problem.c_str());
         return nullptr;
     }
-    // The music keeps the stream and closes it when it is freed.
+    // Handed over, the stream is the mixer's to close, but not always: it
+    // leaves a file too short to tell the type of open, and a MIDI player
+    // reads the whole file and closes it at once. Watching for the close
+    // closes the stream exactly once, whatever the mixer does.
+    bool closed = false;
+    stateOf(stream).closed = &closed;
     Mix_Music* music = Mix_LoadMUSType_RW(stream, MUS_NONE, 1);
-    if (music) stateOf(stream).loaded = true;
+    if (!closed) {
+        stateOf(stream).closed = nullptr;
+        if (music) stateOf(stream).loaded = true;
+        if (!music) SDL_RWclose(stream);
+    }
     if (!music) {
         std::fprintf(stderr, "%s: cannot load the music (%s); playing silently\n",
                      printable(path).c_str(), Mix_GetError());

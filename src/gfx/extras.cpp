@@ -39,8 +39,10 @@ bool readInt(const std::string& word, long long& value) {
 
 std::string names(const std::vector<Range>& ranges) {
     std::string text;
-    for (const Range& range : ranges)
-        text += (text.empty() ? "" : " ") + std::string(range.name);
+    for (const Range& range : ranges) {
+        if (!text.empty()) text += ' ';
+        text += range.name;
+    }
     return text;
 }
 

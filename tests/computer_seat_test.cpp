@@ -82,6 +82,50 @@ TEST_F(SeatTest, TitleSeatsSwitchBetweenPersonAndComputer) {
     EXPECT_TRUE(turn.computerSeat[0]);
 }
 
+// A plate W by H answers from X to X + W and Y to Y + H, as every hot spot of the layout does.
+TEST_F(SeatTest, ASeatPlateAnswersOnAllFourEdgesAndNothingBeyond) {
+    const int left = seats.x + seatStep, top = seats.y, width = 20, height = 10;
+    const struct {
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {left, top, true},          {left + width, top + height, true},
+        {left, top + height, true}, {left + width, top, true},
+        {left - 1, top + 5, false}, {left + width + 1, top + 5, false},
+        {left + 5, top - 1, false}, {left + 5, top + height + 1, false},
+    };
+    turn.playerCount = 2;
+    for (const auto& c : cases) {
+        turn.computerSeat[1] = false;
+        pushRelease(c.x, c.y);
+        titleIteration(pass);
+        EXPECT_EQ(turn.computerSeat[1], c.inside) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(SeatTest, TheHintButtonAnswersOnAllFourEdgesAndNothingBeyond) {
+    const int width = 20, height = 10;
+    const Point corner{hintButton.x + width, hintButton.y + height};
+    startWith(1, false);
+    roll();
+    for (const Point& outside :
+         {Point{hintButton.x - 1, hintButton.y + 5}, Point{corner.x + 1, hintButton.y + 5},
+          Point{hintButton.x + 5, hintButton.y - 1}, Point{hintButton.x + 5, corner.y + 1}}) {
+        pushRelease(outside.x, outside.y);
+        gameFrame(pass);
+        EXPECT_EQ(pixel(hintButton.x + 5, hintButton.y + 5), hintButtonColour)
+            << outside.x << "," << outside.y;
+    }
+    pushRelease(corner.x, corner.y);
+    gameFrame(pass);
+    EXPECT_EQ(pixel(hintButton.x + 5, hintButton.y + 5), hintButtonShownColour);
+    claim(Chance);  // the hint goes with the dice it was for
+    roll();
+    pushRelease(hintButton.x, hintButton.y);
+    gameFrame(pass);
+    EXPECT_EQ(pixel(hintButton.x + 5, hintButton.y + 5), hintButtonShownColour);
+}
+
 TEST_F(GameTest, WithoutTheExtensionNoSeatChanges) {
     turn.playerCount = 2;
     titleIteration(pass);

@@ -154,5 +154,7 @@ void loadSkinDirectory(const std::string& directory, Skin& target, SkinLayout& t
 // a negative X or Y (stored wrapped) makes a hot spot no pointer can reach.
 template <class Rect>
 bool hotSpotContains(const Rect& r, uint32_t x, uint32_t y) {
-    return r.X <= x && x <= r.X + r.W && r.Y <= y && y <= r.Y + r.H;
+    // The extension's places are signed; as unsigned they follow the same rule.
+    const uint32_t left = uint32_t(r.X), top = uint32_t(r.Y);
+    return left <= x && x <= left + uint32_t(r.W) && top <= y && y <= top + uint32_t(r.H);
 }

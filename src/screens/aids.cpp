@@ -26,10 +26,6 @@ struct Aids {
 };
 Aids aids;
 
-bool insidePicture(const ExtrasSprite& sprite, int x, int y) {
-    return x >= sprite.X && x < sprite.X + sprite.W && y >= sprite.Y && y < sprite.Y + sprite.H;
-}
-
 PlayerCard& currentCard() {
     return cards[turn.currentPlayer];
 }
@@ -137,7 +133,7 @@ void noteAidsEvent(const SDL_Event& event) {
         aids.hurry = true;
         return;
     }
-    if (extras.hintButton.on && insidePicture(extras.hintButton, event.button.x, event.button.y))
+    if (extras.hintButton.on && hotSpotContains(extras.hintButton, event.button.x, event.button.y))
         showHint();
 }
 

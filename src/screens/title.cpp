@@ -76,9 +76,8 @@ void interpretSeats(const SDL_Event& event, Uint16 x, Uint16 y, MoveList& moves)
     const ExtrasSeats& seats = extras.seats;
     if (!seats.on || event.type != SDL_MOUSEBUTTONUP) return;
     for (int seat = 0; seat < maxPlayers; ++seat) {
-        const int left = seats.X + seat * seats.I;
-        if (x >= left && x < left + seats.W && y >= seats.Y && y < seats.Y + seats.H)
-            moves.add({.kind = MoveKind::ToggleSeat, .item = seat});
+        const ExtrasSprite plate{true, seats.X + seat * seats.I, seats.Y, seats.W, seats.H, 0, 0};
+        if (hotSpotContains(plate, x, y)) moves.add({.kind = MoveKind::ToggleSeat, .item = seat});
     }
 }
 

@@ -415,15 +415,9 @@ void addHotSpot(std::vector<HotSpot>& spots, const SkinLoadRecord& record, const
     spots.push_back({name, &r.X, r.X, r.Y, r.W, r.H});
 }
 
-// The extension's hot spots are their pictures' own pixels, X to X + W - 1:
-// as layout hot spots they reach to X + W - 1.
+// The extension's hot spots follow the layout files' rule: X to X + W, edges included.
 HotSpot extrasHotSpot(const std::string& name, int x, int y, int w, int h) {
-    return {name,
-            nullptr,
-            uint32_t(x),
-            uint32_t(y),
-            uint32_t(std::max(w, 1) - 1),
-            uint32_t(std::max(h, 1) - 1)};
+    return {name, nullptr, uint32_t(x), uint32_t(y), uint32_t(w), uint32_t(h)};
 }
 
 std::vector<HotSpot> Checker::titleHotSpots() const {

@@ -192,11 +192,10 @@ void outlineHotSpots(Picture& picture, bool title) {
         outlineRect(picture, layout.startLink, buttonOutline);
         outlineRect(picture, layout.playersLink, buttonOutline);
         outlineRect(picture, layout.quitLink, buttonOutline);
-        // The extension's plates answer on their own pixels, X to X + W - 1.
         const ExtrasSeats& seats = extras.seats;
         for (int seat = 0; seats.on && seat < turn.playerCount; ++seat)
             outline(picture, uint32_t(seats.X + seat * seats.I), uint32_t(seats.Y),
-                    uint32_t(seats.W - 1), uint32_t(seats.H - 1), buttonOutline);
+                    uint32_t(seats.W), uint32_t(seats.H), buttonOutline);
         return;
     }
     // Once the game is over only the sound and quit buttons still answer.
@@ -213,8 +212,8 @@ void outlineHotSpots(Picture& picture, bool title) {
         outlineRect(picture, layout.dieSprites[slot], buttonOutline);
     const ExtrasSprite& hint = extras.hintButton;
     if (hint.on)
-        outline(picture, uint32_t(hint.X), uint32_t(hint.Y), uint32_t(hint.W - 1),
-                uint32_t(hint.H - 1), buttonOutline);
+        outline(picture, uint32_t(hint.X), uint32_t(hint.Y), uint32_t(hint.W), uint32_t(hint.H),
+                buttonOutline);
 }
 
 int runSkinPreview(const std::string& directory, const std::string& outDirectory,

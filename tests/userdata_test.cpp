@@ -79,7 +79,7 @@ TEST(WriteSkinTxt, RefusesNamesSkinTxtCannotCarryAndLeavesTheOldFile) {
     const std::string longestMusic(maxMusicFileLength, 'm');
     ASSERT_EQ(writeSkinTxt("skin.txt", {longest, longestMusic}), "");
     const std::string kept = readFile("skin.txt");
-    const SkinChoice refused[] = {
+    const SkinTxt refused[] = {
         {longest + "d", "m.ogg"},
         {"skins/classic", longestMusic + "m"},
         {"/home/a b/skins/classic", "m.ogg"},
@@ -87,7 +87,7 @@ TEST(WriteSkinTxt, RefusesNamesSkinTxtCannotCarryAndLeavesTheOldFile) {
         {"", "m.ogg"},
         {"skins/classic", ""},
     };
-    for (const SkinChoice& choice : refused) {
+    for (const SkinTxt& choice : refused) {
         const std::string problem = writeSkinTxt("skin.txt", choice);
         EXPECT_EQ(problem.rfind("skin.txt: ", 0), 0u) << choice.directory << " " << choice.music;
         EXPECT_EQ(readFile("skin.txt"), kept);

@@ -23,7 +23,7 @@ bool chooseSkin(const std::string& name, bool remember) {
         return false;
     }
     // The working directory's own skins first, as a clone or a skin author has them.
-    SkinChoice choice{"skins/" + name, ""};
+    SkinTxt choice{"skins/" + name, ""};
     if (!isSkinDirectory(choice.directory)) choice = installedSkin(name);
     if (!isSkinDirectory(choice.directory)) {
         std::fprintf(stderr, "--skin %s: there is no skin of that name in skins/%s\n", name.c_str(),
@@ -40,6 +40,6 @@ bool chooseSkin(const std::string& name, bool remember) {
         const std::string problem = writeSkinTxt("skin.txt", choice);
         if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     }
-    loadSkinFiles({choice.directory, choice.music}, nullptr);
+    loadSkinFiles(choice, nullptr);
     return true;
 }

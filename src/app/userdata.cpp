@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/skin.h"
-
 #ifndef QUINTROLL_DATA_FROM_GAMES
 #error "QUINTROLL_DATA_FROM_GAMES comes from the CMake install layout"
 #endif
@@ -89,14 +87,14 @@ std::string userDataDirectory() {
     return home.empty() ? "" : home + "/.local/share/quintroll";
 }
 
-SkinChoice installedSkin(const std::string& name) {
+SkinTxt installedSkin(const std::string& name) {
     const std::string data = installedDataDirectory();
     if (data.empty()) return {};
     const std::string directory = data + "/skins/" + name;
     return {directory, directory + "/music.ogg"};
 }
 
-std::string writeSkinTxt(const std::string& path, const SkinChoice& choice) {
+std::string writeSkinTxt(const std::string& path, const SkinTxt& choice) {
     std::string problem = checkToken("skin directory", choice.directory, maxSkinDirectoryLength);
     if (problem.empty()) problem = checkToken("music file", choice.music, maxMusicFileLength);
     if (!problem.empty()) return path + ": " + problem;

@@ -4,11 +4,7 @@
 
 #include <string>
 
-// A skin as skin.txt names it: the skin directory and the music file.
-struct SkinChoice {
-    std::string directory;
-    std::string music;
-};
+#include "gfx/skin.h"
 
 // Where this run keeps skin.txt and highscore.dat.
 enum class DataPlace {
@@ -30,12 +26,12 @@ std::string userDataDirectory();
 // The installed skin NAME (a directory under the installed data's skins/)
 // with the music.ogg inside it, by absolute paths; empty fields when the game
 // is not installed. Does not check that the skin exists.
-SkinChoice installedSkin(const std::string& name);
+SkinTxt installedSkin(const std::string& name);
 
 // Writes skin.txt at path naming the choice, replacing the file whole. Names
 // that skin.txt cannot carry (too long for its fields, holding whitespace, or
 // empty) are refused. Returns "" on success, else the one line to show.
-std::string writeSkinTxt(const std::string& path, const SkinChoice& choice);
+std::string writeSkinTxt(const std::string& path, const SkinTxt& choice);
 
 // Start-up: a working directory holding skin.txt is used as it is. Otherwise an
 // installed game makes and enters its per-user data directory, and writes a

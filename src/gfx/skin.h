@@ -132,7 +132,8 @@ struct SkinLoadRecord {
     const SkinValueRecord* find(const uint32_t& field) const;
 };
 
-// The two tokens of skin.txt.
+// The two tokens of skin.txt: the skin directory and the music file. What
+// the game reads from skin.txt and what choosing a skin writes there.
 struct SkinTxt {
     std::string directory;
     std::string music;

@@ -10,19 +10,8 @@ set -euo pipefail
 source_dir=${QUINTROLL_SOURCE_DIR:?}
 build_dir=${QUINTROLL_BUILD_DIR:?}
 wm_close=$build_dir/wm_close
-for tool in Xvfb xdotool xwd convert; do
-    command -v "$tool" >/dev/null || { echo "install test needs $tool" >&2; exit 1; }
-done
-
-work=$(mktemp -d /tmp/quintroll-install-XXXXXX)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$source_dir/tools/xvfb.sh"
+x_session "install test" Xvfb xdotool xwd convert
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 root=$work/root
@@ -62,7 +51,6 @@ command=$root$exec_line
 find "$root" -exec stat -c '%n %s %Y' {} + | sort >"$work/before"
 
 # Empty HOME, empty working directory, a real display.
-source "$source_dir/tools/xvfb.sh"
 start_xvfb "$work"
 mkdir -p "$work/home" "$work/cwd"
 cd "$work/cwd"

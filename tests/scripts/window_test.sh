@@ -8,20 +8,9 @@ set -euo pipefail
 source_dir=${QUINTROLL_SOURCE_DIR:?}
 game=${QUINTROLL_GAME:?}
 wm_close=${QUINTROLL_BUILD_DIR:?}/wm_close
-for tool in Xvfb xdotool xwd xwininfo convert; do
-    command -v "$tool" >/dev/null || { echo "window test needs $tool" >&2; exit 1; }
-done
+source "$source_dir/tools/xvfb.sh"
 [ -x "$wm_close" ] || { echo "window test needs $wm_close (libx11-dev)" >&2; exit 1; }
-
-work=$(mktemp -d /tmp/quintroll-window-XXXXXX)
-xvfb_pid=
-game_pid=
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+x_session "window test" Xvfb xdotool xwd xwininfo convert
 
 fail() {
     echo "FAIL: $*" >&2
@@ -29,7 +18,6 @@ fail() {
     exit 1
 }
 
-source "$source_dir/tools/xvfb.sh"
 start_xvfb "$work"
 
 # The numbers of a section of a layout file: `layout FILE SECTION [NTH]` prints

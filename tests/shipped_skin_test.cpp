@@ -492,6 +492,24 @@ TEST(ShippedSkin, TextColourStandsOutWhereTextIsDrawn) {
     }
 }
 
+// The high-score dialog comes up over the won dialog: every seat's standings line, a font cell
+// high, stays above it, so the whole ranking is in view while the winner types a name.
+TEST(ShippedSkin, TheHighScoreDialogLeavesEveryStandingsLineInView) {
+    const Shipped& s = shipped();
+    const ExtrasStandings& standings = s.extras.standings;
+    ASSERT_TRUE(standings.on);
+    const int cell = std::stoi(readFile(skinDir + "/font/font.ini")) / 16;
+    const SkinSprite& dialog = s.layout.highScoreBanner;
+    for (int line = 0; line < maxPlayers; ++line) {
+        const int top = standings.Y + line * standings.H;
+        const bool besideTheDialog = standings.X + standings.W <= int(dialog.X) ||
+                                     standings.X >= int(dialog.X + dialog.W);
+        EXPECT_TRUE(besideTheDialog || top + cell <= int(dialog.Y) ||
+                    top >= int(dialog.Y + dialog.H))
+            << "line " << line + 1 << " at y " << top << " under the dialog at y " << dialog.Y;
+    }
+}
+
 TEST(ShippedSkin, FontHasEveryGlyphANameCanHold) {
     const std::string dir = skinDir + "/font/";
     const int n = std::stoi(readFile(dir + "font.ini"));

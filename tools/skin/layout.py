@@ -154,13 +154,14 @@ won_player = Sprite(X=WON_PANEL[0] + (WON_PANEL[2] - PLATE_W) // 2, Y=WON_PANEL[
 # The final standings (Extras.txt), one line a seat below the winner's plate.
 STANDINGS_Y, STANDINGS_STEP = 116, 17  # from the panel's top
 WON_HINT_Y = 194  # the line that says a click goes on
-# It covers the lower part of the won dialog, with the line that says a click goes on.
-HS_PANEL = (388, 226, 240, 178)
+# It covers the lower part of the won dialog, with the line that says a click goes on, and
+# starts below the standings' band, so all four seats stay in view while the name is typed.
+HS_PANEL = (388, 250, 240, 154)
 high_score_banner = Sprite(X=HS_PANEL[0], Y=HS_PANEL[1], W=HS_PANEL[2] + SHADOW,
                            H=HS_PANEL[3] + SHADOW)
 high_score_player = Sprite(X=HS_PANEL[0] + (HS_PANEL[2] - PLATE_W) // 2, Y=HS_PANEL[1] + 42,
                            W=PLATE_W, H=PLATE_H)
-NAME_BOX = (HS_PANEL[0] + 12, HS_PANEL[1] + 130, HS_PANEL[2] - 24, 32)  # x, y, w, h
+NAME_BOX = (HS_PANEL[0] + 12, HS_PANEL[1] + 106, HS_PANEL[2] - 24, 32)  # x, y, w, h
 text_box = TextBox(X=NAME_BOX[0] + 8, Y=NAME_BOX[1] + 8)
 
 DIALOGS_SHEET = (600, 400)

@@ -861,8 +861,7 @@ def high_score_picture():
     pic = dialog_panel(w, h, "NEW HIGH SCORE!", (150, 36, 32))
     plate_y = L.high_score_player.Y - L.HS_PANEL[1]
     below = plate_y + L.PLATE_H
-    pic.text((w / 2, below + 16), "Type your name,", 14, LABEL, anchor="mm")
-    pic.text((w / 2, below + 33), "then press Return", 14, LABEL, anchor="mm")
+    pic.text((w / 2, below + 13), "Type your name, press Return", 13, LABEL, anchor="mm")
     bx, by, bw, bh = L.NAME_BOX
     box = (bx - L.HS_PANEL[0], by - L.HS_PANEL[1], bx - L.HS_PANEL[0] + bw,
            by - L.HS_PANEL[1] + bh)

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "rules/moves.h"
 #include "rules/play.h"
 
 namespace {
@@ -38,6 +39,8 @@ class TurnFlow : public ::testing::Test {
             h = held;
     }
     PlayerCard& current() { return playerCards[state.currentPlayer]; }
+    // The game's roll on a fixed clock, taken as a Roll move takes it.
+    void roll() { takeRoll(state, playerCards, rollMove(state, fixedClock).faces); }
 };
 
 TEST_F(TurnFlow, EndTurnPassesInSeatOrderAndWraps) {
@@ -194,27 +197,16 @@ TEST_F(TurnFlow, RollTakesOneRollAndReleasesTheButton) {
     startGame(3);
     state.currentPlayer = 2;
     state.rollButtonFrame = 1;
-    rollDice(state, playerCards, fixedClock);
+    roll();
     EXPECT_EQ(playerCards[2].rollsLeft, 2);
     EXPECT_EQ(playerCards[0].rollsLeft, 3);
     EXPECT_EQ(state.rollButtonFrame, 0);
 }
 
-TEST_F(TurnFlow, RollUsesTheGlobalCardOfTheCurrentPlayer) {
-    resetGame();
-    TurnState local;
-    local.playerCount = 2;
-    local.currentPlayer = 1;
-    rollDice(local);
-    EXPECT_EQ(cards[1].rollsLeft, 2);
-    EXPECT_EQ(cards[0].rollsLeft, 3);
-    resetGame();
-}
-
 TEST_F(TurnFlow, HeldDiceKeepTheirFacesAndDrawNoRandomNumbers) {
     startGame(1);
     std::srand(4321);
-    rollDice(state, playerCards, fixedClock);
+    roll();
     int freeRoll[diceCount];
     for (int die = 0; die < diceCount; ++die)
         freeRoll[die] = state.dice[die];
@@ -224,7 +216,7 @@ TEST_F(TurnFlow, HeldDiceKeepTheirFacesAndDrawNoRandomNumbers) {
     state.held[0] = true;
     state.held[2] = true;
     std::srand(4321);
-    rollDice(state, playerCards, fixedClock);
+    roll();
     EXPECT_EQ(state.dice[0], 5);
     EXPECT_EQ(state.dice[2], 5);
     // The unheld dice take the values the first three dice had in the free roll.
@@ -237,7 +229,7 @@ TEST_F(TurnFlow, HeldDiceKeepTheirFacesAndDrawNoRandomNumbers) {
     std::srand(99);
     const int expectedNext = std::rand();
     std::srand(99);
-    rollDice(state, playerCards, fixedClock);
+    roll();
     EXPECT_EQ(std::rand(), expectedNext);
 }
 

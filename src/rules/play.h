@@ -1,11 +1,9 @@
 // Turn flow: rolling, holding, claiming rows, the bonus and passing the turn.
 #pragma once
 
-#include <ctime>
-
 #include "state/state.h"
 
-// The turn flow below trusts the input handler to have checked that the action is allowed:
+// The turn flow below trusts applyMove (rules/moves.h) to have checked that the action is allowed:
 // a roll only while the current player has rolls left, a claim only of a free claimable row
 // after the first roll, the bonus only on a FiveOfAKind row above 0 with five of a kind showing.
 //
@@ -13,13 +11,8 @@
 // not complete, so play never waits on a player with no row left to claim; once every played
 // card is complete it simply moves to the next seat.
 
-// Rolls every die that is not held, with the game's ten-pass reseeding roll, and takes one
-// roll from the current player's card in the global cards.
-void rollDice(TurnState& state);
-// The same roll on the current player's card in playerCards, reading the calendar time in
-// seconds from clock on every pass; rollDice(state) is this with cards and the system clock.
-void rollDice(TurnState& state, PlayerCard (&playerCards)[maxPlayers], std::time_t (*clock)());
-// Puts faces on the dice not held and takes one roll from the current player's card.
+// Puts faces (a Roll move's, from rollMove) on the dice not held and takes one roll from the
+// current player's card.
 void takeRoll(TurnState& state, PlayerCard (&playerCards)[maxPlayers],
               const int (&faces)[diceCount]);
 // Writes row into the current player's card and ends the turn. An upper row takes the face

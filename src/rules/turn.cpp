@@ -58,14 +58,6 @@ int claimValue(const TurnState& state, PlayerCard& card, int row) {
 
 }  // namespace
 
-void rollDice(TurnState& state) {
-    rollDice(state, cards, systemClock);
-}
-
-void rollDice(TurnState& state, PlayerCard (&playerCards)[maxPlayers], std::time_t (*clock)()) {
-    takeRoll(state, playerCards, rollMove(state, clock).faces);
-}
-
 void takeRoll(TurnState& state, PlayerCard (&playerCards)[maxPlayers],
               const int (&faces)[diceCount]) {
     for (int die = 0; die < diceCount; ++die)

@@ -667,8 +667,10 @@ def title_background():
     slot = (n.X - 2, n.Y - 2, n.X + n.W + 2, n.Y + n.H + 2)
     pic.rrect(slot, 9, (214, 200, 168))
     hx = (panel[0] + panel[2]) / 2
-    pic.text((hx, 396), "PLAYERS: left click for more,", 12, HINT, anchor="mm")
-    pic.text((hx, 414), "right click for fewer.", 12, HINT, anchor="mm")
+    pic.text((hx, 388), "PLAYERS: left click for more,", 12, HINT, anchor="mm")
+    pic.text((hx, 405), "right click for fewer.", 12, HINT, anchor="mm")
+    # The seat plates (Extras.txt) under the panels say what they are, not that they answer.
+    pic.text((hx, 422), "SEATS below: click to switch.", 12, HINT, anchor="mm")
 
     # The high-score card.
     sp = L.SCORES_PANEL

@@ -72,10 +72,10 @@ void showHint() {
 // is over (or the move was refused, which would otherwise repeat for ever).
 // The turn's first roll needs no table, so it is played even while the table is being solved.
 bool computerStep(const StrategyTable* table) {
-    Move move = table ? computerMove(*table, turn, currentCard()) : Move{.kind = MoveKind::Roll};
+    const Move move =
+        table ? computerMove(*table, turn, currentCard()) : Move{.kind = MoveKind::Roll};
     // The computer's roll takes its faces where a click's roll does.
-    if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move)) move = rollSource(turn);
-    const MoveOutcome outcome = playGameMove(move);
+    const MoveOutcome outcome = playAskedMove(move);
     return outcome != MoveOutcome::Applied || move.kind == MoveKind::WriteRow ||
            move.kind == MoveKind::TakeBonus;
 }

@@ -87,6 +87,13 @@ void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList&
         interpretButtons(event, moves);
 }
 
+// The dice are rolled only for a roll that is allowed, so a refused roll draws
+// no random numbers.
+MoveOutcome playAskedMove(Move move) {
+    if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move)) move = rollSource(turn);
+    return playGameMove(move);
+}
+
 MoveOutcome playGameMove(const Move& move) {
     const MoveOutcome outcome = applyMove(liveGame(), move);
     if (outcome != MoveOutcome::Rejected) recordMove(move);
@@ -103,13 +110,9 @@ void handleGameEvents(Screen& screen) {
         interpretGameEvent(screen.event, screen.keyState, moves);
         noteAidsEvent(screen.event);
         for (int index = 0; index < moves.count; ++index) {
-            Move& move = moves.moves[index];
+            const Move& move = moves.moves[index];
             if (computerToMove() && !openDuringComputerTurn(move)) continue;
-            // The dice are rolled only for a roll that is allowed, so a
-            // refused roll draws no random numbers.
-            if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move))
-                move = rollSource(turn);
-            playGameMove(move);
+            playAskedMove(move);
         }
     }
 }

@@ -40,6 +40,9 @@ Move rollOnSystemClock(const TurnState& turn);
 // when it took effect and follows its outcome (the title or the high-score
 // table). Returns the outcome; does not return for a move that leaves.
 MoveOutcome playGameMove(const Move& move);
+// Plays a move asked for on the game screen, by a click or a computer seat: a
+// Roll takes its faces from rollSource first, once the roll is allowed.
+MoveOutcome playAskedMove(Move move);
 // Plays a move on the title screen; throws ExitGame for the program's end.
 MoveOutcome playTitleMove(Pass& pass, const Move& move);
 

@@ -362,3 +362,8 @@ std::vector<std::string> extrasKeyNames() {
         names.push_back(key.name);
     return names;
 }
+
+ExtrasSprite seatPlate(const ExtrasSeats& seats, int seat) {
+    return {seats.on, seats.X + seat * seats.I, seats.Y, seats.W, seats.H,
+            seats.X2, seats.Y2 + seat * seats.H};
+}

@@ -54,6 +54,9 @@ struct ExtrasSeats {
     bool on = false;
     int I = 0, X = 0, Y = 0, W = 0, H = 0, X2 = 0, Y2 = 0;
 };
+// Seat's plate on the title, where its picture is drawn and where it is
+// clicked; X2, Y2 is its person's picture, the computer's lies W further on.
+ExtrasSprite seatPlate(const ExtrasSeats& seats, int seat);
 
 struct ExtrasFlag {
     bool on = false;

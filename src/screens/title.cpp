@@ -66,19 +66,19 @@ bool titleNeedsDrawing(const Pass& pass) {
 void drawSeats(SDL_Surface* target, SDL_Surface* sheet) {
     const ExtrasSeats& seats = extras.seats;
     if (!seats.on) return;
-    for (int seat = 0; seat < turn.playerCount; ++seat)
-        blitPart(target, seats.X + seat * seats.I, seats.Y, sheet,
-                 seats.X2 + (turn.computerSeat[seat] ? seats.W : 0), seats.Y2 + seat * seats.H,
-                 seats.W, seats.H);
+    for (int seat = 0; seat < turn.playerCount; ++seat) {
+        const ExtrasSprite plate = seatPlate(seats, seat);
+        blitPart(target, plate.X, plate.Y, sheet,
+                 plate.X2 + (turn.computerSeat[seat] ? plate.W : 0), plate.Y2, plate.W, plate.H);
+    }
 }
 
 void interpretSeats(const SDL_Event& event, Uint16 x, Uint16 y, MoveList& moves) {
     const ExtrasSeats& seats = extras.seats;
     if (!seats.on || event.type != SDL_MOUSEBUTTONUP) return;
-    for (int seat = 0; seat < maxPlayers; ++seat) {
-        const ExtrasSprite plate{true, seats.X + seat * seats.I, seats.Y, seats.W, seats.H, 0, 0};
-        if (hotSpotContains(plate, x, y)) moves.add({.kind = MoveKind::ToggleSeat, .item = seat});
-    }
+    for (int seat = 0; seat < maxPlayers; ++seat)
+        if (hotSpotContains(seatPlate(seats, seat), x, y))
+            moves.add({.kind = MoveKind::ToggleSeat, .item = seat});
 }
 
 void drawMenu(Pass& pass, SDL_Surface* target) {
@@ -165,9 +165,10 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
     const SkinSprite& count = layout.playersNumber;
     addArea(target, areas, count.X, count.Y, count.W, count.H);
     const ExtrasSeats& seats = extras.seats;
-    if (seats.on)
-        for (int seat = 0; seat < maxPlayers; ++seat)
-            addArea(target, areas, seats.X + seat * seats.I, seats.Y, seats.W, seats.H);
+    for (int seat = 0; seats.on && seat < maxPlayers; ++seat) {
+        const ExtrasSprite plate = seatPlate(seats, seat);
+        addArea(target, areas, plate.X, plate.Y, plate.W, plate.H);
+    }
     const ScoreListLayout& list = layout.titleScores;
     const ExtrasScoreColumn& column = extras.scoreColumn;
     const uint32_t width =

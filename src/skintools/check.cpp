@@ -416,8 +416,8 @@ void addHotSpot(std::vector<HotSpot>& spots, const SkinLoadRecord& record, const
 }
 
 // The extension's hot spots follow the layout files' rule: X to X + W, edges included.
-HotSpot extrasHotSpot(const std::string& name, int x, int y, int w, int h) {
-    return {name, nullptr, uint32_t(x), uint32_t(y), uint32_t(w), uint32_t(h)};
+HotSpot extrasHotSpot(const std::string& name, const ExtrasSprite& s) {
+    return {name, nullptr, uint32_t(s.X), uint32_t(s.Y), uint32_t(s.W), uint32_t(s.H)};
 }
 
 std::vector<HotSpot> Checker::titleHotSpots() const {
@@ -427,8 +427,8 @@ std::vector<HotSpot> Checker::titleHotSpots() const {
     addHotSpot(spots, record, "[QUIT]", l().quitLink);
     const ExtrasSeats& seats = extras.seats;
     for (int seat = 0; seats.on && seat < maxPlayers; ++seat)
-        spots.push_back(extrasHotSpot("Seats plate " + std::to_string(seat + 1),
-                                      seats.X + seat * seats.I, seats.Y, seats.W, seats.H));
+        spots.push_back(
+            extrasHotSpot("Seats plate " + std::to_string(seat + 1), seatPlate(seats, seat)));
     return spots;
 }
 
@@ -440,7 +440,7 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
     for (int slot = 0; slot < diceCount; ++slot)
         addHotSpot(spots, record, "[" + std::to_string(slot + 1) + "] hold", l().dieSprites[slot]);
     const ExtrasSprite& hint = extras.hintButton;
-    if (hint.on) spots.push_back(extrasHotSpot("HintButton", hint.X, hint.Y, hint.W, hint.H));
+    if (hint.on) spots.push_back(extrasHotSpot("HintButton", hint));
     return spots;
 }
 

@@ -193,9 +193,11 @@ void outlineHotSpots(Picture& picture, bool title) {
         outlineRect(picture, layout.playersLink, buttonOutline);
         outlineRect(picture, layout.quitLink, buttonOutline);
         const ExtrasSeats& seats = extras.seats;
-        for (int seat = 0; seats.on && seat < turn.playerCount; ++seat)
-            outline(picture, uint32_t(seats.X + seat * seats.I), uint32_t(seats.Y),
-                    uint32_t(seats.W), uint32_t(seats.H), buttonOutline);
+        for (int seat = 0; seats.on && seat < turn.playerCount; ++seat) {
+            const ExtrasSprite plate = seatPlate(seats, seat);
+            outline(picture, uint32_t(plate.X), uint32_t(plate.Y), uint32_t(plate.W),
+                    uint32_t(plate.H), buttonOutline);
+        }
         return;
     }
     // Once the game is over only the sound and quit buttons still answer.

@@ -8,6 +8,7 @@
 
 #include "gfx/extras.h"
 #include "rules/play.h"
+#include "rules/scoring.h"
 #include "scores/highscores.h"
 #include "support/test_skin.h"
 
@@ -332,6 +333,61 @@ TEST_F(ExtrasFrameTest, TheMessageLineShowsTheGamesMessage) {
     pass.message = "Not saved";
     gameFrame(pass);
     EXPECT_EQ(pixel(11, 462), textColour);
+}
+
+// The preview mark: a picture in every previewed cell, so that the preview
+// differs from the written numbers by more than its colour.
+class PreviewMarkTest : public ExtrasFrameTest {
+  protected:
+    void addToSkin() override { writeExtras(extrasText() + previewMarkLine); }
+    bool previewMarked(int player, int row) const {
+        const Point corner = cellCorner(player, row);
+        return pixel(corner.x + 1, corner.y + previewMarkY + 1) == previewMarkColour;
+    }
+};
+
+TEST_F(PreviewMarkTest, MarksEveryPreviewedCellAndNoOther) {
+    turn.playerCount = 2;
+    write(0, FullHouse, 25);
+    gameFrame(pass);
+    EXPECT_FALSE(previewMarked(0, Ones)) << "before the first roll";
+
+    rollTo(3, 3, 3, 5, 5);
+    for (int row = 0; row < scoreRowCount; ++row) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const bool previewed = numberStart(0, row, previewColour) >= 0;
+        EXPECT_EQ(previewMarked(0, row), previewed);
+        EXPECT_EQ(previewed, row != FullHouse && isClaimableRow(row));
+        EXPECT_FALSE(previewMarked(1, row)) << "another player's column";
+    }
+    EXPECT_EQ(numberStart(0, Threes, previewColour), startOfDigits(1)) << "the 9 over the mark";
+
+    claim(Threes);
+    EXPECT_FALSE(previewMarked(0, Fives)) << "after the turn passed";
+    EXPECT_FALSE(previewMarked(0, Threes)) << "a written row";
+
+    fillTable(1000);
+    finishWith({50, 60});
+    ASSERT_TRUE(turn.gameOver);
+    for (int row = 0; row < scoreRowCount; ++row)
+        EXPECT_FALSE(previewMarked(turn.currentPlayer, row)) << "after the game, row " << row;
+}
+
+// The mark belongs to the preview: without PreviewColour there is neither.
+class PreviewMarkAloneTest : public PreviewMarkTest {
+  protected:
+    void addToSkin() override {
+        std::string text = extrasText();
+        const size_t at = text.find("PreviewColour");
+        text.erase(at, text.find('\n', at) + 1 - at);
+        writeExtras(text + previewMarkLine);
+    }
+};
+
+TEST_F(PreviewMarkAloneTest, DrawsNothingWithoutThePreview) {
+    rollTo(3, 3, 3, 5, 5);
+    for (int row = 0; row < scoreRowCount; ++row)
+        EXPECT_FALSE(previewMarked(0, row)) << "row " << row;
 }
 
 // One line of the extension that cannot be read: its feature is off, the rest work.

@@ -14,6 +14,7 @@ namespace {
 const char* const allKeys[] = {
     "ScoreColumn: 500 60",
     "PreviewColour: 120 130 140",
+    "PreviewMark: 0 12 5 3 150 520",
     "RollDisabled: 80 480",
     "HoldHint: 200 10 30 10 230 480",
     "ScorePrompt: 200 10 30 10 260 480",
@@ -50,6 +51,7 @@ std::string fileWith(int replaced = -1, const std::string& replacement = "") {
 std::vector<bool> featuresOn(const Extras& e) {
     return {e.scoreColumn.on,
             e.preview.on,
+            e.previewMark.on,
             e.rollDisabled.on,
             e.holdHint.on,
             e.scorePrompt.on,

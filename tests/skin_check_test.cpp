@@ -38,6 +38,10 @@ void replaceText(const std::string& file, const std::string& from, const std::st
     writeFile(path, text);
 }
 
+void appendText(const std::string& file, const std::string& text) {
+    writeFile("skin/" + file, readFile("skin/" + file) + text);
+}
+
 void paintSheet(const std::string& file, SDL_Rect area, Uint8 r, Uint8 g, Uint8 b) {
     const std::string path = "skin/" + file;
     SDL_Surface* sheet = SDL_LoadBMP(path.c_str());
@@ -214,6 +218,16 @@ const std::vector<BrokenSkin> brokenSkins = {
      {"skin/Extras.txt: error: HoldHint pictures (1200, 208) 238 by 30 reach beyond GUI.bmp (1280 "
       "by "
       "580), expected them inside the sheet"}},
+    {"a preview mark beyond its sheet",
+     [] { appendText("Extras.txt", "PreviewMark: 1 14 49 2 1270 300\n"); },
+     {"skin/Extras.txt: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond GUI.bmp "
+      "(1280 by 580), expected them inside the sheet"}},
+    {"a preview mark without the preview",
+     [] {
+         replaceText("Extras.txt", "PreviewColour: 140 124 98", "PreviewMark: 1 14 49 2 890 270");
+     },
+     {"skin/Extras.txt: warning: PreviewMark is drawn only with the score preview, and there is "
+      "none, expected PreviewColour too"}},
     {"an extension hot spot over a layout one",
      [] { replaceText("Extras.txt", "HintButton: 446 414", "HintButton: 420 414"); },
      {"skin/GUI.txt:83:1: error: [SOUND] hot spot overlaps the HintButton hot spot "

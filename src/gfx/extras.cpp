@@ -220,6 +220,7 @@ constexpr Key soundKey(const char* name, const char* feature) {
 
 const Key keys[] = {
     key<&Extras::preview>("PreviewColour", "the score preview", readColour<&Extras::preview>),
+    key<&Extras::previewMark>("PreviewMark", "the preview mark", readSprite<&Extras::previewMark>),
     key<&Extras::rollDisabled>("RollDisabled", "the disabled roll button",
                                readSource<&Extras::rollDisabled>),
     key<&Extras::holdHint>("HoldHint", "the hold hint", readSprite<&Extras::holdHint>),

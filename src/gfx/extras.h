@@ -84,6 +84,7 @@ struct Extras {
     bool present = false;  // the skin has an Extras.txt
     std::string path;
     ExtrasColour preview;             // PreviewColour
+    ExtrasSprite previewMark;         // PreviewMark
     ExtrasSource rollDisabled;        // RollDisabled
     ExtrasSprite holdHint;            // HoldHint
     ExtrasSprite scorePrompt;         // ScorePrompt

@@ -48,17 +48,6 @@ void drawScoreCard(const Pass& pass, SDL_Surface* target) {
     }
 }
 
-// What every free row of the current column would score with the dice on the
-// table, and what the bonus would make of Five of a kind.
-void drawPreview(const Pass& pass, SDL_Surface* target) {
-    const PlayerCard& card = cards[turn.currentPlayer];
-    if (!pass.previewFont || turn.gameOver) return;
-    for (int row = 0; row < scoreRowCount; ++row) {
-        const int score = previewScore(card, turn.dice, row);
-        if (score >= 0) drawCardNumber(target, pass.previewFont, turn.currentPlayer, row, score);
-    }
-}
-
 // An extension picture at a cell of the card, X and Y counted from the cell's corner.
 void drawAtCell(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int player,
                 int row) {
@@ -66,6 +55,22 @@ void drawAtCell(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& spr
     blitPart(target, int(grid.X + player * grid.W) + sprite.X,
              int(grid.Y + row * grid.H) + sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W,
              sprite.H);
+}
+
+// What every free row of the current column would score with the dice on the
+// table, and what the bonus would make of Five of a kind. A skin can mark the
+// previewed cells by a picture too, so that the preview differs from the
+// written numbers by more than their colour.
+void drawPreview(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
+    const PlayerCard& card = cards[turn.currentPlayer];
+    if (!pass.previewFont || turn.gameOver) return;
+    for (int row = 0; row < scoreRowCount; ++row) {
+        const int score = previewScore(card, turn.dice, row);
+        if (score < 0) continue;
+        if (extras.previewMark.on)
+            drawAtCell(target, sheet, extras.previewMark, turn.currentPlayer, row);
+        drawCardNumber(target, pass.previewFont, turn.currentPlayer, row, score);
+    }
 }
 
 void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite) {
@@ -176,7 +181,7 @@ void drawGameScreen(Pass& pass) {
     drawRollButton(target, sheet);
     drawCardMarks(pass, target, sheet);
     drawScoreCard(pass, target);
-    drawPreview(pass, target);
+    drawPreview(pass, target, sheet);
     drawDice(target, sheet);
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
     drawState(target, sheet, layout.rollsLeftCounter, rollsLeft);

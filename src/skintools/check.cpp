@@ -198,6 +198,10 @@ void Checker::checkExtras() {
     for (const ExtrasFinding& finding : extras.findings)
         error({extras.path, finding.line, 1},
               (finding.key.empty() ? "" : finding.key + ": ") + finding.problem);
+    if (extras.previewMark.on && !extras.preview.on)
+        warning({extras.path, 0, 0},
+                "PreviewMark is drawn only with the score preview, and there is none, expected "
+                "PreviewColour too");
 }
 
 // Values that read as 0 on purpose or by mistake: the game draws or steps
@@ -344,6 +348,7 @@ void Checker::checkExtrasPictures() {
     sprite("ScorePrompt", e.scorePrompt, 0);
     sprite("ColumnTint", e.columnTint, 0);
     sprite("LastWritten", e.lastWritten, 0);
+    sprite("PreviewMark", e.previewMark, 0);
     sprite("HintButton", e.hintButton, 0, 2);
     sprite("HintDie", e.hintDie, 0);
     sprite("HintRow", e.hintRow, 0);

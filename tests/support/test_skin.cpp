@@ -76,6 +76,7 @@ void writeGuiSheet() {
     sheet.fill(60, 520, 30, 10, holdHintColour);
     sheet.fill(100, 520, 30, 10, scorePromptColour);
     sheet.fill(140, 520, markSize, markSize, markColour);
+    sheet.fill(150, 520, previewMarkWidth, 3, previewMarkColour);
     sheet.fill(200, 520, cellWidth, tintRows * cellHeight, tintColour);
     sheet.fill(0, 540, 20, 10, hintButtonColour);
     sheet.fill(20, 540, 20, 10, hintButtonShownColour);

@@ -80,8 +80,14 @@ inline constexpr Uint32 markColour = 0xE0E000;
 inline constexpr Uint32 previewColour = 0x78828C;
 inline constexpr Uint32 yourTotalColour = 0x30A0A0;
 inline constexpr Uint32 caretColour = 0xFF4040;
-inline constexpr int tintRows = 4;           // the tint covers the column's first four rows
-inline constexpr int markSize = 4;           // at each last-written cell's corner
+inline constexpr int tintRows = 4;  // the tint covers the column's first four rows
+inline constexpr int markSize = 4;  // at each last-written cell's corner
+// PreviewMark, in no Extras.txt unless a test adds previewMarkLine: a bar
+// along the bottom of each previewed cell, under the number's glyphs.
+inline constexpr Uint32 previewMarkColour = 0x30E0A0;
+inline constexpr int previewMarkY = 12;
+inline constexpr int previewMarkWidth = 5;
+inline constexpr const char* previewMarkLine = "PreviewMark: 0 12 5 3 150 520\n";
 inline constexpr int numberInset = 3;        // card numbers end this far left of the cell's edge
 inline constexpr int numberDrop = 1;         // and start this far below its top
 inline constexpr Point standings{250, 100};  // lines 10 apart, totals end at x 350

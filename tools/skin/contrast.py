@@ -3,7 +3,8 @@
 Every text is white or yellow on black, or black on white or yellow (at least 15:1), the
 numbers of the card and the lists are more than twice the classic skin's height, and no
 state is told by colour alone: the current column has bars at its sides and an arrow, held
-dice say HELD, a pressed button is inverted and moved, the sound button says ON or OFF.
+dice say HELD, a pressed button is inverted and moved, the sound button says ON or OFF, a
+previewed score is underlined with dashes.
 It uses every section of the layout files and every key of Extras.txt.
 
 The layout records are the classic skin's shapes (layout.py), filled with this skin's
@@ -62,6 +63,9 @@ score_prompt = L.Sprite(*PROMPT)
 column_tint = L.Sprite(X=S.score_grid.X, Y=S.score_grid.Y, W=S.score_grid.W,
                        H=19 * S.score_grid.H + 1)
 last_written = L.Sprite(X=1, Y=1, W=6, H=S.score_grid.H - 1)
+# A dashed line along the bottom of each previewed cell, under the digits'
+# ink, so a preview differs from a written number by more than its yellow.
+preview_mark = L.Sprite(X=5, Y=S.score_grid.H - 2, W=S.score_grid.W - 9, H=2)
 hint_row = L.Sprite(X=0, Y=0, W=S.score_grid.W + 1, H=S.score_grid.H + 1)
 hint_die = L.Sprite(X=0, Y=-22, W=DIE, H=20)
 # The hint's sentence is wider than the right-hand panel in this font: it runs
@@ -127,6 +131,7 @@ def _pack():
         ("hintrow", hint_row.W, hint_row.H),
         ("hintdie", hint_die.W, hint_die.H),
         ("last", last_written.W, last_written.H),
+        ("previewmark", preview_mark.W, preview_mark.H),
     ])
     S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll"][0] + 2 * S.roll_button.W, gui["roll"][1]
@@ -144,6 +149,7 @@ def _pack():
     # As wide as the window: below the background, where the window never shows it.
     hint_score.X2, hint_score.Y2 = 0, 500
     last_written.X2, last_written.Y2 = gui["last"]
+    preview_mark.X2, preview_mark.Y2 = gui["previewmark"]
 
     dialogs = L.shelf_pack((0, 0) + DIALOGS_SHEET, [
         ("won", S.won_banner.W, S.won_banner.H),
@@ -174,6 +180,7 @@ def extras_file():
     lines = [
         "# The high-contrast skin's extras; docs/skins.md describes every key.",
         "PreviewColour: " + " ".join(str(c) for c in PREVIEW_INK),
+        "PreviewMark: " + v(preview_mark, sprite),
         "RollDisabled: " + v(roll_disabled, ("X2", "Y2")),
         "HoldHint: " + v(hold_hint, sprite),
         "ScorePrompt: " + v(score_prompt, sprite),
@@ -362,6 +369,13 @@ def last_written_picture():
     return img
 
 
+def preview_mark_picture():
+    img, d = canvas(preview_mark.W, preview_mark.H, MAGENTA)
+    for x in range(0, preview_mark.W, 6):
+        d.rectangle((x, 0, min(x + 3, preview_mark.W - 1), preview_mark.H - 1), fill=YELLOW)
+    return img
+
+
 def gui_sheet():
     sheet = gui_background()
     sheet_w = 1280
@@ -387,6 +401,7 @@ def gui_sheet():
     full.paste(hint_die_picture(), (hint_die.X2, hint_die.Y2))
     full.paste(hint_score_picture(), (hint_score.X2, hint_score.Y2))
     full.paste(last_written_picture(), (last_written.X2, last_written.Y2))
+    full.paste(preview_mark_picture(), (preview_mark.X2, preview_mark.Y2))
     return np.asarray(full)
 
 

@@ -26,6 +26,14 @@ constexpr Uint32 magenta = 0xFF00FF;
 constexpr Uint32 firstFill = 0x010203;
 constexpr Uint32 secondFill = 0xFEFDFC;
 
+// "[n] what": the section of die slot or face number - 1, and what in it.
+// Built front to back: GCC 12 takes "[" + std::string for an overlapping copy.
+std::string dieSection(int number, const char* what) {
+    std::string name = "[";
+    name += std::to_string(number + 1);
+    return name + "] " + what;
+}
+
 // A position as the game draws it: narrowed to a signed number, so a
 // negative value written in the file places the picture beyond the edge.
 long long drawn(uint32_t value) {
@@ -286,7 +294,7 @@ std::vector<Cut> Checker::cutsOf(int sheet) const {
                             std::nullopt});
         for (int face = 0; face < faceCount; ++face) {
             const SkinSprite& die = l().dieSprites[face];
-            sprite("[" + std::to_string(face + 1) + "] picture", die, drawn(die.X2), drawn(die.Y2),
+            sprite(dieSection(face, "picture"), die, drawn(die.X2), drawn(die.Y2),
                    face < diceCount);
         }
         states("[SOUND]", l().soundButton, 2, soundStates);
@@ -443,7 +451,7 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
     addHotSpot(spots, record, "[QUIT BUTTON]", l().quitButton);
     addHotSpot(spots, record, "[SOUND]", l().soundButton);
     for (int slot = 0; slot < diceCount; ++slot)
-        addHotSpot(spots, record, "[" + std::to_string(slot + 1) + "] hold", l().dieSprites[slot]);
+        addHotSpot(spots, record, dieSection(slot, "hold"), l().dieSprites[slot]);
     const ExtrasSprite& hint = extras.hintButton;
     if (hint.on) spots.push_back(extrasHotSpot("HintButton", hint));
     return spots;
@@ -542,10 +550,10 @@ void Checker::checkHold() {
         if (covers) continue;
         const bool coversCrosswise = -o + drawn(hold.W) >= w && -o + drawn(hold.H) >= h;
         std::string message =
-            "[" + std::to_string(face + 1) + "] die picture " + std::to_string(w) + " by " +
-            std::to_string(h) + " is larger than the hold marker drawn over it (" +
-            std::to_string(drawn(hold.H)) + " wide, " + std::to_string(drawn(hold.W)) + " high, " +
-            std::to_string(o) + " up and left of the die)";
+            dieSection(face, "die picture ") + std::to_string(w) + " by " + std::to_string(h) +
+            " is larger than the hold marker drawn over it (" + std::to_string(drawn(hold.H)) +
+            " wide, " + std::to_string(drawn(hold.W)) + " high, " + std::to_string(o) +
+            " up and left of the die)";
         if (coversCrosswise)
             message += "; the marker's W is its height and H its width, expected them swapped";
         else

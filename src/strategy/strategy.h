@@ -122,8 +122,8 @@ int bankedScore(const PlayerCard& card);
 
 // The best move for the current player's card, one step at a time as a player makes it: the
 // roll before the first throw, then each hold that must change, one die a move, then a roll;
-// or the row to write, or the bonus. Kept: the best for this card's expected score, whoever
-// else is at the table.
+// or the row to write, or the bonus.
+// Kept: the best for this card's expected score, whoever else is at the table.
 Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card);
 // The best play from the table as it lies: the decision and the card's expected final score.
 struct Hint {

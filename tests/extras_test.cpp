@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "gfx/extras.h"
@@ -197,6 +198,22 @@ TEST(Extras, ASkinWithoutTheFileHasNothingOnAndSaysNothing) {
     EXPECT_TRUE(e.present);
     EXPECT_TRUE(e.preview.on);
     EXPECT_EQ(e.path, "skin/Extras.txt");
+}
+
+// Skin authors learn the keys from docs/skins.md: each key the loader knows
+// heads exactly one row of its tables.
+TEST(Extras, SkinsMdDocumentsEveryKeyOnce) {
+    const std::string docs = readFile(sourceDir() + "/docs/skins.md");
+    for (const std::string& key : extrasKeyNames()) {
+        int rows = 0;
+        std::istringstream lines(docs);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t cellEnd = line.find('|', 1);
+            rows += line.rfind("| ", 0) == 0 && cellEnd != std::string::npos &&
+                    line.substr(0, cellEnd).find("`" + key + "`") != std::string::npos;
+        }
+        EXPECT_EQ(rows, 1) << key;
+    }
 }
 
 }  // namespace

@@ -364,6 +364,12 @@ std::vector<std::string> extrasKeyNames() {
     return names;
 }
 
+const char* soundKeyName(Effect effect) {
+    for (const Key& key : keys)
+        if (key.effect == effect) return key.name;
+    return "";
+}
+
 ExtrasSprite seatPlate(const ExtrasSeats& seats, int seat) {
     return {seats.on, seats.X + seat * seats.I, seats.Y, seats.W, seats.H,
             seats.X2, seats.Y2 + seat * seats.H};

@@ -120,3 +120,5 @@ std::string describeFinding(const std::string& path, const ExtrasFinding& findin
 
 // The keys the loader knows, in the order docs/skins.md lists them.
 std::vector<std::string> extrasKeyNames();
+// The key that names effect's sound, such as "RollSound".
+const char* soundKeyName(Effect effect);

@@ -86,8 +86,6 @@ void noteFrameChanges(Pass& pass, const FrameStart& before) {
 
 void loadEffects(Pass& pass) {
     if (Mix_AllocateChannels(-1) < effectCount) Mix_AllocateChannels(effectCount);
-    static const char* const keys[effectCount] = {"RollSound", "HoldSound", "WriteSound",
-                                                  "BonusSound", "EndSound"};
     for (int effect = 0; effect < effectCount; ++effect) {
         const ExtrasSound& sound = extras.sounds[effect];
         if (!sound.on || pass.effects[effect]) continue;
@@ -100,7 +98,7 @@ void loadEffects(Pass& pass) {
             if (!pass.effects[effect]) problem = Mix_GetError();
         }
         if (!pass.effects[effect]) {
-            const ExtrasFinding finding{sound.line, keys[effect],
+            const ExtrasFinding finding{sound.line, soundKeyName(Effect(effect)),
                                         "cannot play \"" + printable(sound.path) + "\" (" +
                                             problem + "); this sound stays off"};
             std::fprintf(stderr, "%s\n", describeFinding(extras.path, finding).c_str());

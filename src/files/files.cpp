@@ -33,24 +33,32 @@ std::string sizeText(long long bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-const char* kindName(FileKind kind) {
+// What each kind of file is called in a message, and how large it may be: far
+// above anything a skin or the game writes, low enough that junk cannot stall
+// the start.
+struct KindRule {
+    const char* name;
+    long long limit;
+};
+
+KindRule ruleOf(FileKind kind) {
     switch (kind) {
         case FileKind::SkinText:
-            return "a skin text file";
+            return {"a skin text file", 1 * mebibyte};
         case FileKind::Sheet:
-            return "a sprite sheet";
+            return {"a sprite sheet", 64 * mebibyte};
         case FileKind::FontImage:
-            return "font.raw";
+            return {"font.raw", 16 * mebibyte};
         case FileKind::FontWidths:
-            return "font.dat";
+            return {"font.dat", 1 * mebibyte};
         case FileKind::Music:
-            return "the music";
+            return {"the music", 32 * mebibyte};
         case FileKind::HighScores:
-            return "the high scores";
+            return {"the high scores", 1 * mebibyte};
         case FileKind::Strategy:
-            return "the strategy cache";
+            return {"the strategy cache", 16 * mebibyte};
     }
-    return "a file";
+    return {"a file", 0};
 }
 
 GameFile refused(int descriptor, int error, std::string problem) {
@@ -77,23 +85,7 @@ void onStopSignal(int) {
 }  // namespace
 
 long long sizeLimit(FileKind kind) {
-    switch (kind) {
-        case FileKind::SkinText:
-            return 1 * mebibyte;
-        case FileKind::Sheet:
-            return 64 * mebibyte;
-        case FileKind::FontImage:
-            return 16 * mebibyte;
-        case FileKind::FontWidths:
-            return 1 * mebibyte;
-        case FileKind::Music:
-            return 32 * mebibyte;
-        case FileKind::HighScores:
-            return 1 * mebibyte;
-        case FileKind::Strategy:
-            return 16 * mebibyte;
-    }
-    return 0;
+    return ruleOf(kind).limit;
 }
 
 GameFile openGameFile(const std::string& path, FileKind kind) {
@@ -120,7 +112,7 @@ GameFile openGameFile(const std::string& path, FileKind kind) {
     if (status.st_size > sizeLimit(kind)) {
         return refused(descriptor, 0,
                        std::to_string(status.st_size) + " bytes, more than the " +
-                           sizeText(sizeLimit(kind)) + " allowed for " + kindName(kind));
+                           sizeText(sizeLimit(kind)) + " allowed for " + ruleOf(kind).name);
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     GameFile result;

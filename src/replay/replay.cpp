@@ -31,18 +31,42 @@ const RowName rowNames[] = {
     {Chance, "Chance"},
 };
 
-// The moves that are a word alone.
-struct PlainMove {
+// Every move's word, and how many words of arguments follow it.
+struct MoveWord {
     MoveKind kind;
     const char* word;
+    std::size_t arguments;
 };
-const PlainMove plainMoves[] = {
-    {MoveKind::PressRoll, "press-roll"}, {MoveKind::TakeBonus, "bonus"},
-    {MoveKind::ToggleSound, "sound"},    {MoveKind::Quit, "quit"},
-    {MoveKind::LeaveGame, "leave"},      {MoveKind::Backspace, "backspace"},
-    {MoveKind::Return, "return"},        {MoveKind::Close, "close"},
-    {MoveKind::Start, "start"},
+const MoveWord moveWords[] = {
+    {MoveKind::PressRoll, "press-roll", 0},
+    {MoveKind::Roll, "roll", diceCount},
+    {MoveKind::Hold, "hold", 1},
+    {MoveKind::WriteRow, "write", 1},
+    {MoveKind::TakeBonus, "bonus", 0},
+    {MoveKind::ToggleSound, "sound", 0},
+    {MoveKind::Quit, "quit", 0},
+    {MoveKind::LeaveGame, "leave", 0},
+    {MoveKind::TypeCharacter, "type", 1},
+    {MoveKind::Backspace, "backspace", 0},
+    {MoveKind::Return, "return", 0},
+    {MoveKind::Close, "close", 0},
+    {MoveKind::PointAt, "point", 1},
+    {MoveKind::ChangePlayers, "players", 1},
+    {MoveKind::Start, "start", 0},
+    {MoveKind::ToggleSeat, "seat", 1},
 };
+
+const MoveWord* wordOfKind(MoveKind kind) {
+    for (const MoveWord& entry : moveWords)
+        if (entry.kind == kind) return &entry;
+    return nullptr;
+}
+
+const MoveWord* kindOfWord(const std::string& word) {
+    for (const MoveWord& entry : moveWords)
+        if (word == entry.word) return &entry;
+    return nullptr;
+}
 
 const char* rowName(int row) {
     for (const RowName& entry : rowNames)
@@ -87,9 +111,7 @@ bool readWords(std::istringstream& in, std::vector<std::string>& words, std::siz
     return words.size() == count;
 }
 
-bool parseRoll(std::istringstream& in, Move& move) {
-    std::vector<std::string> faces;
-    if (!readWords(in, faces, diceCount)) return false;
+bool parseRoll(const std::vector<std::string>& faces, Move& move) {
     for (int die = 0; die < diceCount; ++die) {
         long face = 0;
         if (!readNumber(faces[die], 1, faceCount, face)) return false;
@@ -125,21 +147,6 @@ bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
         default:
             return false;
     }
-}
-
-bool kindOfWord(const std::string& word, MoveKind& kind) {
-    const PlainMove withArgument[] = {{MoveKind::Hold, "hold"},
-                                      {MoveKind::WriteRow, "write"},
-                                      {MoveKind::TypeCharacter, "type"},
-                                      {MoveKind::PointAt, "point"},
-                                      {MoveKind::ChangePlayers, "players"},
-                                      {MoveKind::ToggleSeat, "seat"}};
-    for (const PlainMove& entry : withArgument)
-        if (word == entry.word) {
-            kind = entry.kind;
-            return true;
-        }
-    return false;
 }
 
 // Says what is wrong with a line and gives false, for the parser's returns.
@@ -192,32 +199,29 @@ bool parseLine(const std::string& text, ReplayFile& replay, std::string& what) {
 }  // namespace
 
 std::string moveText(const Move& move) {
-    for (const PlainMove& entry : plainMoves)
-        if (move.kind == entry.kind) return entry.word;
+    const MoveWord* entry = wordOfKind(move.kind);
+    std::string text = entry ? entry->word : "?";
     switch (move.kind) {
-        case MoveKind::Roll: {
-            std::string text = "roll";
+        case MoveKind::Roll:
             for (int face : move.faces) {
                 text += ' ';
                 text += std::to_string(face + 1);
             }
             return text;
-        }
         case MoveKind::Hold:
-            return std::string("hold ").append(std::to_string(move.die + 1));
+            return text + " " + std::to_string(move.die + 1);
         case MoveKind::WriteRow:
-            return std::string("write ") + rowName(move.row);
+            return text + " " + rowName(move.row);
         case MoveKind::TypeCharacter:
-            return std::string("type ") + char(move.character);
+            return text + " " + char(move.character);
         case MoveKind::PointAt:
-            return std::string("point ") +
-                   (move.item >= 0 && move.item < 3 ? pointItems[move.item] : "?");
+            return text + " " + (move.item >= 0 && move.item < 3 ? pointItems[move.item] : "?");
         case MoveKind::ChangePlayers:
-            return move.step > 0 ? "players +1" : "players -1";
+            return text + (move.step > 0 ? " +1" : " -1");
         case MoveKind::ToggleSeat:
-            return "seat " + std::to_string(move.item + 1);
+            return text + " " + std::to_string(move.item + 1);
         default:
-            return "?";
+            return text;
     }
 }
 
@@ -225,19 +229,14 @@ bool parseMove(const std::string& text, Move& move) {
     std::istringstream in(text);
     std::string word;
     if (!(in >> word)) return false;
-    move = Move{};
-    for (const PlainMove& entry : plainMoves) {
-        if (word != entry.word) continue;
-        move.kind = entry.kind;
-        return !(in >> word);
-    }
-    if (word == "roll") {
-        move.kind = MoveKind::Roll;
-        return parseRoll(in, move);
-    }
-    if (!kindOfWord(word, move.kind)) return false;
-    std::vector<std::string> argument;
-    return readWords(in, argument, 1) && parseArgument(move.kind, argument[0], move);
+    const MoveWord* entry = kindOfWord(word);
+    if (!entry) return false;
+    move = Move{.kind = entry->kind};
+    std::vector<std::string> arguments;
+    if (!readWords(in, arguments, entry->arguments)) return false;
+    if (entry->arguments == 0) return true;
+    if (move.kind == MoveKind::Roll) return parseRoll(arguments, move);
+    return parseArgument(move.kind, arguments[0], move);
 }
 
 bool readReplay(const char* path, ReplayFile& replay, std::string& error) {

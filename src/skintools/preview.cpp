@@ -53,6 +53,9 @@ void fillCards(int rowsEach) {
 void newGame(Pass& pass, int players) {
     resetGame();
     turn.playerCount = players;
+    // The seats' choice outlives a game; each picture starts from people only.
+    for (bool& computer : turn.computerSeat)
+        computer = false;
     for (int& row : pass.lastWritten)
         row = -1;
 }
@@ -67,6 +70,8 @@ const std::vector<PreviewState>& previewStates() {
                 {"title-" + std::to_string(players) + "-players", true, [players](Pass& pass) {
                      fillTable(0);
                      newGame(pass, players);
+                     // The four-seat title shows both of a seat plate's pictures.
+                     if (players == maxPlayers) turn.computerSeat[1] = turn.computerSeat[3] = true;
                  }});
         }
         list.push_back({"game-first-roll", false, [](Pass& pass) {

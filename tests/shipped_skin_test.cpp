@@ -502,8 +502,8 @@ TEST(ShippedSkin, TheHighScoreDialogLeavesEveryStandingsLineInView) {
     const SkinSprite& dialog = s.layout.highScoreBanner;
     for (int line = 0; line < maxPlayers; ++line) {
         const int top = standings.Y + line * standings.H;
-        const bool besideTheDialog = standings.X + standings.W <= int(dialog.X) ||
-                                     standings.X >= int(dialog.X + dialog.W);
+        const bool besideTheDialog =
+            standings.X + standings.W <= int(dialog.X) || standings.X >= int(dialog.X + dialog.W);
         EXPECT_TRUE(besideTheDialog || top + cell <= int(dialog.Y) ||
                     top >= int(dialog.Y + dialog.H))
             << "line " << line + 1 << " at y " << top << " under the dialog at y " << dialog.Y;

@@ -242,6 +242,20 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
     return picture;
 }
 
+// A turn indicator of more frames than this is never compared with itself.
+constexpr int maxComparedFrames = 1024;
+
+void appendPixels(SDL_Surface* surface, std::vector<Uint8>& pixels) {
+    if (SDL_LockSurface(surface) != 0) return;
+    const size_t rowBytes = size_t(surface->w) * surface->format->BytesPerPixel;
+    for (int row = 0; row < surface->h; ++row) {
+        const Uint8* start =
+            static_cast<const Uint8*>(surface->pixels) + size_t(row) * surface->pitch;
+        pixels.insert(pixels.end(), start, start + rowBytes);
+    }
+    SDL_UnlockSurface(surface);
+}
+
 }  // namespace
 
 Screen::Screen(int w, int h, int depth, Uint32 flags) {
@@ -309,13 +323,95 @@ void SpriteSheet::draw(Screen& screen) {
 }
 
 void SpriteSheet::animate(Screen& screen, int player) {
+    advance();
+    drawFrame(screen, player);
+}
+
+void SpriteSheet::advance() {
     if (!visible) return;
     ++frame;
     if (frame > lastFrame) frame = 0;
+}
+
+void SpriteSheet::drawFrame(Screen& screen, int player) {
+    if (!visible) return;
     // A negative step, stored wrapped in the layout, places the columns leftwards.
     const int step = int(layout.indicator.I);
     blitPart(screen.surface, clampToInt(x + 1LL * player * step), y, surface,
              clampToInt(1LL * frame * frameWidth), 0, frameWidth, frameHeight);
+}
+
+bool SpriteSheet::frameRepeats(const SDL_Surface* target) {
+    if (!visible) return true;
+    if (!target || frame < 0 || frame > lastFrame) return false;
+    if (repeats_.size() != size_t(lastFrame) + 1) findRepeats(target);
+    return repeats_[size_t(frame)];
+}
+
+// Each frame is drawn over two plain backgrounds: a hidden pixel shows the
+// background, so two frames that come out the same over both draw the same
+// pixels over anything. A sheet too large to compare cheaply never repeats.
+void SpriteSheet::findRepeats(const SDL_Surface* target) {
+    repeats_.assign(size_t(lastFrame) + 1, false);
+    const SDL_PixelFormat& format = *target->format;
+    const bool comparable = surface && format.BitsPerPixel > 8 && lastFrame < maxComparedFrames &&
+                            frameWidth > 0 && frameHeight > 0 &&
+                            1LL * frameWidth * frameHeight <= 1LL * target->w * target->h;
+    if (!comparable) return;
+    SDL_Surface* scratch =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, frameWidth, frameHeight, format.BitsPerPixel,
+                             format.Rmask, format.Gmask, format.Bmask, format.Amask);
+    if (!scratch) return;
+    const auto drawnFrame = [&](int shown) {
+        std::vector<Uint8> pixels;
+        for (const Uint32 background : {0x00000000u, 0xFFFFFFFFu}) {
+            SDL_FillRect(scratch, nullptr, background);
+            blitPart(scratch, 0, 0, surface, clampToInt(1LL * shown * frameWidth), 0, frameWidth,
+                     frameHeight);
+            appendPixels(scratch, pixels);
+        }
+        return pixels;
+    };
+    const std::vector<Uint8> first = drawnFrame(0);
+    std::vector<Uint8> previous = first;
+    for (int shown = 1; shown <= lastFrame; ++shown) {
+        std::vector<Uint8> current = drawnFrame(shown);
+        repeats_[size_t(shown)] = current == previous;
+        previous = std::move(current);
+    }
+    repeats_[0] = first == previous;
+    SDL_FreeSurface(scratch);
+}
+
+SavedArea::~SavedArea() {
+    SDL_FreeSurface(copy_);
+}
+
+void SavedArea::save(SDL_Surface* from, const SDL_Rect& rect) {
+    SDL_FreeSurface(copy_);
+    copy_ = nullptr;
+    saved = false;
+    if (!from || rect.w == 0 || rect.h == 0 || rect.x < 0 || rect.y < 0 ||
+        rect.x + rect.w > from->w || rect.y + rect.h > from->h)
+        return;
+    copy_ = plainCopy(from, rect.x, rect.y, rect.w, rect.h);
+    area = rect;
+    saved = copy_ != nullptr;
+}
+
+bool SavedArea::restore(SDL_Surface* to, const SDL_Rect& rect) const {
+    const bool same = rect.x == area.x && rect.y == area.y && rect.w == area.w && rect.h == area.h;
+    if (!saved || !same || !to || to->format->BytesPerPixel != copy_->format->BytesPerPixel ||
+        area.x + area.w > to->w || area.y + area.h > to->h || SDL_LockSurface(to) != 0)
+        return false;
+    const size_t bytes = to->format->BytesPerPixel;
+    for (int row = 0; row < area.h; ++row)
+        std::memcpy(static_cast<Uint8*>(to->pixels) + size_t(area.y + row) * to->pitch +
+                        size_t(area.x) * bytes,
+                    static_cast<const Uint8*>(copy_->pixels) + size_t(row) * copy_->pitch,
+                    size_t(area.w) * bytes);
+    SDL_UnlockSurface(to);
+    return true;
 }
 
 void SpriteSheet::prepareForDisplay() {
@@ -330,6 +426,7 @@ void SpriteSheet::prepareForDisplay() {
     forgetCutOuts(this);
     SDL_FreeSurface(surface);
     surface = converted;
+    repeats_.clear();
     keepCutOuts(this, surface);
 }
 

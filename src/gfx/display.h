@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 struct Screen {
     int height = 0;
     int width = 0;
@@ -54,12 +56,42 @@ struct SpriteSheet {
     void draw(Screen& screen);
     // Advances the turn indicator one frame and draws it over player's column.
     void animate(Screen& screen, int player);
+    // The two halves of animate: the next frame, and drawing the current one.
+    void advance();
+    void drawFrame(Screen& screen, int player);
+    // True when the current frame draws onto target exactly the pixels of
+    // the frame before it, so that a screen showing that one shows this one.
+    bool frameRepeats(const SDL_Surface* target);
     // Converts the keyed sheet to the display's format once, so blits neither
     // convert nor test the key pixel by pixel; the key still applies.
     void prepareForDisplay();
     // How many of the pictures drawn from the prepared sheet have been cut out
     // into surfaces of their own (see blitPart); 0 for a sheet never prepared.
     int cutOutCount() const;
+
+  private:
+    std::vector<bool> repeats_;  // frameRepeats for every frame, worked out at its first use
+    void findRepeats(const SDL_Surface* target);
+};
+
+// A rectangle of a surface as it was when saved, to be put back as it was.
+struct SavedArea {
+    SDL_Rect area{};
+    bool saved = false;
+
+    SavedArea() = default;
+    ~SavedArea();
+    SavedArea(const SavedArea&) = delete;
+    SavedArea& operator=(const SavedArea&) = delete;
+
+    // Copies area, which lies inside from, pixel for pixel.
+    void save(SDL_Surface* from, const SDL_Rect& area);
+    // Puts the saved pixels back where they came from, on a surface of the
+    // same format; false, and nothing drawn, unless area is what was saved.
+    bool restore(SDL_Surface* to, const SDL_Rect& area) const;
+
+  private:
+    SDL_Surface* copy_ = nullptr;
 };
 
 void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source);

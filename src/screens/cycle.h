@@ -48,6 +48,8 @@ struct Pass {
     bool titleActive = true;
     bool fullRefresh = true;
     DrawnScene drawn;
+    // The scene under the turn indicator's rectangle, as the last whole drawing left it.
+    SavedArea underIndicator;
     // The cursor place and player count the title last drew; -1 before it drew.
     int titleCursorDrawn = -1;
     int titleCountDrawn = -1;

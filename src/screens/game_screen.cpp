@@ -172,11 +172,21 @@ void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.soundEnabled = soundEnabled;
 }
 
-void drawGameScreen(Pass& pass) {
-    Screen& screen = *pass.screen;
-    SDL_Surface* target = screen.getSurface();
-    SDL_Surface* sheet = pass.guiSheet->getSurface();
-    pass.guiSheet->draw(screen);
+// Where the turn indicator stands, as much of it as the screen shows.
+SDL_Rect indicatorArea(const Pass& pass) {
+    SDL_Surface* target = pass.screen->getSurface();
+    const SpriteSheet& indicator = *pass.indicatorSheet;
+    SDL_Rect area{Sint16(indicator.x + turn.currentPlayer * int(layout.indicator.I)),
+                  Sint16(indicator.y), Uint16(indicator.frameWidth), Uint16(indicator.frameHeight)};
+    SDL_SetClipRect(target, &area);
+    SDL_GetClipRect(target, &area);
+    SDL_SetClipRect(target, nullptr);
+    return area;
+}
+
+// Everything the indicator covers.
+void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
+    pass.guiSheet->draw(*pass.screen);
     drawState(target, sheet, layout.soundButton, soundEnabled);
     drawRollButton(target, sheet);
     drawCardMarks(pass, target, sheet);
@@ -185,28 +195,51 @@ void drawGameScreen(Pass& pass) {
     drawDice(target, sheet);
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
     drawState(target, sheet, layout.rollsLeftCounter, rollsLeft);
-    if (turn.highScoreQualified == 0) pass.indicatorSheet->animate(screen, turn.currentPlayer);
+}
+
+// Everything drawn over the indicator, the end-of-game dialogs last.
+void drawOverIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     drawPrompts(target, sheet);
     drawMessage(pass, target);
     drawAids(pass, target, sheet);
+    drawEndOfGame(pass);
 }
 
-// Nothing but the turn indicator has moved: the scene is drawn again inside
-// the indicator's rectangle alone and only that rectangle is shown. Redrawing
-// and flipping the whole screen sixty times a second for one small animation
-// kept a core noticeably busy.
+// The whole screen; what lies under the indicator is kept for the frames in
+// which nothing else moves.
+void drawGameScreen(Pass& pass) {
+    SDL_Surface* target = pass.screen->getSurface();
+    SDL_Surface* sheet = pass.guiSheet->getSurface();
+    drawUnderIndicator(pass, target, sheet);
+    if (turn.highScoreQualified == 0) {
+        pass.underIndicator.save(target, indicatorArea(pass));
+        pass.indicatorSheet->animate(*pass.screen, turn.currentPlayer);
+    }
+    drawOverIndicator(pass, target, sheet);
+}
+
+// Nothing but the turn indicator has moved: the scene kept from under it is
+// put back, the indicator's next frame and what lies over it are drawn inside
+// its rectangle alone, and only that rectangle is shown. A frame that draws
+// what the last one drew is neither drawn nor shown. Redrawing and flipping
+// the whole screen sixty times a second for one small animation kept a core
+// noticeably busy; so did drawing the whole scene again clipped to the
+// rectangle, for its background and score card.
 void redrawIndicator(Pass& pass) {
     if (turn.highScoreQualified != 0) return;
     SDL_Surface* target = pass.screen->getSurface();
-    const SpriteSheet& indicator = *pass.indicatorSheet;
-    SDL_Rect area{Sint16(indicator.x + turn.currentPlayer * int(layout.indicator.I)),
-                  Sint16(indicator.y), Uint16(indicator.frameWidth), Uint16(indicator.frameHeight)};
+    SpriteSheet& indicator = *pass.indicatorSheet;
+    indicator.advance();
+    if (indicator.frameRepeats(target)) return;
+    SDL_Rect area = indicatorArea(pass);
+    if (area.w == 0 || area.h == 0) return;
     SDL_SetClipRect(target, &area);
-    SDL_GetClipRect(target, &area);
-    drawGameScreen(pass);
-    drawEndOfGame(pass);
+    if (!pass.underIndicator.restore(target, area))
+        drawUnderIndicator(pass, target, pass.guiSheet->getSurface());
+    indicator.drawFrame(*pass.screen, turn.currentPlayer);
+    drawOverIndicator(pass, target, pass.guiSheet->getSurface());
     SDL_SetClipRect(target, nullptr);
-    if (area.w > 0 && area.h > 0) SDL_UpdateRect(target, area.x, area.y, area.w, area.h);
+    SDL_UpdateRect(target, area.x, area.y, area.w, area.h);
 }
 
 }  // namespace
@@ -244,7 +277,6 @@ void gameFrame(Pass& pass) {
         return;
     }
     drawGameScreen(pass);
-    drawEndOfGame(pass);
     rememberScene(pass, pass.drawn);
     if (pass.fullRefresh) pass.screen->flip();
 }

@@ -1,0 +1,130 @@
+// While only the turn indicator moves, a game frame puts back the scene it kept from
+// under the indicator and draws the next frame over it, or nothing when that frame
+// looks like the last: every such frame shows what a whole drawing shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "skintools/frames.h"
+#include "skintools/skintools.h"
+#include "support/support.h"
+#include "support/test_skin.h"
+
+namespace {
+
+std::vector<Uint8> rawPixels(SDL_Surface* surface) {
+    SDL_LockSurface(surface);
+    const auto* start = static_cast<const Uint8*>(surface->pixels);
+    std::vector<Uint8> pixels(start, start + size_t(surface->pitch) * size_t(surface->h));
+    SDL_UnlockSurface(surface);
+    return pixels;
+}
+
+void putRawPixels(SDL_Surface* surface, const std::vector<Uint8>& pixels) {
+    SDL_LockSurface(surface);
+    std::memcpy(surface->pixels, pixels.data(), pixels.size());
+    SDL_UnlockSurface(surface);
+}
+
+Uint32* screenWord(SDL_Surface* surface, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch) + x;
+}
+
+// A corner of the screen that the indicator does not cover.
+SDL_Rect farCorner(const Pass& pass) {
+    const SpriteSheet& indicator = *pass.indicatorSheet;
+    const bool nearOrigin =
+        indicator.x + turn.currentPlayer * int(layout.indicator.I) < 8 && indicator.y < 8;
+    SDL_Surface* screen = pass.screen->getSurface();
+    return nearOrigin ? SDL_Rect{Sint16(screen->w - 1), Sint16(screen->h - 1), 1, 1}
+                      : SDL_Rect{0, 0, 1, 1};
+}
+
+// Over the state drawn last, the indicator goes round all its frames and once
+// more; after each frame the screen is compared with the same moment drawn
+// whole, and then given back, so that each frame builds on the one before.
+void expectSteadyFramesDrawWhole(Pass& pass) {
+    SDL_Surface* screen = pass.screen->getSurface();
+    ASSERT_EQ(screen->format->BytesPerPixel, 4);
+    SpriteSheet& indicator = *pass.indicatorSheet;
+    const SDL_Rect corner = farCorner(pass);
+    for (int step = 1; step <= indicator.lastFrame + 2; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        // A mark far from the indicator shows whether the frame drew the whole screen.
+        const Uint32 cornerPixel = *screenWord(screen, corner.x, corner.y);
+        const Uint32 mark = cornerPixel ^ 0x00FFFFFF;
+        *screenWord(screen, corner.x, corner.y) = mark;
+        gameFrame(pass);
+        ASSERT_EQ(*screenWord(screen, corner.x, corner.y), mark)
+            << "the scene did not stay as drawn";
+        *screenWord(screen, corner.x, corner.y) = cornerPixel;
+        const std::vector<Uint8> steady = rawPixels(screen);
+
+        // The high-score dialog hides the indicator, which then stands still.
+        const int frame = indicator.frame;
+        if (turn.highScoreQualified == 0)
+            indicator.frame = frame == 0 ? indicator.lastFrame : frame - 1;
+        pass.drawn.valid = false;
+        gameFrame(pass);
+        ASSERT_EQ(indicator.frame, frame);
+        EXPECT_TRUE(rawPixels(screen) == steady) << "indicator frame " << frame;
+        putRawPixels(screen, steady);
+    }
+}
+
+// Each shipped skin, with its extension, in each game state its previews show.
+class SteadyShippedFramesTest : public testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override { testskin::resetGlobals(); }
+    void TearDown() override { testskin::resetGlobals(); }
+    ScratchDir scratch;
+};
+
+TEST_P(SteadyShippedFramesTest, EqualWholeDrawingsInEveryPreviewedState) {
+    useDummyDrivers();
+    const std::string directory = sourceDir() + "/skins/" + GetParam();
+    loadSkinFiles({directory, musicOfSkin(directory)}, nullptr);
+    Pass pass;
+    ASSERT_TRUE(openToolPass(pass));
+    for (const PreviewState& state : previewStates()) {
+        if (state.title) continue;
+        SCOPED_TRACE(state.name);
+        soundEnabled = 0;
+        state.setUp(pass);
+        drawGame(pass);
+        expectSteadyFramesDrawWhole(pass);
+    }
+    shutDown(pass);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedSkins, SteadyShippedFramesTest,
+                         testing::Values("classic", "contrast"));
+
+// The tests' skin, whose indicator frames all differ, with the hold hint and the
+// message line of its extension moved over the indicator's rectangle: what is
+// drawn over the indicator must come back over each new frame.
+class SteadyFramesOverTheIndicatorTest : public GameTest {
+  protected:
+    void addToSkin() override {
+        using namespace testskin;
+        std::string text = extrasText();
+        const std::string over =
+            std::to_string(indicator.x - 2) + " " + std::to_string(indicator.y + 4);
+        text = std::regex_replace(text, std::regex("MessageLine: [0-9 ]+"), "MessageLine: " + over);
+        text = std::regex_replace(text, std::regex("HoldHint: [0-9]+ [0-9]+"), "HoldHint: " + over);
+        writeExtras(text);
+    }
+};
+
+TEST_F(SteadyFramesOverTheIndicatorTest, EqualWholeDrawings) {
+    startGame();
+    roll();
+    pass.message = "Hi";
+    gameFrame(pass);
+    expectSteadyFramesDrawWhole(pass);
+}
+
+}  // namespace

@@ -202,16 +202,19 @@ class ComputerPromptTest : public SeatTest {
     void addToSkin() override { writeExtras(extrasText() + aidsText()); }
 };
 
-// The prompts ask the person for a click; on the computer's turn a click only hurries it.
-TEST_F(ComputerPromptTest, NoPromptInvitesAClickOnTheComputersTurn) {
+// The prompts and the roll button ask the person for a click; on the computer's turn a click
+// only hurries it.
+TEST_F(ComputerPromptTest, NoPromptOrRollButtonInvitesAClickOnTheComputersTurn) {
     turn.playerCount = 1;
     clickSeat(0);
     computerStepMilliseconds = 3600 * 1000;  // the computer waits while the test looks
     startGame();
     const Point prompt{rollPrompt.x + 1, rollPrompt.y + 1};
+    const Point button{rollButton.x + 1, rollButton.y + 1};
     for (int rollsLeft : {rollsPerTurn, 2, 0}) {
         cards[0].rollsLeft = rollsLeft;
         gameFrame(pass);
+        EXPECT_EQ(pixel(button.x, button.y), rollDisabledColour) << rollsLeft;
         const Uint32 drawn = pixel(prompt.x, prompt.y);
         EXPECT_NE(drawn, promptColour) << rollsLeft;
         EXPECT_NE(drawn, holdHintColour) << rollsLeft;
@@ -222,6 +225,7 @@ TEST_F(ComputerPromptTest, NoPromptInvitesAClickOnTheComputersTurn) {
     cards[0].rollsLeft = rollsPerTurn;
     gameFrame(pass);
     EXPECT_EQ(pixel(prompt.x, prompt.y), promptColour);
+    EXPECT_EQ(pixel(button.x, button.y), rollUp);
 }
 
 TEST_F(SeatTest, TheHintMarksTheRowOrTheDiceAndShowsTheExpectedScore) {

@@ -90,8 +90,9 @@ void drawCardMarks(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
             drawAtCell(target, sheet, extras.lastWritten, player, pass.lastWritten[player]);
 }
 
+// On the computer's turn the person has no roll either: the button says so, as the prompts do.
 bool noRollPossible() {
-    return turn.gameOver || cards[turn.currentPlayer].rollsLeft <= 0;
+    return turn.gameOver || cards[turn.currentPlayer].rollsLeft <= 0 || computerToMove();
 }
 
 void drawRollButton(SDL_Surface* target, SDL_Surface* sheet) {

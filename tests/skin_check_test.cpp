@@ -193,7 +193,13 @@ const std::vector<BrokenSkin> brokenSkins = {
       "4.50:1), expected at least 4.50:1",
       "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
       "1.74:1 against the name box of the high-score dialog at (408, 364) (1 of 1 places below "
-      "4.50:1), expected at least 4.50:1"}},
+      "4.50:1), expected at least 4.50:1",
+      "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "1.48:1 against the won dialog under the standings at (416, 178) (8 of 8 places below "
+      "4.50:1), expected at least 4.50:1",
+      "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "1.61:1 against the HintScore plate at (409, 354) (2 of 2 places below 4.50:1), expected at "
+      "least 4.50:1"}},
     {"magenta left in a background",
      [] {
          paintSheet("GUI.bmp", {SDL_Rect{300, 440, 20, 10}}, 255, 0, 255);
@@ -224,10 +230,51 @@ const std::vector<BrokenSkin> brokenSkins = {
       "(1280 by 580), expected them inside the sheet"}},
     {"a preview mark without the preview",
      [] {
-         replaceText("Extras.txt", "PreviewColour: 140 124 98", "PreviewMark: 1 14 49 2 890 270");
+         replaceText("Extras.txt", "PreviewColour: 100 86 66", "PreviewMark: 1 14 49 2 890 270");
      },
      {"skin/Extras.txt: warning: PreviewMark is drawn only with the score preview, and there is "
       "none, expected PreviewColour too"}},
+    {"an extension picture partly off screen",
+     [] { replaceText("Extras.txt", "HoldHint: 390 242", "HoldHint: 500 242"); },
+     {"skin/Extras.txt: warning: HoldHint at (500, 242) 238 by 30 reaches beyond the 640 by 480 "
+      "window and is cut at its edge"}},
+    {"an extension picture of the card wholly off screen",
+     [] { replaceText("Extras.txt", "HintRow: 1 1", "HintRow: 700 1"); },
+     {"skin/Extras.txt: warning: HintRow at (872, 81) 49 by 19, one of its 52 places, lies wholly "
+      "outside the 640 by 480 window and is never seen, expected it on screen unless it is meant "
+      "to be hidden"}},
+    {"a preview colour too close to the card",
+     [] { replaceText("Extras.txt", "PreviewColour: 100 86 66", "PreviewColour: 230 215 170"); },
+     {"skin/Extras.txt: error: the preview colour (drawn as 230 215 170) has a contrast of 1.27:1 "
+      "against the current player's cells on GUI.bmp at (189, 83) (52 of 52 places below 4.50:1), "
+      "expected at least 4.50:1"}},
+    {"a text colour too close to the won dialog under the standings",
+     [] {
+         paintSheet("Dialogs.bmp", {SDL_Rect{28, 116, 184, 68}}, 26, 36, 80);
+     },
+     {"skin/FontColor.txt:1:1: error: the text colour (drawn as 26 36 80) has a contrast of 1.00:1 "
+      "against the won dialog under the standings at (416, 178) (8 of 8 places below 4.50:1), "
+      "expected at least 4.50:1"}},
+    {"a text colour too close to the hint's plate",
+     [] {
+         paintSheet("GUI.bmp", {SDL_Rect{648, 336, 238, 40}}, 26, 36, 80);
+     },
+     {"skin/FontColor.txt:1:1: error: the text colour (drawn as 26 36 80) has a contrast of 1.00:1 "
+      "against the HintScore plate at (409, 354) (2 of 2 places below 4.50:1), expected at least "
+      "4.50:1"}},
+    {"a hint sentence wider than its plate",
+     [] { replaceText("Extras.txt", "HintScore: 390 342 238", "HintScore: 390 342 100"); },
+     {"skin/Extras.txt: warning: HintScore sentence \"Expected final score: 888.8\" at (340, 354) "
+      "200 by 15 runs past its plate at (390, 342) 100 by 40, expected the plate to hold it",
+      "skin/FontColor.txt:1:1: error: the text colour (drawn as 26 36 80) has a contrast of 1.22:1 "
+      "against the HintScore plate at (340, 354) (2 of 2 places below 4.50:1), expected at least "
+      "4.50:1"}},
+    {"a hint sentence running off screen",
+     [] { replaceText("Extras.txt", "HintScore: 390 342", "HintScore: 500 342"); },
+     {"skin/Extras.txt: warning: HintScore at (500, 342) 238 by 40 reaches beyond the 640 by 480 "
+      "window and is cut at its edge",
+      "skin/Extras.txt: warning: HintScore sentence at (519, 354) (\"Expected final score: 888.8\" "
+      "is 200 by 15) reaches beyond the window and is cut at its edge"}},
     {"an extension hot spot over a layout one",
      [] { replaceText("Extras.txt", "HintButton: 446 414", "HintButton: 420 414"); },
      {"skin/GUI.txt:83:1: error: [SOUND] hot spot overlaps the HintButton hot spot "

@@ -105,16 +105,20 @@ void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet) {
 }
 
 void drawPlate(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet, const char* text) {
-    const ExtrasSprite& plate = extras.hintScore;
-    if (!plate.on) return;
-    drawAt(target, sheet, plate, 0, 0);
-    const int width = measureText(pass.font, "%s", text);
-    const int height = pass.font ? pass.font->cellSize : 0;
-    drawText(target, pass.font, plate.X + (plate.W - width) / 2, plate.Y + (plate.H - height) / 2,
-             "%s", text);
+    if (!extras.hintScore.on) return;
+    drawAt(target, sheet, extras.hintScore, 0, 0);
+    const TextPlace place = hintSentencePlace(pass.font, text);
+    drawText(target, pass.font, place.x, place.y, "%s", text);
 }
 
 }  // namespace
+
+TextPlace hintSentencePlace(const BitmapFont* font, const char* text) {
+    const ExtrasSprite& plate = extras.hintScore;
+    const int width = measureText(font, "%s", text);
+    const int height = font ? font->cellSize : 0;
+    return {plate.X + (plate.W - width) / 2, plate.Y + (plate.H - height) / 2};
+}
 
 bool computerToMove() {
     return extras.seats.on && !turn.gameOver && turn.computerSeat[turn.currentPlayer];
@@ -171,12 +175,12 @@ void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const bool hint = hintStillTrue();
     if (extras.hintButton.on) drawAt(target, sheet, extras.hintButton, 0, 0, hint ? 1 : 0);
     if (computerToMove()) {
-        drawPlate(pass, target, sheet, "Click to hurry the computer");
+        drawPlate(pass, target, sheet, hurryComputerLine);
         return;
     }
     if (!hint) return;
     drawHintMarks(target, sheet);
     char text[64];
-    std::snprintf(text, sizeof text, "Expected final score: %.1f", aids.hint.expectedFinal);
+    std::snprintf(text, sizeof text, expectedScoreFormat, aids.hint.expectedFinal);
     drawPlate(pass, target, sheet, text);
 }

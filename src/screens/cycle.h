@@ -117,11 +117,12 @@ void titleIteration(Pass& pass);
 bool titleAtRest(const Pass& pass);
 // Starts the music when it is wanted and fades it while the sound is off.
 void applyMusicRule();
-// Where the score card draws value for player in row: the text's top-left corner.
-struct CardNumberPlace {
+// Where a text is drawn: its top-left corner.
+struct TextPlace {
     int x, y;
 };
-CardNumberPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value);
+// Where the score card draws value for player in row.
+TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value);
 // One frame of the game screen, input to refresh. Throws ReturnToTitle.
 void gameFrame(Pass& pass);
 // Detects the end of the game, ranks the players and makes the high-score test.
@@ -153,3 +154,8 @@ extern Uint32 computerStepMilliseconds;
 unsigned aidsVersion();
 // The hint button, the hint's marks and its expected score, or the computer's line.
 void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet);
+// The sentences of the HintScore plate: the computer's line and the hint's expected score.
+inline constexpr const char* hurryComputerLine = "Click to hurry the computer";
+inline constexpr const char* expectedScoreFormat = "Expected final score: %.1f";
+// Where a sentence stands on the HintScore plate: centred on it.
+TextPlace hintSentencePlace(const BitmapFont* font, const char* text);

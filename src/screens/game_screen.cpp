@@ -34,7 +34,7 @@ int cardTextX(const BitmapFont* font, int cellX, int value) {
 }
 
 void drawCardNumber(SDL_Surface* target, const BitmapFont* font, int player, int row, int value) {
-    const CardNumberPlace place = cardNumberPlace(font, player, row, value);
+    const TextPlace place = cardNumberPlace(font, player, row, value);
     drawText(target, font, place.x, place.y, "%d", value);
 }
 
@@ -245,7 +245,7 @@ void redrawIndicator(Pass& pass) {
 
 }  // namespace
 
-CardNumberPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value) {
+TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value) {
     const SkinRect& grid = layout.scoreGrid;
     const int cellX = int(grid.X + player * grid.W);
     const int cellY =

@@ -78,6 +78,22 @@ struct Cut {
     const uint32_t* screenAnchor = nullptr;  // the field of its place on the screen
 };
 
+// A sample text at a place, over the picture the game draws under it.
+struct TextSpot {
+    const Picture* under;
+    long long x, y;
+    std::string sample;
+};
+
+std::vector<TextSpot> spotsOn(const Picture& under,
+                              const std::vector<std::pair<long long, long long>>& origins,
+                              const char* sample) {
+    std::vector<TextSpot> spots;
+    for (const auto& [x, y] : origins)
+        spots.push_back({&under, x, y, sample});
+    return spots;
+}
+
 double linear(Uint32 channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -150,9 +166,12 @@ class Checker {
     void checkDrawnScreens();
     void checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const char* screenName,
                          const std::function<void(Uint32)>& draw);
-    void checkContrast(const Picture& background, const std::string& what, const SkinPlace& place,
-                       const std::vector<std::pair<long long, long long>>& origins,
-                       const char* sample);
+    void checkContrast(const BitmapFont& font, const char* colourName, const std::string& what,
+                       const SkinPlace& place, const std::vector<TextSpot>& spots);
+    void checkExtrasOnScreen();
+    bool textOffScreen(const std::string& name, const std::string& sample, const SkinPlace& place,
+                       long long x, long long y);
+    void checkHintSentences();
 
     bool readAll(std::initializer_list<const uint32_t*> fields) const;
     std::vector<HotSpot> titleHotSpots() const;
@@ -376,6 +395,78 @@ void Checker::checkExtrasPictures() {
     }
 }
 
+// The extension's pictures where the game draws them: the same warnings as
+// for the layout files' pictures, one line a key. A picture drawn at many
+// places (every cell of the card, every die, every seat) names the first
+// that is cut or hidden.
+void Checker::checkExtrasOnScreen() {
+    const Extras& e = extras;
+    const SkinRect& grid = l().scoreGrid;
+    const bool gridKnown = readAll({&grid.X, &grid.Y, &grid.W, &grid.H});
+    auto at = [](const ExtrasSprite& s, long long x, long long y) {
+        return Box{x + s.X, y + s.Y, s.W, s.H};
+    };
+    auto inCells = [&](const ExtrasSprite& s) {
+        std::vector<Box> boxes;
+        for (int player = 0; gridKnown && player < maxPlayers; ++player)
+            for (int row = 0; row < scoreRowCount; ++row)
+                if (isClaimableRow(row))
+                    boxes.push_back(at(s, drawn(grid.X) + player * drawn(grid.W),
+                                       drawn(grid.Y) + row * drawn(grid.H)));
+        return boxes;
+    };
+    std::vector<Box> onDice, tints, seats;
+    for (int slot = 0; slot < diceCount; ++slot) {
+        const SkinSprite& die = l().dieSprites[slot];
+        if (readAll({&die.X, &die.Y})) onDice.push_back(at(e.hintDie, drawn(die.X), drawn(die.Y)));
+    }
+    for (int player = 0; gridKnown && player < maxPlayers; ++player)
+        tints.push_back(at(e.columnTint, player * drawn(grid.W), 0));
+    for (int seat = 0; seat < maxPlayers; ++seat)
+        seats.push_back(at(seatPlate(e.seats, seat), 0, 0));
+    const struct {
+        const char* key;
+        bool on;
+        std::vector<Box> boxes;
+    } pictures[] = {
+        {"HoldHint", e.holdHint.on, {at(e.holdHint, 0, 0)}},
+        {"ScorePrompt", e.scorePrompt.on, {at(e.scorePrompt, 0, 0)}},
+        {"ColumnTint", e.columnTint.on, tints},
+        {"LastWritten", e.lastWritten.on, inCells(e.lastWritten)},
+        {"PreviewMark", e.previewMark.on && e.preview.on, inCells(e.previewMark)},
+        {"YourTotal", e.yourTotal.on, {at(e.yourTotal, 0, 0)}},
+        {"Seats", e.seats.on, seats},
+        {"HintButton", e.hintButton.on, {at(e.hintButton, 0, 0)}},
+        {"HintDie", e.hintDie.on, onDice},
+        {"HintRow", e.hintRow.on, inCells(e.hintRow)},
+        {"HintScore", e.hintScore.on, {at(e.hintScore, 0, 0)}},
+    };
+    for (const auto& picture : pictures) {
+        if (!picture.on) continue;
+        const auto hidden =
+            std::find_if(picture.boxes.begin(), picture.boxes.end(),
+                         [](const Box& b) { return !b.meets(windowWidth, windowHeight); });
+        const auto cut = std::find_if(picture.boxes.begin(), picture.boxes.end(), [](const Box& b) {
+            return !b.inside(windowWidth, windowHeight);
+        });
+        const std::string of =
+            picture.boxes.size() > 1
+                ? ", one of its " + std::to_string(picture.boxes.size()) + " places,"
+                : "";
+        if (hidden != picture.boxes.end()) {
+            warning({extras.path, 0, 0}, std::string(picture.key) + " at " + describe(*hidden) +
+                                             of +
+                                             " lies wholly outside the 640 by 480 window and is "
+                                             "never seen, expected it on screen unless it is "
+                                             "meant to be hidden");
+        } else if (cut != picture.boxes.end()) {
+            warning({extras.path, 0, 0}, std::string(picture.key) + " at " + describe(*cut) + of +
+                                             " reaches beyond the 640 by 480 window and is cut "
+                                             "at its edge");
+        }
+    }
+}
+
 std::string sectionOf(const std::string& name) {
     return name.substr(0, name.find(']') + 1);
 }
@@ -579,7 +670,7 @@ TextPlaces textPlaces(const SkinLayout& l, const BitmapFont* font) {
     for (int player = 0; player < maxPlayers; ++player)
         for (int row = 0; row < scoreRowCount; ++row)
             if (row != UpperSpacer && row != LowerSpacer) {
-                const CardNumberPlace place = cardNumberPlace(font, player, row, 888);
+                const TextPlace place = cardNumberPlace(font, player, row, 888);
                 places.card.emplace_back(place.x, place.y);
             }
     places.name.emplace_back(drawn(l.textBox.X), drawn(l.textBox.Y));
@@ -638,24 +729,60 @@ void Checker::checkTextPlaces() {
     };
     for (const Kind& kind : kinds) {
         if (!kind.known) continue;
-        const long long width = std::max(1, measureText(pass.font, "%s", kind.sample));
-        const long long height = inkHeight(pass.font, kind.sample);
-        for (const auto& [x, y] : kind.origins) {
-            const Box text{x, y, width, height};
-            const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            if (!text.meets(windowWidth, windowHeight)) {
-                error(placeOf(kind.anchor), std::string(kind.name) + " at " + where +
-                                                " lies outside the 640 by 480 window and is never "
-                                                "seen, expected it inside the window");
-                break;
-            }
-            if (!text.inside(windowWidth, windowHeight)) {
-                warning(placeOf(kind.anchor),
-                        std::string(kind.name) + " at " + where + " (" + inQuotes(kind.sample) +
-                            " is " + std::to_string(width) + " by " + std::to_string(height) +
-                            ") reaches beyond the window and is cut at its edge");
-                break;
-            }
+        for (const auto& [x, y] : kind.origins)
+            if (textOffScreen(kind.name, kind.sample, placeOf(kind.anchor), x, y)) break;
+    }
+}
+
+// A text that lies outside the window, an error, or runs past its edge, a
+// warning; true when it said either.
+bool Checker::textOffScreen(const std::string& name, const std::string& sample,
+                            const SkinPlace& place, long long x, long long y) {
+    const long long width = std::max(1, measureText(pass.font, "%s", sample.c_str()));
+    const long long height = inkHeight(pass.font, sample.c_str());
+    const Box text{x, y, width, height};
+    const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    if (!text.meets(windowWidth, windowHeight)) {
+        error(place, name + " at " + where +
+                         " lies outside the 640 by 480 window and is never seen, expected it "
+                         "inside the window");
+        return true;
+    }
+    if (!text.inside(windowWidth, windowHeight)) {
+        warning(place, name + " at " + where + " (" + inQuotes(sample) + " is " +
+                           std::to_string(width) + " by " + std::to_string(height) +
+                           ") reaches beyond the window and is cut at its edge");
+        return true;
+    }
+    return false;
+}
+
+// The sentences centred on the HintScore plate: the longest the hint can say
+// and the computer's line.
+std::vector<std::string> hintSentences() {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, expectedScoreFormat, 888.8);
+    return {expected, hurryComputerLine};
+}
+
+// The hint's sentences on the window and on their plate, which a longer
+// sentence than the plate runs past (perhaps on purpose).
+void Checker::checkHintSentences() {
+    const ExtrasSprite& plate = extras.hintScore;
+    if (!plate.on || !pass.font) return;
+    const Box onPlate{plate.X, plate.Y, plate.W, plate.H};
+    for (const std::string& sentence : hintSentences()) {
+        const TextPlace at = hintSentencePlace(pass.font, sentence.c_str());
+        const SkinPlace place{extras.path, 0, 0};
+        if (textOffScreen("HintScore sentence", sentence, place, at.x, at.y)) return;
+        const Box text{at.x, at.y, measureText(pass.font, "%s", sentence.c_str()),
+                       inkHeight(pass.font, sentence.c_str())};
+        if (text.x < onPlate.x || text.y < onPlate.y || text.x + text.w > onPlate.x + onPlate.w ||
+            text.y + text.h > onPlate.y + onPlate.h) {
+            warning(place, "HintScore sentence " + inQuotes(sentence) + " at " + describe(text) +
+                               " runs past its plate at " + describe(onPlate) +
+                               ", expected the plate to hold it");
+            return;
         }
     }
 }
@@ -763,20 +890,18 @@ void Checker::checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const c
                                 "), expected the background to cover the 640 by 480 window");
 }
 
-void Checker::checkContrast(const Picture& background, const std::string& what,
-                            const SkinPlace& place,
-                            const std::vector<std::pair<long long, long long>>& origins,
-                            const char* sample) {
-    const BitmapFont& font = *pass.font;
+void Checker::checkContrast(const BitmapFont& font, const char* colourName, const std::string& what,
+                            const SkinPlace& place, const std::vector<TextSpot>& spots) {
     const Uint32 ink = Uint32(font.pixels[0]) << 16 | Uint32(font.pixels[1]) << 8 | font.pixels[2];
     const int size = font.textureSize, cell = font.cellSize;
     double worst = 100;
     std::pair<long long, long long> worstAt{};
     int below = 0;
-    for (const auto& [x, y] : origins) {
+    for (const TextSpot& spot : spots) {
+        const Picture& background = *spot.under;
         double lowest = 100;
         long long pen = 0;
-        for (const char* c = sample; *c; ++c) {
+        for (const char* c = spot.sample.c_str(); *c; ++c) {
             const int code = static_cast<unsigned char>(*c), width = font.widths[code];
             const int left = (code % 16) * cell + cell / 2 - width / 2, top = (code / 16) * cell;
             for (int gy = 0; gy < cell && top + gy < size; ++gy) {
@@ -784,7 +909,7 @@ void Checker::checkContrast(const Picture& background, const std::string& what,
                     if (left + gx < 0) continue;
                     const int alpha =
                         font.pixels[4 * (size_t(top + gy) * size_t(size) + size_t(left + gx)) + 3];
-                    const long long sx = x + pen + gx, sy = y + gy;
+                    const long long sx = spot.x + pen + gx, sy = spot.y + gy;
                     if (alpha < 128 || sx < 0 || sy < 0 || sx >= background.width ||
                         sy >= background.height)
                         continue;
@@ -796,17 +921,18 @@ void Checker::checkContrast(const Picture& background, const std::string& what,
         if (lowest < minimumContrast) ++below;
         if (lowest < worst) {
             worst = lowest;
-            worstAt = {x, y};
+            worstAt = {spot.x, spot.y};
         }
     }
     if (below == 0) return;
     char colour[32];
     std::snprintf(colour, sizeof colour, "%u %u %u", ink >> 16, ink >> 8 & 0xFF, ink & 0xFF);
-    error(place, "the text colour (drawn as " + std::string(colour) + ") has a contrast of " +
-                     ratio(worst) + " against " + what + " at (" + std::to_string(worstAt.first) +
-                     ", " + std::to_string(worstAt.second) + ") (" + std::to_string(below) +
-                     " of " + std::to_string(origins.size()) + " places below " +
-                     ratio(minimumContrast) + "), expected at least " + ratio(minimumContrast));
+    error(place, "the " + std::string(colourName) + " (drawn as " + colour +
+                     ") has a contrast of " + ratio(worst) + " against " + what + " at (" +
+                     std::to_string(worstAt.first) + ", " + std::to_string(worstAt.second) + ") (" +
+                     std::to_string(below) + " of " + std::to_string(spots.size()) +
+                     " places below " + ratio(minimumContrast) + "), expected at least " +
+                     ratio(minimumContrast));
 }
 
 // The screens as the game draws them, without text: what shows through the
@@ -831,13 +957,37 @@ void Checker::checkDrawnScreens() {
         drawGame(pass, fill);
     });
     const Picture game = pictureOf(pass.screen->getSurface());
+    // The hint's plate over the game screen, where its sentence stands.
+    const ExtrasSprite& plate = extras.hintScore;
+    if (plate.on)
+        blitPart(pass.screen->getSurface(), plate.X, plate.Y, pass.guiSheet->getSurface(), plate.X2,
+                 plate.Y2, plate.W, plate.H);
+    const Picture hintPlate = pictureOf(pass.screen->getSurface());
+    writePng("/tmp/p1plate.png", hintPlate);
+    // Each player's turn after the first roll: the tint and the preview's
+    // marks, drawn by a preview font of no ink, lie under the preview.
+    std::vector<Picture> previews;
+    BitmapFont inkless = previewFont ? *previewFont : BitmapFont{};
+    inkless.texture = nullptr;
+    pass.previewFont = previewFont ? &inkless : nullptr;
+    for (int player = 0; previewFont && player < maxPlayers; ++player) {
+        turn.currentPlayer = player;
+        cards[player].rollsLeft = rollsPerTurn - 1;
+        pass.indicatorSheet->frame = 0;
+        drawGame(pass);
+        previews.push_back(pictureOf(pass.screen->getSurface()));
+    }
+    pass.previewFont = nullptr;
     // The high-score dialog, as the previews draw it, under the typed name;
-    // the caret stands after the name, never under it.
-    Picture nameBox;
+    // the caret stands after the name, never under it. The won dialog under
+    // the standings.
+    Picture nameBox, won;
     const bool caret = extras.nameCaret.on;
     extras.nameCaret.on = false;
-    for (const PreviewState& state : previewStates())
+    for (const PreviewState& state : previewStates()) {
         if (state.name == "high-score") nameBox = drawPreview(pass, state);
+        if (state.name == "won") won = drawPreview(pass, state);
+    }
     extras.nameCaret.on = caret;
     pass.font = font;
     pass.previewFont = previewFont;
@@ -846,13 +996,45 @@ void Checker::checkDrawnScreens() {
     const SkinPlace colour{skin.fontColorPath, 1, 1};
     const ScoreListLayout& list = l().titleScores;
     const SkinRect& grid = l().scoreGrid;
+    const bool gridKnown = readAll({&grid.X, &grid.Y, &grid.W, &grid.H});
     if (readAll({&list.X, &list.Y, &list.H}))
-        checkContrast(title, "the high-score list on StartUp.bmp", colour, places.list, listSample);
-    if (readAll({&grid.X, &grid.Y, &grid.W, &grid.H}))
-        checkContrast(game, "the score card's cells on GUI.bmp", colour, places.card, cardSample);
+        checkContrast(*font, "text colour", "the high-score list on StartUp.bmp", colour,
+                      spotsOn(title, places.list, listSample));
+    if (gridKnown)
+        checkContrast(*font, "text colour", "the score card's cells on GUI.bmp", colour,
+                      spotsOn(game, places.card, cardSample));
     if (readAll({&l().textBox.X, &l().textBox.Y}))
-        checkContrast(nameBox, "the name box of the high-score dialog", colour, places.name,
-                      nameSample);
+        checkContrast(*font, "text colour", "the name box of the high-score dialog", colour,
+                      spotsOn(nameBox, places.name, nameSample));
+    const SkinSprite& banner = l().wonBanner;
+    if (extras.standings.on &&
+        readAll({&banner.X, &banner.Y, &banner.W, &banner.H, &banner.X2, &banner.Y2})) {
+        std::vector<TextSpot> spots = spotsOn(won, places.standings, standingsSample);
+        const long long totalX =
+            extras.standings.X + extras.standings.W - measureText(font, "%s", cardSample);
+        for (const auto& [x, y] : places.standings)
+            spots.push_back({&won, totalX, y, cardSample});
+        checkContrast(*font, "text colour", "the won dialog under the standings", colour, spots);
+    }
+    if (plate.on) {
+        std::vector<TextSpot> spots;
+        for (const std::string& sentence : hintSentences()) {
+            const TextPlace at = hintSentencePlace(font, sentence.c_str());
+            spots.push_back({&hintPlate, at.x, at.y, sentence});
+        }
+        checkContrast(*font, "text colour", "the HintScore plate", colour, spots);
+    }
+    if (previewFont && gridKnown) {
+        std::vector<TextSpot> spots;
+        for (int player = 0; player < maxPlayers; ++player)
+            for (int row = 0; row < scoreRowCount; ++row)
+                if (isClaimableRow(row)) {
+                    const TextPlace at = cardNumberPlace(previewFont, player, row, 888);
+                    spots.push_back({&previews[size_t(player)], at.x, at.y, cardSample});
+                }
+        checkContrast(*previewFont, "preview colour", "the current player's cells on GUI.bmp",
+                      {extras.path, 0, 0}, spots);
+    }
 }
 
 std::vector<SkinFinding> Checker::run() {
@@ -867,6 +1049,7 @@ std::vector<SkinFinding> Checker::run() {
     checkZeroes();
     checkCuts();
     checkExtrasPictures();
+    checkExtrasOnScreen();
     checkHotSpots();
     checkHold();
     const std::vector<std::string> problems = capturingStderr([&] {
@@ -876,6 +1059,7 @@ std::vector<SkinFinding> Checker::run() {
         }
         checkFont();
         checkTextPlaces();
+        checkHintSentences();
         if (picturesReadable) checkDrawnScreens();
         checkMusic();
     });

@@ -60,8 +60,9 @@ S.indicator = L.Indicator(I=S.score_grid.W, F=7, X=S.score_grid.X, Y=4, W=S.scor
 
 hold_hint = L.Sprite(*PROMPT)
 score_prompt = L.Sprite(*PROMPT)
+# As tall as the card, but no taller than the window.
 column_tint = L.Sprite(X=S.score_grid.X, Y=S.score_grid.Y, W=S.score_grid.W,
-                       H=19 * S.score_grid.H + 1)
+                       H=min(19 * S.score_grid.H + 1, 480 - S.score_grid.Y))
 last_written = L.Sprite(X=1, Y=1, W=6, H=S.score_grid.H - 1)
 # A dashed line along the bottom of each previewed cell, under the digits'
 # ink, so a preview differs from a written number by more than its yellow.
@@ -70,8 +71,10 @@ hint_row = L.Sprite(X=0, Y=0, W=S.score_grid.W + 1, H=S.score_grid.H + 1)
 hint_die = L.Sprite(X=0, Y=-22, W=DIE, H=20)
 # The hint's sentence is wider than the right-hand panel in this font: it runs
 # across the whole window on the card's empty row above TOTAL.
-HINT_BAND = (2, 24)  # the plate's visible rows, inside that empty row
-hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 2, W=640, H=32)
+# The sentence's ink, capitals to descenders, is taller than the row: the black band under it
+# covers the row's borders while the hint shows, so that no glyph stands on a white line.
+HINT_BAND = (1, 25)  # the plate's visible rows
+hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 3, W=640, H=32)
 roll_disabled = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
 MESSAGE_LINE = (4, S.score_grid.Y + 8 * S.score_grid.H - 2)
 CARD_NUMBER_INSET = 4
@@ -359,8 +362,8 @@ def hint_score_picture():
     img, d = canvas(hint_score.W, hint_score.H, MAGENTA)
     top, bottom = HINT_BAND
     d.rectangle((0, top, hint_score.W - 1, bottom), fill=BLACK)
-    d.line((0, top, hint_score.W - 1, top), fill=YELLOW, width=2)
-    d.line((0, bottom - 1, hint_score.W - 1, bottom - 1), fill=YELLOW, width=2)
+    # A yellow rule below, over the TOTAL row's top border; above, the row's own.
+    d.line((0, bottom + 1, hint_score.W - 1, bottom + 1), fill=YELLOW, width=1)
     return img
 
 

@@ -186,7 +186,8 @@ name_caret = Sprite(X=0, Y=0, W=2, H=16)
 NAME_BOX_WIDTH = NAME_BOX[2] - 16
 SCORE_COLUMN = (528, 60)  # x, w: the scores end at 588, inside the card's bands
 MESSAGE_LINE = (392, 386)
-PREVIEW_INK = (140, 124, 98)
+# Dimmer than the written numbers, yet at least 4.5:1 on the card like every text.
+PREVIEW_INK = (100, 86, 66)
 # The computer seats: a plate a seat under the two title panels, person or computer.
 SEAT_W, SEAT_H = 138, 26
 seats = Cursor(I=146, X=34, Y=449, W=SEAT_W, H=SEAT_H, X2=16, Y2=536)

@@ -349,10 +349,6 @@ void storeHighScore(int total, const char* name, HighScoreTable& table, const ch
     saveUnsavedHighScores(table, path);
 }
 
-void swapEntries(HighScoreTable& table, int a, int b) {
-    std::swap(table.places[a], table.places[b]);
-}
-
 bool saveHighScores(const HighScoreTable& table, const char* path) {
     Places written;
     const std::string problem = saveUnderLock(path, written, [&table](Places& places) {

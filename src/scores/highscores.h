@@ -38,7 +38,6 @@ bool qualifiesForHighScores(int total, const HighScoreTable& table = highScores)
 // is refused (nothing changes). A failed save keeps the entry unsaved.
 void storeHighScore(int total, const char* name, HighScoreTable& table = highScores,
                     const char* path = highScoreFile);
-void swapEntries(HighScoreTable& table, int a, int b);
 // Writes the ten places as the whole table; the file on disk is always a
 // whole table, old or new. Returns whether it was saved.
 bool saveHighScores(const HighScoreTable& table = highScores, const char* path = highScoreFile);

@@ -166,10 +166,6 @@ bool stopRequested() {
     return stopSignals > 0;
 }
 
-void requestStop() {
-    stopSignals = stopSignals + 1;
-}
-
 void setFileToRemoveOnStop(const char* path) {
     fileToRemoveSet = 0;
     if (!path) return;

@@ -40,7 +40,6 @@ std::string printable(const std::string& text);
 // where nothing is half written. A second signal ends it at once.
 void installStopSignals();
 bool stopRequested();
-void requestStop();
 // While a save is writing its temporary file, a second signal removes that
 // file before ending the program, so no partial file is ever left behind.
 void setFileToRemoveOnStop(const char* path);

@@ -963,7 +963,6 @@ void Checker::checkDrawnScreens() {
         blitPart(pass.screen->getSurface(), plate.X, plate.Y, pass.guiSheet->getSurface(), plate.X2,
                  plate.Y2, plate.W, plate.H);
     const Picture hintPlate = pictureOf(pass.screen->getSurface());
-    writePng("/tmp/p1plate.png", hintPlate);
     // Each player's turn after the first roll: the tint and the preview's
     // marks, drawn by a preview font of no ink, lie under the preview.
     std::vector<Picture> previews;

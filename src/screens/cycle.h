@@ -23,9 +23,6 @@ struct ExitGame {
     int status;
 };
 
-// What a pass of the start-up sequence builds for its two screens. The
-// display, sheets, font and music are built on the first pass and reused by
-// every later one: nothing in them changes once the skin has been read.
 // Everything the screens draw from, as it was when they last drew the whole
 // screen. While it stays the same, a frame redraws only what moves by itself.
 struct DrawnScene {
@@ -37,6 +34,9 @@ struct DrawnScene {
     unsigned aidsVersion = 0;
 };
 
+// What a pass of the start-up sequence builds for its two screens. The
+// display, sheets, font and music are built on the first pass and reused by
+// every later one: nothing in them changes once the skin has been read.
 struct Pass {
     std::unique_ptr<Screen> screen;
     std::unique_ptr<SpriteSheet> guiSheet;

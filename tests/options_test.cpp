@@ -86,6 +86,32 @@ TEST(ParseOptions, ReadsTheSkinOptionsWithTheirDirectories) {
     }
 }
 
+TEST(ParseOptions, ReadsTheReplayOptionsWithTheirFiles) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* record;
+        const char* replay;
+        bool fast;
+    };
+    const Case cases[] = {
+        {{"--record", "run.replay"}, "run.replay", "", false},
+        {{"--replay", "run.replay"}, "", "run.replay", false},
+        {{"--replay-fast", "run.replay"}, "", "run.replay", true},
+        // The later of two replays counts, with its own pace.
+        {{"--replay-fast", "a", "--replay", "b"}, "", "b", false},
+        {{"--record", "out", "--replay-fast", "in"}, "out", "in", true},
+        // An option whose file is missing at the end is ignored like a stray argument.
+        {{"--record"}, "", "", false},
+    };
+    for (const Case& c : cases) {
+        const Options options = parse(c.arguments);
+        SCOPED_TRACE(c.arguments[0]);
+        EXPECT_EQ(options.recordFile, c.record);
+        EXPECT_EQ(options.replayFile, c.replay);
+        EXPECT_EQ(options.replayFast, c.fast);
+    }
+}
+
 TEST(HelpText, ListsEveryOptionAndTheEnvironmentThatMatters) {
     const std::string help = helpText();
     for (const char* word :

@@ -21,7 +21,7 @@ int grandTotal(int seat) {
 }
 
 int winnerTotal() {
-    return cards[turn.leadingPlayer].rowValue[GrandTotal];
+    return grandTotal(turn.leadingPlayer);
 }
 
 void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprite) {

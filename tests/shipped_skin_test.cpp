@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "gfx/extras.h"
 #include "gfx/skin.h"
+#include "rules/moves.h"
 #include "rules/scoring.h"
 #include "state/state.h"
 #include "support/support.h"
@@ -494,19 +496,77 @@ TEST(ShippedSkin, TextColourStandsOutWhereTextIsDrawn) {
 
 // The high-score dialog comes up over the won dialog: every seat's standings line, a font cell
 // high, stays above it, so the whole ranking is in view while the winner types a name.
+// Each shipped skin read from its own directory, as --skin NAME reads it.
+const Shipped& shippedByName(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<Shipped>> loaded;
+    std::unique_ptr<Shipped>& s = loaded[name];
+    if (!s) {
+        s = std::make_unique<Shipped>();
+        const std::string dir = sourceDir() + "/skins/" + name;
+        loadSkinDirectory(dir, s->skin, s->layout, nullptr);
+        loadExtras(dir, s->extras);
+    }
+    return *s;
+}
+
+const char* const shippedSkins[] = {"classic", "contrast"};
+
 TEST(ShippedSkin, TheHighScoreDialogLeavesEveryStandingsLineInView) {
-    const Shipped& s = shipped();
-    const ExtrasStandings& standings = s.extras.standings;
-    ASSERT_TRUE(standings.on);
-    const int cell = std::stoi(readFile(skinDir + "/font/font.ini")) / 16;
-    const SkinSprite& dialog = s.layout.highScoreBanner;
-    for (int line = 0; line < maxPlayers; ++line) {
-        const int top = standings.Y + line * standings.H;
-        const bool besideTheDialog =
-            standings.X + standings.W <= int(dialog.X) || standings.X >= int(dialog.X + dialog.W);
-        EXPECT_TRUE(besideTheDialog || top + cell <= int(dialog.Y) ||
-                    top >= int(dialog.Y + dialog.H))
-            << "line " << line + 1 << " at y " << top << " under the dialog at y " << dialog.Y;
+    for (const char* name : shippedSkins) {
+        SCOPED_TRACE(name);
+        const Shipped& s = shippedByName(name);
+        const ExtrasStandings& standings = s.extras.standings;
+        ASSERT_TRUE(standings.on);
+        const int cell =
+            std::stoi(readFile(sourceDir() + "/skins/" + name + "/font/font.ini")) / 16;
+        const SkinSprite& dialog = s.layout.highScoreBanner;
+        for (int line = 0; line < maxPlayers; ++line) {
+            const int top = standings.Y + line * standings.H;
+            const bool besideTheDialog = standings.X + standings.W <= int(dialog.X) ||
+                                         standings.X >= int(dialog.X + dialog.W);
+            EXPECT_TRUE(besideTheDialog || top + cell <= int(dialog.Y) ||
+                        top >= int(dialog.Y + dialog.H))
+                << "line " << line + 1 << " at y " << top << " under the dialog at y " << dialog.Y;
+        }
+    }
+}
+
+// While the name is typed the player can still switch the music off or quit: the dialog
+// must not hide a button that answers then. A button's hot spot includes its far edges.
+TEST(ShippedSkin, TheHighScoreDialogCoversNoButtonThatStillWorks) {
+    TurnState finished{};
+    finished.playerCount = 1;
+    finished.gameOver = true;
+    finished.highScoreQualified = 1;
+    finished.nameEntryActive = true;
+    PlayerCard finishedCards[maxPlayers]{};
+    int sound = 1;
+    const GameRecords game{finished, finishedCards, sound};
+    for (const char* name : shippedSkins) {
+        SCOPED_TRACE(name);
+        const SkinLayout& l = shippedByName(name).layout;
+        const SkinRect roll{l.rollButton.X, l.rollButton.Y, l.rollButton.W, l.rollButton.H};
+        const SkinRect soundButton{l.soundButton.X, l.soundButton.Y, l.soundButton.W,
+                                   l.soundButton.H};
+        const struct {
+            const char* button;
+            SkinRect spot;
+            MoveKind move;
+        } buttons[] = {{"roll", roll, MoveKind::Roll},
+                       {"sound", soundButton, MoveKind::ToggleSound},
+                       {"quit", l.quitButton, MoveKind::Quit}};
+        const SkinSprite& dialog = l.highScoreBanner;
+        int working = 0;
+        for (const auto& b : buttons) {
+            if (!moveAllowed(game, Move{.kind = b.move})) continue;
+            ++working;
+            const bool apart = b.spot.X + b.spot.W < dialog.X || b.spot.X >= dialog.X + dialog.W ||
+                               b.spot.Y + b.spot.H < dialog.Y || b.spot.Y >= dialog.Y + dialog.H;
+            EXPECT_TRUE(apart) << b.button << " at " << b.spot.X << "," << b.spot.Y
+                               << " under the dialog " << dialog.X << "," << dialog.Y << " "
+                               << dialog.W << "x" << dialog.H;
+        }
+        EXPECT_EQ(working, 2);
     }
 }
 

@@ -229,12 +229,24 @@ TEST_F(ExtrasFrameTest, TheStandingsShowADrawOnPoints) {
     EXPECT_EQ(pixel(wonSeat.x + 1, wonSeat.y + 1), seatColour(0));
 }
 
-TEST_F(ExtrasFrameTest, OnePlayerSeesYourTotalInsteadOfAWinner) {
-    fillTable(1000);
-    finishWith({123});
-    EXPECT_EQ(pixel(wonSeat.x + 1, wonSeat.y + 1), yourTotalColour);
-    ASSERT_EQ(finalStandings().size(), 1u);
-    EXPECT_EQ(finalStandings()[0].label, "Player 1");
+// "Your total" speaks to the person in the only seat; a computer playing alone is shown as
+// the winner, as it is in a game of several seats.
+TEST_F(ExtrasFrameTest, OnePlayerSeesYourTotalInsteadOfAWinnerUnlessTheSeatIsAComputer) {
+    const struct {
+        bool computer;
+        Uint32 picture;
+    } cases[] = {{false, yourTotalColour}, {true, seatColour(0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.computer ? "computer" : "person");
+        turn.gameOver = false;
+        turn.computerSeat[0] = c.computer;
+        pass.fullRefresh = true;
+        fillTable(1000);
+        finishWith({123});
+        EXPECT_EQ(pixel(wonSeat.x + 1, wonSeat.y + 1), c.picture);
+        ASSERT_EQ(finalStandings().size(), 1u);
+        EXPECT_EQ(finalStandings()[0].label, "Player 1");
+    }
 }
 
 TEST_F(ExtrasFrameTest, TheNameBoxStartsEmptyShowsTheCaretAndTheEndOfALongName) {

@@ -82,7 +82,8 @@ void drawDialogs(const Pass& pass) {
     SDL_Surface* sheet = pass.dialogsSheet->getSurface();
     drawSprite(target, sheet, layout.wonBanner);
     const ExtrasSprite& yourTotal = extras.yourTotal;
-    if (yourTotal.on && turn.playerCount == 1)
+    // A computer playing alone is not addressed as "you": it gets the winner's picture.
+    if (yourTotal.on && turn.playerCount == 1 && !turn.computerSeat[0])
         blitPart(target, yourTotal.X, yourTotal.Y, sheet, yourTotal.X2, yourTotal.Y2, yourTotal.W,
                  yourTotal.H);
     else

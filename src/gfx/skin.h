@@ -83,6 +83,13 @@ struct Skin {
 extern Skin skin;
 extern SkinLayout layout;
 
+// The [SCORE] grid's cell of player's column and row: where its number is
+// drawn and where a release writes the row.
+inline SkinRect cardCell(int player, int row) {
+    const SkinRect& grid = layout.scoreGrid;
+    return {grid.X + player * grid.W, grid.Y + row * grid.H, grid.W, grid.H};
+}
+
 // A skin the game cannot start with at all (no skin.txt, a token too long for
 // its field). The message names the file and the problem.
 struct SkinError : std::runtime_error {

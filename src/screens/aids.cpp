@@ -99,9 +99,8 @@ void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet) {
     // The bonus is taken on the Five of a kind row, so that is the row the hint marks.
     const int row =
         decision.choice == Choice::TakeBonus ? int(FiveOfAKind) : rowOfCategory(decision.category);
-    const SkinRect& grid = layout.scoreGrid;
-    drawAt(target, sheet, extras.hintRow, int(grid.X + turn.currentPlayer * grid.W),
-           int(grid.Y + row * grid.H));
+    const SkinRect cell = cardCell(turn.currentPlayer, row);
+    drawAt(target, sheet, extras.hintRow, int(cell.X), int(cell.Y));
 }
 
 void drawPlate(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet, const char* text) {

@@ -13,13 +13,8 @@ struct Pointer {
     uint32_t x, y;
 };
 
-SkinRect scoreCell(int player, int row) {
-    const SkinRect& grid = layout.scoreGrid;
-    return {grid.X + player * grid.W, grid.Y + row * grid.H, grid.W, grid.H};
-}
-
 bool inCurrentCell(int row, Pointer at) {
-    return hotSpotContains(scoreCell(turn.currentPlayer, row), at.x, at.y);
+    return hotSpotContains(cardCell(turn.currentPlayer, row), at.x, at.y);
 }
 
 void interpretRollButton(bool press, Pointer at, MoveList& moves) {

@@ -51,10 +51,9 @@ void drawScoreCard(const Pass& pass, SDL_Surface* target) {
 // An extension picture at a cell of the card, X and Y counted from the cell's corner.
 void drawAtCell(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int player,
                 int row) {
-    const SkinRect& grid = layout.scoreGrid;
-    blitPart(target, int(grid.X + player * grid.W) + sprite.X,
-             int(grid.Y + row * grid.H) + sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W,
-             sprite.H);
+    const SkinRect cell = cardCell(player, row);
+    blitPart(target, int(cell.X) + sprite.X, int(cell.Y) + sprite.Y, sheet, sprite.X2, sprite.Y2,
+             sprite.W, sprite.H);
 }
 
 // What every free row of the current column would score with the dice on the
@@ -246,11 +245,9 @@ void redrawIndicator(Pass& pass) {
 }  // namespace
 
 TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value) {
-    const SkinRect& grid = layout.scoreGrid;
-    const int cellX = int(grid.X + player * grid.W);
-    const int cellY =
-        int(grid.Y + row * grid.H) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0);
-    return {cardTextX(font, cellX, value), cellY};
+    const SkinRect cell = cardCell(player, row);
+    const int cellY = int(cell.Y) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0);
+    return {cardTextX(font, int(cell.X), value), cellY};
 }
 
 void gameFrame(Pass& pass) {

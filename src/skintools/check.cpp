@@ -604,8 +604,8 @@ void Checker::checkHotSpots() {
     for (int player = 0; player < maxPlayers; ++player) {
         for (int row = 0; row < scoreRowCount; ++row) {
             if (!isClaimableRow(row)) continue;
-            const HotSpot cell{"cell", &grid.X, grid.X + player * grid.W, grid.Y + row * grid.H,
-                               grid.W, grid.H};
+            const SkinRect at = cardCell(player, row);
+            const HotSpot cell{"cell", &grid.X, at.X, at.Y, at.W, at.H};
             if (cell.x >= uint32_t(windowWidth) || cell.y >= uint32_t(windowHeight)) {
                 if (unreachable++ == 0)
                     firstUnreachable =

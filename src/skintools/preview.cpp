@@ -209,11 +209,9 @@ void outlineHotSpots(Picture& picture, bool title) {
     outlineRect(picture, layout.quitButton, buttonOutline);
     outlineRect(picture, layout.soundButton, buttonOutline);
     if (turn.gameOver) return;
-    const SkinRect& grid = layout.scoreGrid;
     for (int row = 0; row < scoreRowCount; ++row)
         if (isClaimableRow(row))
-            outline(picture, grid.X + turn.currentPlayer * grid.W, grid.Y + row * grid.H, grid.W,
-                    grid.H, cellOutline);
+            outlineRect(picture, cardCell(turn.currentPlayer, row), cellOutline);
     outlineRect(picture, layout.rollButton, buttonOutline);
     for (int slot = 0; slot < diceCount; ++slot)
         outlineRect(picture, layout.dieSprites[slot], buttonOutline);

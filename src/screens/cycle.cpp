@@ -73,9 +73,7 @@ void endIfStopRequested() {
 // later pass: nothing in them changes once the skin is read, and rebuilding
 // them would leak or interrupt the music that is playing.
 void buildPassObjects(Pass& pass) {
-    pass.screen = std::make_unique<Screen>(screenWidth, screenHeight, screenDepth,
-                                           SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (!pass.screen->getSurface()) throw ExitGame{1};
+    if (!openGameScreen(pass)) throw ExitGame{1};
     SDL_WM_SetCaption("Quintroll", nullptr);
     if (!skin.loaded) loadSkinFiles(readSkinTxt(), nullptr);
     endIfStopRequested();
@@ -111,6 +109,12 @@ void runGameLoop(Pass& pass) {
 }
 
 }  // namespace
+
+bool openGameScreen(Pass& pass) {
+    pass.screen = std::make_unique<Screen>(screenWidth, screenHeight, screenDepth,
+                                           SDL_HWSURFACE | SDL_DOUBLEBUF);
+    return pass.screen->getSurface() != nullptr;
+}
 
 void loadSkinFiles(const SkinTxt& names, SkinLoadRecord* record) {
     std::snprintf(skin.musicFile, sizeof skin.musicFile, "%s", names.music.c_str());

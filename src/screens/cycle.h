@@ -93,6 +93,8 @@ extern bool musicPlaying;
 // Steps 1 to 12 of the start-up sequence: display, skin, sheets, font, a new
 // game, the high scores, the seed and the music.
 void startUp(Pass& pass);
+// The game's 640 x 480 display into pass.screen; false when there is none.
+bool openGameScreen(Pass& pass);
 // The skin's text files into skin and layout, and its extension into extras.
 // With a record, the layout files' problems go into it instead of stderr.
 void loadSkinFiles(const SkinTxt& names, SkinLoadRecord* record);

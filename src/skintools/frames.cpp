@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int screenWidth = 640;
-constexpr int screenHeight = 480;
-
 void fillScreen(Pass& pass, Uint32 fill) {
     SDL_Surface* target = pass.screen->getSurface();
     SDL_FillRect(target, nullptr,
@@ -67,9 +64,7 @@ void useDummyDrivers() {
 
 bool openToolPass(Pass& pass) {
     // The game's own mode: on the dummy driver it is a surface in memory.
-    pass.screen =
-        std::make_unique<Screen>(screenWidth, screenHeight, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (!pass.screen->getSurface()) return false;
+    if (!openGameScreen(pass)) return false;
     loadSkinPictures(pass);
     return true;
 }

@@ -181,32 +181,28 @@ def layout_files():
 
 
 def extras_file():
-    v = L._values
-    sprite = ("X", "Y", "W", "H", "X2", "Y2")
-    lines = [
-        "# The high-contrast skin's extras; docs/skins.md describes every key.",
-        "PreviewColour: " + " ".join(str(c) for c in PREVIEW_INK),
-        "PreviewMark: " + v(preview_mark, sprite),
-        "RollDisabled: " + v(roll_disabled, ("X2", "Y2")),
-        "HoldHint: " + v(hold_hint, sprite),
-        "ScorePrompt: " + v(score_prompt, sprite),
-        "ColumnTint: " + v(column_tint, sprite),
-        "LastWritten: " + v(last_written, sprite),
-        f"CardNumbers: right {CARD_NUMBER_INSET} 0",
-        "Standings: " + v(standings, ("X", "Y", "H", "W")),
-        "YourTotal: " + v(your_total, sprite),
-        f"NameBoxWidth: {NAME_BOX_WIDTH}",
-        "NameCaret: " + v(name_caret, ("W", "H", "X2", "Y2")),
-        "NameStartsEmpty: yes",
-        f"ScoreColumn: {SCORE_COLUMN[0]} {SCORE_COLUMN[1]}",
-        f"MessageLine: {MESSAGE_LINE[0]} {MESSAGE_LINE[1]}",
-        "Seats: " + v(seats, ("I", "X", "Y", "W", "H", "X2", "Y2")),
-        "HintButton: " + v(HINT_BUTTON, sprite),
-        "HintDie: " + v(hint_die, sprite),
-        "HintRow: " + v(hint_row, sprite),
-        "HintScore: " + v(hint_score, sprite),
-    ] + [f"{key}: {name}" for key, name in SOUNDS.items()]
-    return "\n".join(lines) + "\n"
+    return L.extras_text("# The high-contrast skin's extras; docs/skins.md describes every key.", [
+        ("PreviewColour", " ".join(str(c) for c in PREVIEW_INK)),
+        ("PreviewMark", preview_mark),
+        ("RollDisabled", roll_disabled),
+        ("HoldHint", hold_hint),
+        ("ScorePrompt", score_prompt),
+        ("ColumnTint", column_tint),
+        ("LastWritten", last_written),
+        ("CardNumbers", f"right {CARD_NUMBER_INSET} 0"),
+        ("Standings", standings),
+        ("YourTotal", your_total),
+        ("NameBoxWidth", NAME_BOX_WIDTH),
+        ("NameCaret", name_caret),
+        ("NameStartsEmpty", "yes"),
+        ("ScoreColumn", f"{SCORE_COLUMN[0]} {SCORE_COLUMN[1]}"),
+        ("MessageLine", f"{MESSAGE_LINE[0]} {MESSAGE_LINE[1]}"),
+        ("Seats", seats),
+        ("HintButton", HINT_BUTTON),
+        ("HintDie", hint_die),
+        ("HintRow", hint_row),
+        ("HintScore", hint_score),
+    ] + list(SOUNDS.items()))
 
 
 # --- Drawing ---------------------------------------------------------------------------

@@ -327,30 +327,48 @@ def _values(record, names):
     return " ".join(str(getattr(record, k)) for k in names)
 
 
+_SPRITE = ("X", "Y", "W", "H", "X2", "Y2")
+# The numbers each Extras.txt key that takes a record is written with, in order.
+_EXTRAS_FIELDS = {
+    "PreviewMark": _SPRITE, "RollDisabled": ("X2", "Y2"), "HoldHint": _SPRITE,
+    "ScorePrompt": _SPRITE, "ColumnTint": _SPRITE, "LastWritten": _SPRITE,
+    "Standings": ("X", "Y", "H", "W"), "YourTotal": _SPRITE, "NameCaret": ("W", "H", "X2", "Y2"),
+    "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
+    "HintScore": _SPRITE,
+}
+
+
+def extras_text(heading, entries):
+    """Extras.txt from a comment line and (key, value) pairs, one key a line: a
+    record is written as its key's numbers, any other value as it stands."""
+    lines = [heading]
+    for key, value in entries:
+        fields = _EXTRAS_FIELDS.get(key)
+        lines.append(f"{key}: {_values(value, fields) if fields else value}")
+    return "\n".join(lines) + "\n"
+
+
 def extras_file():
     """Extras.txt: every extra the game knows, one key a line."""
-    sprite = ("X", "Y", "W", "H", "X2", "Y2")
-    lines = [
-        "# The classic skin's extras; docs/skins.md describes every key.",
-        "PreviewColour: " + " ".join(str(c) for c in PREVIEW_INK),
-        "RollDisabled: " + _values(roll_disabled, ("X2", "Y2")),
-        "HoldHint: " + _values(hold_hint, sprite),
-        "ScorePrompt: " + _values(score_prompt, sprite),
-        "ColumnTint: " + _values(column_tint, sprite),
-        "LastWritten: " + _values(last_written, sprite),
-        f"CardNumbers: right {CARD_NUMBER_INSET} {CARD_NUMBER_DROP}",
-        "Standings: " + _values(standings, ("X", "Y", "H", "W")),
-        "YourTotal: " + _values(your_total, sprite),
-        f"NameBoxWidth: {NAME_BOX_WIDTH}",
-        "NameCaret: " + _values(name_caret, ("W", "H", "X2", "Y2")),
-        "NameStartsEmpty: yes",
-        f"ScoreColumn: {SCORE_COLUMN[0]} {SCORE_COLUMN[1]}",
-        f"MessageLine: {MESSAGE_LINE[0]} {MESSAGE_LINE[1]}",
-    ] + [f"{key}: {name}" for key, name in SOUNDS.items()] + [
-        "Seats: " + _values(seats, ("I",) + sprite),
-        "HintButton: " + _values(hint_button, sprite),
-        "HintDie: " + _values(hint_die, sprite),
-        "HintRow: " + _values(hint_row, sprite),
-        "HintScore: " + _values(hint_score, sprite),
-    ]
-    return "\n".join(lines) + "\n"
+    return extras_text("# The classic skin's extras; docs/skins.md describes every key.", [
+        ("PreviewColour", " ".join(str(c) for c in PREVIEW_INK)),
+        ("RollDisabled", roll_disabled),
+        ("HoldHint", hold_hint),
+        ("ScorePrompt", score_prompt),
+        ("ColumnTint", column_tint),
+        ("LastWritten", last_written),
+        ("CardNumbers", f"right {CARD_NUMBER_INSET} {CARD_NUMBER_DROP}"),
+        ("Standings", standings),
+        ("YourTotal", your_total),
+        ("NameBoxWidth", NAME_BOX_WIDTH),
+        ("NameCaret", name_caret),
+        ("NameStartsEmpty", "yes"),
+        ("ScoreColumn", f"{SCORE_COLUMN[0]} {SCORE_COLUMN[1]}"),
+        ("MessageLine", f"{MESSAGE_LINE[0]} {MESSAGE_LINE[1]}"),
+    ] + list(SOUNDS.items()) + [
+        ("Seats", seats),
+        ("HintButton", hint_button),
+        ("HintDie", hint_die),
+        ("HintRow", hint_row),
+        ("HintScore", hint_score),
+    ])

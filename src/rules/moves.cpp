@@ -14,7 +14,7 @@ PlayerCard& currentCard(GameRecords game) {
 }
 
 bool afterFirstRoll(GameRecords game) {
-    return currentCard(game).rollsLeft <= 2;
+    return rolledThisTurn(currentCard(game));
 }
 
 bool validFaces(const Move& move) {

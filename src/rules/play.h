@@ -22,6 +22,9 @@ void claimRow(TurnState& state, PlayerCard (&playerCards)[maxPlayers], int row);
 void claimFiveOfAKindBonus(TurnState& state, PlayerCard (&playerCards)[maxPlayers]);
 // Resets the rolls, counts the turn, clears the holds and passes to the next player.
 void endTurn(TurnState& state, PlayerCard (&playerCards)[maxPlayers]);
+// True once the card's player has rolled this turn: from then on dice can be
+// held and rows written.
+bool rolledThisTurn(const PlayerCard& card);
 // True once all thirteen categories of the card are written.
 bool cardComplete(const PlayerCard& card);
 // True once every card in play is complete: the game is over.

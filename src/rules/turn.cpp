@@ -110,7 +110,7 @@ int scoreIfClaimed(const PlayerCard& card, const int (&dice)[diceCount], int row
 // Kept: the bonus needs the Five of a kind row written with a value above 0; a row
 // written as 0 never earns one.
 bool bonusAvailable(const PlayerCard& card, const int (&dice)[diceCount]) {
-    return card.rollsLeft <= 2 && card.rowValue[FiveOfAKind] > 0 && isFiveOfAKind(dice);
+    return rolledThisTurn(card) && card.rowValue[FiveOfAKind] > 0 && isFiveOfAKind(dice);
 }
 
 int scoreWithBonus(const PlayerCard& card) {
@@ -118,10 +118,14 @@ int scoreWithBonus(const PlayerCard& card) {
 }
 
 int previewScore(const PlayerCard& card, const int (&dice)[diceCount], int row) {
-    if (card.rollsLeft >= rollsPerTurn || !isClaimableRow(row)) return -1;
+    if (!rolledThisTurn(card) || !isClaimableRow(row)) return -1;
     if (card.rowFilled[row] == 0) return scoreIfClaimed(card, dice, row);
     if (row == FiveOfAKind && bonusAvailable(card, dice)) return scoreWithBonus(card);
     return -1;
+}
+
+bool rolledThisTurn(const PlayerCard& card) {
+    return card.rollsLeft < rollsPerTurn;
 }
 
 bool cardComplete(const PlayerCard& card) {

@@ -4,6 +4,7 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
+#include "rules/play.h"
 #include "rules/scoring.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
@@ -160,7 +161,7 @@ void playComputerTurn() {
         }
         return;
     }
-    const bool canStep = table || currentCard().rollsLeft >= rollsPerTurn;
+    const bool canStep = table || !rolledThisTurn(currentCard());
     if (!canStep || Sint32(now - aids.nextStepAt) < 0) return;
     computerStep(table);
     aids.nextStepAt = now + computerStepMilliseconds;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "rules/moves.h"
+#include "rules/play.h"
 #include "rules/scoring.h"
 #include "state/state.h"
 #include "strategy/strategy.h"
@@ -67,7 +68,7 @@ Hint hintFor(const StrategyTable& table, const TurnState& turn, const PlayerCard
 }
 
 Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
-    if (card.rollsLeft >= rollsPerTurn) return {.kind = MoveKind::Roll};
+    if (!rolledThisTurn(card)) return {.kind = MoveKind::Roll};
     const TurnDecision d = decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft);
     if (d.choice == Choice::TakeBonus) return {.kind = MoveKind::TakeBonus};
     if (d.choice == Choice::Write)

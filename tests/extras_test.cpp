@@ -165,6 +165,7 @@ TEST(Extras, FindingsNameWhatIsWrong) {
 TEST(Extras, TheLastLineOfAKeyCountsEvenWhenItIsBroken) {
     const Extras good = parseExtras("RollSound: a.wav\nRollSound: b.wav\n", "d");
     EXPECT_EQ(good.sounds[RollEffect].path, "d/b.wav");
+    EXPECT_EQ(keyPlace(good, "RollSound").line, 2);
     const Extras broken = parseExtras("PreviewColour: 1 2 3\nPreviewColour: red\n", "d");
     EXPECT_FALSE(broken.preview.on);
 }
@@ -176,6 +177,11 @@ TEST(Extras, LayoutIsForgiving) {
     EXPECT_TRUE(e.preview.on);
     EXPECT_EQ(e.preview.blue, 3);
     EXPECT_EQ(e.nameBox.W, 7);
+    // The checker points at a key's first value, under the key's own spelling.
+    EXPECT_EQ(keyPlace(e, "PreviewColour").line, 2);
+    EXPECT_EQ(keyPlace(e, "PreviewColour").column, 19);
+    EXPECT_EQ(keyPlace(e, "NameBoxWidth").column, 14);
+    EXPECT_EQ(keyPlace(e, "HoldHint").line, 0);
     EXPECT_FALSE(parseExtras("NameStartsEmpty: no", "d").nameStartsEmpty.on);
 }
 

@@ -221,33 +221,32 @@ const std::vector<BrokenSkin> brokenSkins = {
          replaceText("Extras.txt", "HoldHint: 390 242 238 30 800 208",
                      "HoldHint: 390 242 238 30 1200 208");
      },
-     {"skin/Extras.txt: error: HoldHint pictures (1200, 208) 238 by 30 reach beyond GUI.bmp (1280 "
-      "by "
-      "580), expected them inside the sheet"}},
+     {"skin/Extras.txt:4:11: error: HoldHint pictures (1200, 208) 238 by 30 reach beyond "
+      "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark beyond its sheet",
      [] { appendText("Extras.txt", "PreviewMark: 1 14 49 2 1270 300\n"); },
-     {"skin/Extras.txt: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond GUI.bmp "
-      "(1280 by 580), expected them inside the sheet"}},
+     {"skin/Extras.txt:26:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
+      "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark without the preview",
      [] {
          replaceText("Extras.txt", "PreviewColour: 100 86 66", "PreviewMark: 1 14 49 2 890 270");
      },
-     {"skin/Extras.txt: warning: PreviewMark is drawn only with the score preview, and there is "
-      "none, expected PreviewColour too"}},
+     {"skin/Extras.txt:2:14: warning: PreviewMark is drawn only with the score preview, and "
+      "there is none, expected PreviewColour too"}},
     {"an extension picture partly off screen",
      [] { replaceText("Extras.txt", "HoldHint: 390 242", "HoldHint: 500 242"); },
-     {"skin/Extras.txt: warning: HoldHint at (500, 242) 238 by 30 reaches beyond the 640 by 480 "
-      "window and is cut at its edge"}},
+     {"skin/Extras.txt:4:11: warning: HoldHint at (500, 242) 238 by 30 reaches beyond the 640 "
+      "by 480 window and is cut at its edge"}},
     {"an extension picture of the card wholly off screen",
      [] { replaceText("Extras.txt", "HintRow: 1 1", "HintRow: 700 1"); },
-     {"skin/Extras.txt: warning: HintRow at (872, 81) 49 by 19, one of its 52 places, lies wholly "
-      "outside the 640 by 480 window and is never seen, expected it on screen unless it is meant "
-      "to be hidden"}},
+     {"skin/Extras.txt:24:10: warning: HintRow at (872, 81) 49 by 19, one of its 52 places, "
+      "lies wholly outside the 640 by 480 window and is never seen, expected it on screen "
+      "unless it is meant to be hidden"}},
     {"a preview colour too close to the card",
      [] { replaceText("Extras.txt", "PreviewColour: 100 86 66", "PreviewColour: 230 215 170"); },
-     {"skin/Extras.txt: error: the preview colour (drawn as 230 215 170) has a contrast of 1.27:1 "
-      "against the current player's cells on GUI.bmp at (189, 83) (52 of 52 places below 4.50:1), "
-      "expected at least 4.50:1"}},
+     {"skin/Extras.txt:2:16: error: the preview colour (drawn as 230 215 170) has a contrast of "
+      "1.27:1 against the current player's cells on GUI.bmp at (189, 83) (52 of 52 places below "
+      "4.50:1), expected at least 4.50:1"}},
     {"a text colour too close to the won dialog under the standings",
      [] {
          paintSheet("Dialogs.bmp", {SDL_Rect{28, 116, 184, 68}}, 26, 36, 80);
@@ -264,22 +263,34 @@ const std::vector<BrokenSkin> brokenSkins = {
       "4.50:1"}},
     {"a hint sentence wider than its plate",
      [] { replaceText("Extras.txt", "HintScore: 390 342 238", "HintScore: 390 342 100"); },
-     {"skin/Extras.txt: warning: HintScore sentence \"Expected final score: 888.8\" at (340, 354) "
-      "200 by 15 runs past its plate at (390, 342) 100 by 40, expected the plate to hold it",
+     {"skin/Extras.txt:25:12: warning: HintScore sentence \"Expected final score: 888.8\" at "
+      "(340, 354) 200 by 15 runs past its plate at (390, 342) 100 by 40, expected the plate to "
+      "hold it",
       "skin/FontColor.txt:1:1: error: the text colour (drawn as 26 36 80) has a contrast of 1.22:1 "
       "against the HintScore plate at (340, 354) (2 of 2 places below 4.50:1), expected at least "
       "4.50:1"}},
     {"a hint sentence running off screen",
      [] { replaceText("Extras.txt", "HintScore: 390 342", "HintScore: 500 342"); },
-     {"skin/Extras.txt: warning: HintScore at (500, 342) 238 by 40 reaches beyond the 640 by 480 "
-      "window and is cut at its edge",
-      "skin/Extras.txt: warning: HintScore sentence at (519, 354) (\"Expected final score: 888.8\" "
-      "is 200 by 15) reaches beyond the window and is cut at its edge"}},
+     {"skin/Extras.txt:25:12: warning: HintScore at (500, 342) 238 by 40 reaches beyond the 640 "
+      "by 480 window and is cut at its edge",
+      "skin/Extras.txt:25:12: warning: HintScore sentence at (519, 354) (\"Expected final "
+      "score: 888.8\" is 200 by 15) reaches beyond the window and is cut at its edge"}},
     {"an extension hot spot over a layout one",
      [] { replaceText("Extras.txt", "HintButton: 446 414", "HintButton: 420 414"); },
      {"skin/GUI.txt:83:1: error: [SOUND] hot spot overlaps the HintButton hot spot "
-      "(skin/Extras.txt), expected them apart: a click on both does both, and a hot spot reaches "
-      "to X + W and Y + H"}},
+      "(skin/Extras.txt:22), expected them apart: a click on both does both, and a hot spot "
+      "reaches to X + W and Y + H"}},
+    {"extension hot spots over each other",
+     [] { replaceText("Extras.txt", "Seats: 146", "Seats: 100"); },
+     {"skin/Extras.txt:21:8: error: Seats plate 1 hot spot overlaps the Seats plate 2 hot spot "
+      "(line 21), expected them apart: a click on both does both, and a hot spot reaches to X + "
+      "W and Y + H",
+      "skin/Extras.txt:21:8: error: Seats plate 2 hot spot overlaps the Seats plate 3 hot spot "
+      "(line 21), expected them apart: a click on both does both, and a hot spot reaches to X + "
+      "W and Y + H",
+      "skin/Extras.txt:21:8: error: Seats plate 3 hot spot overlaps the Seats plate 4 hot spot "
+      "(line 21), expected them apart: a click on both does both, and a hot spot reaches to X + "
+      "W and Y + H"}},
     {"a key the extension does not know",
      [] { writeFile("skin/Extras.txt", "Colour: 1 2 3\n"); },
      {"skin/Extras.txt:1:1: error: Colour: unknown key; the line is ignored"}},

@@ -271,9 +271,17 @@ Words split(const std::string& text) {
     return words;
 }
 
+// The column of a line's first value after its key's colon, counting from 1;
+// just past the colon when no value follows.
+int valueColumn(const std::string& text) {
+    const size_t colon = text.find(':');
+    const size_t value = text.find_first_not_of(" \t", colon + 1);
+    return int(value == std::string::npos ? colon + 1 : value) + 1;
+}
+
 struct Parser {
     Extras result;
-    std::vector<int> keyLine = std::vector<int>(std::size(keys), 0);
+    std::vector<ExtrasKeyPlace> places = std::vector<ExtrasKeyPlace>(std::size(keys));
 
     void find(int line, const std::string& key, const std::string& problem) {
         result.findings.push_back({line, key, problem});
@@ -293,12 +301,12 @@ struct Parser {
             find(line, name, "unknown key; the line is ignored");
             return;
         }
-        int& seen = keyLine[size_t(key - keys)];
-        if (seen != 0) {
+        ExtrasKeyPlace& seen = places[size_t(key - keys)];
+        if (seen.line != 0) {
             find(line, name,
-                 "given again (first on line " + std::to_string(seen) + "); this line counts");
+                 "given again (first on line " + std::to_string(seen.line) + "); this line counts");
         }
-        seen = line;
+        seen = {key->name, line, valueColumn(text)};
         // The line read last counts, so a bad one switches off what an earlier one set.
         key->off(result);
         std::string problem;
@@ -325,6 +333,8 @@ Extras parseExtras(const std::string& text, const std::string& directory) {
     }
     for (ExtrasSound& sound : parser.result.sounds)
         if (sound.on) sound.path = directory + "/" + sound.path;
+    for (const ExtrasKeyPlace& place : parser.places)
+        if (place.line != 0) parser.result.keyPlaces.push_back(place);
     return parser.result;
 }
 
@@ -355,6 +365,12 @@ std::string describeFinding(const std::string& path, const ExtrasFinding& findin
     std::string text = path + ":" + std::to_string(finding.line) + ": ";
     if (!finding.key.empty()) text += finding.key + ": ";
     return text + finding.problem;
+}
+
+ExtrasKeyPlace keyPlace(const Extras& extras, const std::string& key) {
+    for (const ExtrasKeyPlace& place : extras.keyPlaces)
+        if (place.key == key) return place;
+    return {key, 0, 0};
 }
 
 std::vector<std::string> extrasKeyNames() {

@@ -78,6 +78,14 @@ struct ExtrasFinding {
     std::string problem;
 };
 
+// Where a key's values stand in Extras.txt: the line that counts (the last
+// that names the key) and the column its first value starts at, so the skin
+// checker can point at the numbers it finds fault with.
+struct ExtrasKeyPlace {
+    std::string key;  // the key's own name, as extrasKeyNames gives it
+    int line = 0, column = 0;
+};
+
 // Every feature is off until its key is read without fault. The member
 // comments give each key's name.
 struct Extras {
@@ -105,6 +113,7 @@ struct Extras {
     ExtrasSprite hintRow;             // HintRow
     ExtrasSprite hintScore;           // HintScore
     std::vector<ExtrasFinding> findings;
+    std::vector<ExtrasKeyPlace> keyPlaces;  // one for each key the file names
 };
 
 extern Extras extras;
@@ -117,6 +126,9 @@ Extras parseExtras(const std::string& text, const std::string& directory);
 void loadExtras(const std::string& directory, Extras& target);
 // "path:line: key: problem", the line the game prints for a finding.
 std::string describeFinding(const std::string& path, const ExtrasFinding& finding);
+
+// Where Extras.txt names key (its own name); line 0 when it does not.
+ExtrasKeyPlace keyPlace(const Extras& extras, const std::string& key);
 
 // The keys the loader knows, in the order docs/skins.md lists them.
 std::vector<std::string> extrasKeyNames();

@@ -61,6 +61,7 @@ struct HotSpot {
     std::string name;
     const uint32_t* anchor;  // the field whose place the findings name; null for Extras.txt's
     uint32_t x, y, w, h;
+    const char* extrasKey = "";  // the Extras.txt key that gives it, when anchor is null
 };
 
 bool overlap(const HotSpot& a, const HotSpot& b) {
@@ -144,6 +145,14 @@ class Checker {
         const SkinValueRecord* value = record.find(*field);
         return value ? value->place : SkinPlace{};
     }
+    // Where Extras.txt gives key's values; the file as a whole if it does not.
+    SkinPlace extrasPlace(const std::string& key) const {
+        const ExtrasKeyPlace place = keyPlace(extras, key);
+        return {extras.path, place.line, place.column};
+    }
+    SkinPlace placeOf(const HotSpot& spot) const {
+        return spot.anchor ? placeOf(spot.anchor) : extrasPlace(spot.extrasKey);
+    }
     void error(const SkinPlace& place, const std::string& message) {
         findings.push_back({Severity::Error, place, message});
     }
@@ -226,7 +235,7 @@ void Checker::checkExtras() {
         error({extras.path, finding.line, 1},
               (finding.key.empty() ? "" : finding.key + ": ") + finding.problem);
     if (extras.previewMark.on && !extras.preview.on)
-        warning({extras.path, 0, 0},
+        warning(extrasPlace("PreviewMark"),
                 "PreviewMark is drawn only with the score preview, and there is none, expected "
                 "PreviewColour too");
 }
@@ -388,7 +397,7 @@ void Checker::checkExtrasPictures() {
     for (const Picture& picture : pictures) {
         const SDL_Surface* sheet = sheets[picture.sheet];
         if (!picture.on || !sheet || picture.source.inside(sheet->w, sheet->h)) continue;
-        error({extras.path, 0, 0},
+        error(extrasPlace(picture.key),
               std::string(picture.key) + " pictures " + describe(picture.source) +
                   " reach beyond " + names[picture.sheet] + " (" + std::to_string(sheet->w) +
                   " by " + std::to_string(sheet->h) + "), expected them inside the sheet");
@@ -454,15 +463,16 @@ void Checker::checkExtrasOnScreen() {
                 ? ", one of its " + std::to_string(picture.boxes.size()) + " places,"
                 : "";
         if (hidden != picture.boxes.end()) {
-            warning({extras.path, 0, 0}, std::string(picture.key) + " at " + describe(*hidden) +
-                                             of +
-                                             " lies wholly outside the 640 by 480 window and is "
-                                             "never seen, expected it on screen unless it is "
-                                             "meant to be hidden");
+            warning(extrasPlace(picture.key),
+                    std::string(picture.key) + " at " + describe(*hidden) + of +
+                        " lies wholly outside the 640 by 480 window and is "
+                        "never seen, expected it on screen unless it is "
+                        "meant to be hidden");
         } else if (cut != picture.boxes.end()) {
-            warning({extras.path, 0, 0}, std::string(picture.key) + " at " + describe(*cut) + of +
-                                             " reaches beyond the 640 by 480 window and is cut "
-                                             "at its edge");
+            warning(extrasPlace(picture.key),
+                    std::string(picture.key) + " at " + describe(*cut) + of +
+                        " reaches beyond the 640 by 480 window and is cut "
+                        "at its edge");
         }
     }
 }
@@ -520,8 +530,8 @@ void addHotSpot(std::vector<HotSpot>& spots, const SkinLoadRecord& record, const
 }
 
 // The extension's hot spots follow the layout files' rule: X to X + W, edges included.
-HotSpot extrasHotSpot(const std::string& name, const ExtrasSprite& s) {
-    return {name, nullptr, uint32_t(s.X), uint32_t(s.Y), uint32_t(s.W), uint32_t(s.H)};
+HotSpot extrasHotSpot(const std::string& name, const char* key, const ExtrasSprite& s) {
+    return {name, nullptr, uint32_t(s.X), uint32_t(s.Y), uint32_t(s.W), uint32_t(s.H), key};
 }
 
 std::vector<HotSpot> Checker::titleHotSpots() const {
@@ -531,8 +541,8 @@ std::vector<HotSpot> Checker::titleHotSpots() const {
     addHotSpot(spots, record, "[QUIT]", l().quitLink);
     const ExtrasSeats& seats = extras.seats;
     for (int seat = 0; seats.on && seat < maxPlayers; ++seat)
-        spots.push_back(
-            extrasHotSpot("Seats plate " + std::to_string(seat + 1), seatPlate(seats, seat)));
+        spots.push_back(extrasHotSpot("Seats plate " + std::to_string(seat + 1), "Seats",
+                                      seatPlate(seats, seat)));
     return spots;
 }
 
@@ -544,7 +554,7 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
     for (int slot = 0; slot < diceCount; ++slot)
         addHotSpot(spots, record, dieSection(slot, "hold"), l().dieSprites[slot]);
     const ExtrasSprite& hint = extras.hintButton;
-    if (hint.on) spots.push_back(extrasHotSpot("HintButton", hint));
+    if (hint.on) spots.push_back(extrasHotSpot("HintButton", "HintButton", hint));
     return spots;
 }
 
@@ -556,8 +566,12 @@ bool Checker::readAll(std::initializer_list<const uint32_t*> fields) const {
     return true;
 }
 
-std::string placeText(const SkinPlace& place) {
-    return place.line ? "line " + std::to_string(place.line) : place.path;
+// Where another finding's value stands, as seen from a finding at from: the
+// line alone within the same file.
+std::string placeText(const SkinPlace& place, const SkinPlace& from) {
+    if (!place.line) return place.path;
+    if (place.path == from.path) return "line " + std::to_string(place.line);
+    return place.path + ":" + std::to_string(place.line);
 }
 
 void Checker::checkHotSpots() {
@@ -566,7 +580,7 @@ void Checker::checkHotSpots() {
         for (size_t a = 0; a < screen.size(); ++a) {
             const HotSpot& spot = screen[a];
             if (int32_t(spot.x) < 0 || int32_t(spot.y) < 0) {
-                error(placeOf(spot.anchor),
+                error(placeOf(spot),
                       spot.name + " hot spot at (" + std::to_string(int32_t(spot.x)) + ", " +
                           std::to_string(int32_t(spot.y)) +
                           ") can never be clicked: a hot spot with a negative X or Y contains no "
@@ -574,17 +588,17 @@ void Checker::checkHotSpots() {
                 continue;
             }
             if (spot.x >= uint32_t(windowWidth) || spot.y >= uint32_t(windowHeight)) {
-                error(placeOf(spot.anchor), spot.name + " hot spot at (" + std::to_string(spot.x) +
-                                                ", " + std::to_string(spot.y) +
-                                                ") lies outside the 640 by 480 window, expected "
-                                                "its corner inside it");
+                error(placeOf(spot), spot.name + " hot spot at (" + std::to_string(spot.x) + ", " +
+                                         std::to_string(spot.y) +
+                                         ") lies outside the 640 by 480 window, expected "
+                                         "its corner inside it");
                 continue;
             }
             for (size_t b = a + 1; b < screen.size(); ++b) {
                 if (!overlap(spot, screen[b])) continue;
-                error(placeOf(spot.anchor),
+                error(placeOf(spot),
                       spot.name + " hot spot overlaps the " + screen[b].name + " hot spot (" +
-                          placeText(placeOf(screen[b].anchor)) +
+                          placeText(placeOf(screen[b]), placeOf(spot)) +
                           "), expected them apart: a click on both does both, and a hot spot "
                           "reaches to X + W and Y + H");
             }
@@ -712,25 +726,27 @@ void Checker::checkTextPlaces() {
         const std::vector<std::pair<long long, long long>>& origins;
         const char* name;
         const char* sample;
-        const uint32_t* anchor;
+        SkinPlace place;
         bool known;
     };
     const ScoreListLayout& list = l().titleScores;
     const SkinRect& grid = l().scoreGrid;
     const TextBoxLayout& box = l().textBox;
     const Kind kinds[] = {
-        {places.list, "[HIGH SCORE] line", listSample, &list.X,
+        {places.list, "[HIGH SCORE] line", listSample, placeOf(&list.X),
          readAll({&list.X, &list.Y, &list.H})},
-        {places.card, "[SCORE] cell text", cardSample, &grid.X,
+        {places.card, "[SCORE] cell text", cardSample, placeOf(&grid.X),
          readAll({&grid.X, &grid.Y, &grid.W, &grid.H})},
-        {places.name, "[TEXT BOX] name", nameSample, &box.X, readAll({&box.X, &box.Y})},
-        {places.standings, "Standings line", standingsSample, nullptr, extras.standings.on},
-        {places.message, "MessageLine", messageSample, nullptr, extras.messageLine.on},
+        {places.name, "[TEXT BOX] name", nameSample, placeOf(&box.X), readAll({&box.X, &box.Y})},
+        {places.standings, "Standings line", standingsSample, extrasPlace("Standings"),
+         extras.standings.on},
+        {places.message, "MessageLine", messageSample, extrasPlace("MessageLine"),
+         extras.messageLine.on},
     };
     for (const Kind& kind : kinds) {
         if (!kind.known) continue;
         for (const auto& [x, y] : kind.origins)
-            if (textOffScreen(kind.name, kind.sample, placeOf(kind.anchor), x, y)) break;
+            if (textOffScreen(kind.name, kind.sample, kind.place, x, y)) break;
     }
 }
 
@@ -773,7 +789,7 @@ void Checker::checkHintSentences() {
     const Box onPlate{plate.X, plate.Y, plate.W, plate.H};
     for (const std::string& sentence : hintSentences()) {
         const TextPlace at = hintSentencePlace(pass.font, sentence.c_str());
-        const SkinPlace place{extras.path, 0, 0};
+        const SkinPlace place = extrasPlace("HintScore");
         if (textOffScreen("HintScore sentence", sentence, place, at.x, at.y)) return;
         const Box text{at.x, at.y, measureText(pass.font, "%s", sentence.c_str()),
                        inkHeight(pass.font, sentence.c_str())};
@@ -1032,7 +1048,7 @@ void Checker::checkDrawnScreens() {
                     spots.push_back({&previews[size_t(player)], at.x, at.y, cardSample});
                 }
         checkContrast(*previewFont, "preview colour", "the current player's cells on GUI.bmp",
-                      {extras.path, 0, 0}, spots);
+                      extrasPlace("PreviewColour"), spots);
     }
 }
 

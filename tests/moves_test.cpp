@@ -9,6 +9,7 @@
 
 #include "rules/moves.h"
 #include "rules/play.h"
+#include "rules/scoring.h"
 
 namespace {
 
@@ -166,6 +167,32 @@ TEST_F(MovesTest, TheBonusNeedsAWrittenFiveOfAKindAndFiveOfAKindShowing) {
     playerCards[0].rollsLeft = 1;
     state.dice[4] = 2;
     EXPECT_FALSE(moveAllowed(game, {.kind = MoveKind::TakeBonus})) << "no five of a kind";
+}
+
+// Every row but Chance written: the totals and the end of the game come with the last write,
+// without any frame.
+TEST_F(MovesTest, AWriteLeavesTheTotalsSettledAndTheLastOneEndsTheGame) {
+    for (PlayerCard& card : playerCards) {
+        for (int row = 0; row < scoreRowCount; ++row)
+            if (isClaimableRow(row) && row != Chance) card.rowFilled[row] = 1;
+        for (int row = Ones; row <= Sixes; ++row)
+            card.rowValue[row] = 4 * (row + 1);  // 84 in all: the bonus is due
+        card.turnsTaken = turnsPerGame - 1;
+    }
+    for (int& die : state.dice)
+        die = 5;
+    current().rollsLeft = 2;
+    EXPECT_EQ(play({.kind = MoveKind::WriteRow, .row = Chance}), MoveOutcome::Applied);
+    EXPECT_EQ(playerCards[0].rowValue[UpperBonus], 35);
+    EXPECT_EQ(playerCards[0].rowValue[GrandTotal], 84 + 35 + 30);
+    EXPECT_FALSE(state.gameOver);
+    current().rollsLeft = 2;
+    for (int& die : state.dice)
+        die = 0;
+    EXPECT_EQ(play({.kind = MoveKind::WriteRow, .row = Chance}), MoveOutcome::Applied);
+    EXPECT_EQ(playerCards[1].rowValue[GrandTotal], 84 + 35 + 5);
+    EXPECT_TRUE(state.gameOver);
+    EXPECT_EQ(state.leadingPlayer, 0);
 }
 
 TEST_F(MovesTest, MovesThatLeaveTheGameSayWhereToGo) {

@@ -140,7 +140,19 @@ bool moveAllowed(GameRecords game, const Move& move) {
 
 MoveOutcome applyMove(GameRecords game, const Move& move) {
     if (!moveAllowed(game, move)) return MoveOutcome::Rejected;
-    return apply(game, move);
+    const MoveOutcome outcome = apply(game, move);
+    settleGame(game);
+    return outcome;
+}
+
+void settleGame(GameRecords game) {
+    TurnState& turn = game.turn;
+    for (int player = 0; player < turn.playerCount; ++player)
+        updateCardTotals(game.cards[player]);
+    if (!turn.gameOver && allCardsComplete(turn, game.cards)) {
+        turn.gameOver = true;
+        turn.leadingPlayer = rankWinner(turn, game.cards);
+    }
 }
 
 MoveOutcome applyTitleMove(TitleRecords title, const Move& move) {

@@ -82,8 +82,13 @@ GameRecords liveGame();
 
 // Whether the game screen allows the move as the game stands.
 bool moveAllowed(GameRecords game, const Move& move);
-// Applies a game-screen move if it is allowed.
+// Applies a game-screen move if it is allowed, and settles the game after it.
 MoveOutcome applyMove(GameRecords game, const Move& move);
+// What follows from the rows as they stand: the bonus and the totals of every
+// card in play, and once every card in play is full, the game's end and its
+// winner. applyMove runs it after every move it applies; records set up by
+// other means (a test, a preview) are settled before they are drawn.
+void settleGame(GameRecords game);
 // Applies a title move; game-screen moves are rejected there, except Close.
 MoveOutcome applyTitleMove(TitleRecords title, const Move& move);
 

@@ -127,7 +127,7 @@ struct TextPlace {
 TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value);
 // One frame of the game screen, input to refresh. Throws ReturnToTitle.
 void gameFrame(Pass& pass);
-// Detects the end of the game, ranks the players and makes the high-score test.
+// Once the game is over, opens the name entry when the winner's total makes the table.
 void updateEndOfGame();
 // The end-of-game dialogs over everything else.
 void drawEndOfGame(Pass& pass);

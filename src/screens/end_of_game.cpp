@@ -117,13 +117,9 @@ std::vector<StandingsLine> finalStandings() {
     return lines;
 }
 
-// The qualification test follows the ranking in the same frame, so the input
+// The qualification test follows the move that ends the game, so the input
 // of a qualifying game never meets the state without a high score.
 void updateEndOfGame() {
-    if (allCardsComplete(turn, cards) && !turn.gameOver) {
-        turn.gameOver = true;
-        turn.leadingPlayer = rankWinner(turn, cards);
-    }
     // Kept: The table is for people: a computer that wins is shown as the winner and no more.
     if (turn.gameOver && turn.highScoreQualified == 0 && !turn.computerSeat[turn.leadingPlayer] &&
         qualifiesForHighScores(winnerTotal())) {

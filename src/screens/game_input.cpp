@@ -91,7 +91,9 @@ MoveOutcome playAskedMove(Move move) {
 
 MoveOutcome playGameMove(const Move& move) {
     const MoveOutcome outcome = applyMove(liveGame(), move);
-    if (outcome != MoveOutcome::Rejected) recordMove(move);
+    if (outcome == MoveOutcome::Rejected) return outcome;
+    recordMove(move);
+    updateEndOfGame();
     if (outcome == MoveOutcome::LeaveForTitle) returnToTitle();
     if (outcome == MoveOutcome::StoreName) storeTypedName();
     return outcome;

@@ -142,11 +142,10 @@ void drawDice(SDL_Surface* target, SDL_Surface* sheet) {
     }
 }
 
-// The rules' part of a frame: the totals and the end of the game,
-// brought up to date before anything is drawn from them.
-void updateRules() {
-    for (int player = 0; player < turn.playerCount; ++player)
-        updateCardTotals(cards[player]);
+// The moves settle the game themselves; a game set up by other means (a test,
+// a preview) is settled here before anything is drawn from it.
+void settleShownGame() {
+    settleGame(liveGame());
     updateEndOfGame();
 }
 
@@ -263,7 +262,7 @@ void gameFrame(Pass& pass) {
         handleGameEvents(*pass.screen);
         playComputerTurn();
     }
-    updateRules();
+    settleShownGame();
     noteFrameChanges(pass, before);
     if (pass.screen->wholeRedrawNeeded) {
         pass.screen->wholeRedrawNeeded = false;

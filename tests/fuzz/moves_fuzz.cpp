@@ -1,5 +1,5 @@
 // libFuzzer target: random games of one to four players, played with moves and with raw events
-// through the screens' interpreter, checking the game's invariants after every move and frame.
+// through the screens' interpreter, checking the game's invariants after every move.
 //
 // The input is decoded as: one byte of set-up (the player count, and whether the high-score
 // table is full, so no winner qualifies), then operations until the input ends. An operation
@@ -9,10 +9,11 @@
 //
 // Invariants: the current player is a seat in play; rolls left stay 0 to 3, and 3 for everyone
 // but the current player; dice show faces 0 to 5 and held dice keep theirs through a roll; a
-// written row never changes, except Five of a kind by the bonus; the totals are what the rows
-// give; a card never has more than thirteen written rows; the game is over exactly when every
-// card in play is full; a finished game accepts only leaving, the name, quitting, the sound and
-// closing, and none of them changes a card or a die; the name holds only characters 33 to 122.
+// written row never changes, except Five of a kind by the bonus; every applied move leaves the
+// game settled (the totals what the rows give, the game over exactly when every card in play is
+// full); a card never has more than thirteen written rows; a finished game accepts only
+// leaving, the name, quitting, the sound and closing, and none of them changes a card or a die;
+// the name holds only characters 33 to 122.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -146,12 +147,9 @@ void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
     CHECK(std::memcmp(turn.dice, before.turn.dice, sizeof turn.dice) == 0);
 }
 
-// The rules' step of a frame, as the game screen runs it after the input.
-void endFrame() {
-    for (int player = 0; player < turn.playerCount; ++player)
-        updateCardTotals(cards[player]);
-    updateEndOfGame();
-    checkState();
+// Every applied move leaves the game settled: totals as the rows give them, and the game over
+// exactly when every card in play is full.
+void checkSettled() {
     for (int player = 0; player < turn.playerCount; ++player)
         checkTotals(cards[player]);
     CHECK(turn.gameOver == allCardsComplete(turn, cards));
@@ -240,6 +238,9 @@ void playOnGame(Run& run, const Move& move) {
         CHECK(turn == before.turn);
         return;
     }
+    checkSettled();
+    // The screens open the name entry once the move has ended the game.
+    updateEndOfGame();
     if (outcome == MoveOutcome::LeaveForTitle || outcome == MoveOutcome::StoreName)
         leaveForTitle(run);
     if (!turn.running) run.over = true;
@@ -284,7 +285,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int index = 0; index < moves.count; ++index)
                 play(run, moves.moves[index], in, true);
         }
-        if (!run.onTitle && !run.over) endFrame();
     }
     return 0;
 }

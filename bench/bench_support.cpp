@@ -114,8 +114,8 @@ void setUpEndOfGame() {
         turn.dice[die] = die;
         turn.held[die] = true;
     }
-    std::snprintf(turn.nameBuffer, sizeof turn.nameBuffer, "%s", "BENCHMARKER");
-    turn.nameLength = int(std::strlen(turn.nameBuffer));
+    std::snprintf(ui.nameBuffer, sizeof ui.nameBuffer, "%s", "BENCHMARKER");
+    ui.nameLength = int(std::strlen(ui.nameBuffer));
     highScores = HighScoreTable{};  // every place 0, so the winner qualifies
 }
 

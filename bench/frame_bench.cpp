@@ -40,7 +40,7 @@ void BM_GameFrameEndOfGame(benchmark::State& state) {
     setUpEndOfGame();
     pass.fullRefresh = true;
     gameFrame(pass);  // ranks the players and opens the name entry
-    if (turn.highScoreQualified != 1) state.SkipWithError("the winner did not qualify");
+    if (ui.highScoreQualified != 1) state.SkipWithError("the winner did not qualify");
     for (auto _ : state) {
         pass.drawn.valid = false;  // the whole screen, as after any change of the state
         gameFrame(pass);
@@ -237,14 +237,13 @@ void drawDialogs(const Pass& pass, SDL_Surface* screen) {
     drawSprite(screen, sheet, layout.wonPlayer, 0, turn.leadingPlayer);
     drawSprite(screen, sheet, layout.highScoreBanner);
     drawSprite(screen, sheet, layout.highScorePlayer, 0, turn.leadingPlayer);
-    drawText(screen, pass.font, int(layout.textBox.X), int(layout.textBox.Y), "%s",
-             turn.nameBuffer);
+    drawText(screen, pass.font, int(layout.textBox.X), int(layout.textBox.Y), "%s", ui.nameBuffer);
 }
 
 // Everything the end-of-game frame cuts from the GUI sheet but the background.
 void drawSmallPictures(SDL_Surface* screen, SDL_Surface* sheet) {
     drawSprite(screen, sheet, layout.soundButton, soundEnabled);
-    drawSprite(screen, sheet, layout.rollButton, turn.rollButtonFrame);
+    drawSprite(screen, sheet, layout.rollButton, ui.rollButtonFrame);
     for (int slot = 0; slot < diceCount; ++slot) {
         const SkinSprite& place = layout.dieSprites[slot];
         const SkinSprite& face = layout.dieSprites[turn.dice[slot]];

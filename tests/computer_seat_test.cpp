@@ -150,8 +150,8 @@ TEST_F(SeatTest, FourComputersPlayAWholeGame) {
     }
     EXPECT_EQ(cards[turn.leadingPlayer].rowValue[GrandTotal], best);
     // A computer winner is shown but takes no place in the table.
-    EXPECT_EQ(turn.highScoreQualified, 0);
-    EXPECT_FALSE(turn.nameEntryActive);
+    EXPECT_EQ(ui.highScoreQualified, 0);
+    EXPECT_FALSE(ui.nameEntryActive);
 }
 
 // Left alone, the computer makes one move a step: the roll, each hold, then the row.
@@ -189,9 +189,9 @@ TEST_F(SeatTest, AComputerTurnGivesWayToSoundQuitAndClose) {
     gameFrame(pass);
     pushQuit();
     gameFrame(pass);
-    EXPECT_FALSE(turn.running);
+    EXPECT_FALSE(ui.running);
 
-    turn.running = true;
+    ui.running = true;
     pushRelease(quitButton.x + 5, quitButton.y + 5);
     EXPECT_THROW(gameFrame(pass), ReturnToTitle);
 }

@@ -78,13 +78,13 @@ TEST_F(EndOfGameTest, TheGameEndsOnlyWhenEveryPlayedCardIsComplete) {
 TEST_F(EndOfGameTest, WithoutAHighScoreAnyReleaseLeavesAndKeysDoNothing) {
     fillTable(500);
     finishWith({100, 200});
-    EXPECT_EQ(turn.highScoreQualified, 0);
-    EXPECT_FALSE(turn.nameEntryActive);
+    EXPECT_EQ(ui.highScoreQualified, 0);
+    EXPECT_FALSE(ui.nameEntryActive);
     pushKey(SDLK_a);
     pushPress(5, 470);
     gameFrame(pass);
     EXPECT_TRUE(turn.gameOver);
-    EXPECT_EQ(turn.nameLength, 0);
+    EXPECT_EQ(ui.nameLength, 0);
 
     // Play input is over: a roll does nothing before the leaving release.
     for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT}) {
@@ -99,15 +99,15 @@ TEST_F(EndOfGameTest, TheIndicatorGoesOnAfterAGameWithoutAHighScore) {
     finishWith({100});
     const int before = pass.indicatorSheet->frame;
     gameFrame(pass);
-    EXPECT_EQ(turn.highScoreQualified, 0);
+    EXPECT_EQ(ui.highScoreQualified, 0);
     EXPECT_EQ(pass.indicatorSheet->frame, (before + 1) % 4);
 }
 
 TEST_F(EndOfGameTest, AQualifyingWinnerTypesANameThatIsStoredAndSaved) {
     fillTable(100);
     finishWith({80, 150});
-    ASSERT_EQ(turn.highScoreQualified, 1);
-    ASSERT_TRUE(turn.nameEntryActive);
+    ASSERT_EQ(ui.highScoreQualified, 1);
+    ASSERT_TRUE(ui.nameEntryActive);
     EXPECT_EQ(pixel(highScoreBanner.x + 1, highScoreBanner.y + 1), highScoreColour);
     EXPECT_EQ(pixel(highScoreSeat.x + 1, highScoreSeat.y + 1), seatColour(1));
 
@@ -126,8 +126,8 @@ TEST_F(EndOfGameTest, AQualifyingWinnerTypesANameThatIsStoredAndSaved) {
     pushKey(SDLK_1);
     gameFrame(pass);
     keys[SDLK_LSHIFT] = 0;
-    EXPECT_STREQ(turn.nameBuffer, "aB1");
-    EXPECT_EQ(turn.nameLength, 3);
+    EXPECT_STREQ(ui.nameBuffer, "aB1");
+    EXPECT_EQ(ui.nameLength, 3);
     EXPECT_EQ(pass.indicatorSheet->frame, frameBefore) << "the indicator still animates";
     EXPECT_EQ(pixel(textBox.x + 1, textBox.y + 1), textColour);
     EXPECT_EQ(pixel(textBox.x + 3 * glyphWidth + 3, textBox.y + 1), guiBackground);
@@ -138,19 +138,19 @@ TEST_F(EndOfGameTest, AQualifyingWinnerTypesANameThatIsStoredAndSaved) {
     startUp(pass);
     EXPECT_STREQ(highScores.places[0].name, "aB1");
     EXPECT_EQ(highScores.places[0].score, 150);
-    EXPECT_STREQ(turn.nameBuffer, "aB1") << "the next name entry starts from the last name";
+    EXPECT_STREQ(ui.nameBuffer, "aB1") << "the next name entry starts from the last name";
 }
 
 TEST_F(EndOfGameTest, ReturnWithAnEmptyNameKeepsTheEntryOpen) {
     finishWith({40});
-    ASSERT_TRUE(turn.nameEntryActive);
+    ASSERT_TRUE(ui.nameEntryActive);
     pushKey(SDLK_BACKSPACE);
     pushKey(SDLK_RETURN);
     pushKey(SDLK_SPACE);
     pushKey(SDLK_DELETE);
     gameFrame(pass);
-    EXPECT_TRUE(turn.nameEntryActive);
-    EXPECT_EQ(turn.nameLength, 0);
+    EXPECT_TRUE(ui.nameEntryActive);
+    EXPECT_EQ(ui.nameLength, 0);
     EXPECT_FALSE(std::ifstream("highscore.dat").good());
 }
 
@@ -159,12 +159,12 @@ TEST_F(EndOfGameTest, TheNameStopsAtNinetyEightCharacters) {
     for (int typed = 0; typed < 120; ++typed)
         pushKey(SDLK_z);
     gameFrame(pass);
-    EXPECT_EQ(turn.nameLength, maxNameLength);
-    EXPECT_EQ(std::strlen(turn.nameBuffer), size_t(maxNameLength));
+    EXPECT_EQ(ui.nameLength, maxNameLength);
+    EXPECT_EQ(std::strlen(ui.nameBuffer), size_t(maxNameLength));
     pushKey(SDLK_BACKSPACE);
     pushKey(SDLK_y);
     gameFrame(pass);
-    EXPECT_EQ(turn.nameBuffer[maxNameLength - 1], 'y');
+    EXPECT_EQ(ui.nameBuffer[maxNameLength - 1], 'y');
 }
 
 TEST_F(EndOfGameTest, SoundAndQuitButtonsWorkDuringTheNameEntry) {

@@ -250,12 +250,12 @@ TEST_F(ExtrasFrameTest, OnePlayerSeesYourTotalInsteadOfAWinnerUnlessTheSeatIsACo
 }
 
 TEST_F(ExtrasFrameTest, TheNameBoxStartsEmptyShowsTheCaretAndTheEndOfALongName) {
-    std::strcpy(turn.nameBuffer, "OLD");
-    turn.nameLength = 3;
+    std::strcpy(ui.nameBuffer, "OLD");
+    ui.nameLength = 3;
     finishWith({40});
-    ASSERT_TRUE(turn.nameEntryActive);
-    EXPECT_EQ(turn.nameLength, 0);
-    EXPECT_STREQ(turn.nameBuffer, "");
+    ASSERT_TRUE(ui.nameEntryActive);
+    EXPECT_EQ(ui.nameLength, 0);
+    EXPECT_STREQ(ui.nameBuffer, "");
     const int y = textBox.y + 2;
     EXPECT_EQ(pixel(textBox.x + 1, y), caretColour) << "the caret of an empty name";
 
@@ -268,7 +268,7 @@ TEST_F(ExtrasFrameTest, TheNameBoxStartsEmptyShowsTheCaretAndTheEndOfALongName) 
     for (int typed = 0; typed < 120; ++typed)
         pushKey(SDLK_z);
     gameFrame(pass);
-    ASSERT_EQ(turn.nameLength, maxNameLength);
+    ASSERT_EQ(ui.nameLength, maxNameLength);
     const int right = textBox.x + nameBoxWidth;
     EXPECT_EQ(pixel(right - 1, y), caretColour) << "the caret at the box's right edge";
     EXPECT_EQ(pixel(right - caretWidth - 1, y), textColour);

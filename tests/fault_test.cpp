@@ -513,7 +513,7 @@ TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
     finishTheGame();
     gameFrame(pass);
     ASSERT_TRUE(turn.gameOver);
-    ASSERT_EQ(turn.highScoreQualified, 1);
+    ASSERT_EQ(ui.highScoreQualified, 1);
     gameFrame(pass);
 
     const int total = cards[0].rowValue[GrandTotal];
@@ -655,8 +655,8 @@ TEST(FaultAsPlayer, AnUnwritableDirectoryKeepsTheOldTableAndSaysSo) {
         loadHighScores();
         resetGame();
         cards[0].rowValue[GrandTotal] = 500;
-        std::snprintf(turn.nameBuffer, sizeof turn.nameBuffer, "%s", "Winner");
-        turn.nameLength = 6;
+        std::snprintf(ui.nameBuffer, sizeof ui.nameBuffer, "%s", "Winner");
+        ui.nameLength = 6;
         try {
             storeTypedName();
         } catch (const ReturnToTitle&) {

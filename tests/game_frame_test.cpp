@@ -48,20 +48,20 @@ TEST_F(GameFrameTest, FirstFrameShowsOnesThePromptThreeRollsLeftAndZeroTotals) {
 TEST_F(GameFrameTest, RollButtonShowsPressedUntilTheReleaseRolls) {
     pushPress(rollSpot().x, rollSpot().y);
     gameFrame(pass);
-    EXPECT_EQ(turn.rollButtonFrame, 1);
+    EXPECT_EQ(ui.rollButtonFrame, 1);
     EXPECT_EQ(pixel(rollButton.x + 1, rollButton.y + 1), rollPressed);
     EXPECT_EQ(cards[0].rollsLeft, 3);
 
     // Released elsewhere: nothing rolls and the button stays down.
     pushRelease(500, 400);
     gameFrame(pass);
-    EXPECT_EQ(turn.rollButtonFrame, 1);
+    EXPECT_EQ(ui.rollButtonFrame, 1);
     EXPECT_EQ(cards[0].rollsLeft, 3);
 
     rollsShow(2, 4, 6, 1, 3);
     pushRelease(rollSpot().x, rollSpot().y, SDL_BUTTON_RIGHT);
     gameFrame(pass);
-    EXPECT_EQ(turn.rollButtonFrame, 0);
+    EXPECT_EQ(ui.rollButtonFrame, 0);
     EXPECT_EQ(cards[0].rollsLeft, 2);
     EXPECT_EQ(pixel(rollsLeft.x + 1, rollsLeft.y + 1), rollsLeftColour(2));
     EXPECT_NE(pixel(rollPrompt.x + 1, rollPrompt.y + 1), promptColour);
@@ -89,7 +89,7 @@ TEST_F(GameFrameTest, ThreeRollsAtMostAndHeldDiceKeepTheirValues) {
     }
     pushPress(rollSpot().x, rollSpot().y);
     gameFrame(pass);
-    EXPECT_EQ(turn.rollButtonFrame, 0) << "an exhausted roll button still pressed";
+    EXPECT_EQ(ui.rollButtonFrame, 0) << "an exhausted roll button still pressed";
 }
 
 TEST_F(GameFrameTest, BeforeTheFirstRollDiceAndCardIgnoreClicks) {
@@ -293,7 +293,7 @@ TEST_F(GameFrameTest, ClosingTheWindowFinishesAndShowsTheFrame) {
     pushQuit();
     pushClick(rollSpot().x, rollSpot().y);
     gameFrame(pass);
-    EXPECT_FALSE(turn.running);
+    EXPECT_FALSE(ui.running);
     EXPECT_EQ(cards[0].rollsLeft, 2) << "events after the close are still handled";
     EXPECT_EQ(pixel(rollsLeft.x + 1, rollsLeft.y + 1), rollsLeftColour(2));
 }

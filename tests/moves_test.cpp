@@ -34,8 +34,9 @@ class MovesTest : public ::testing::Test {
   protected:
     TurnState state;
     PlayerCard playerCards[maxPlayers];
+    GameUi shown;
     int sound = 1;
-    GameRecords game{state, playerCards, sound};
+    GameRecords game{state, playerCards, shown, sound};
 
     void SetUp() override {
         state.playerCount = 2;
@@ -66,14 +67,17 @@ TEST_F(MovesTest, TheRollProcedureGivesKnownFacesForAFixedSeedAndClock) {
     }
 }
 
-TEST_F(MovesTest, ARecordedRollAppliesItsFacesAndDrawsNoRandomNumbers) {
+TEST_F(MovesTest, ARecordedRollAppliesItsFacesDrawsNoRandomNumbersAndReleasesTheButton) {
     state.held[2] = true;
     state.dice[2] = 0;
     std::srand(99);
     const int expectedNext = std::rand();
     std::srand(99);
+    EXPECT_EQ(play({.kind = MoveKind::PressRoll}), MoveOutcome::Applied);
+    EXPECT_EQ(shown.rollButtonFrame, 1);
     EXPECT_EQ(play(rollOf({6, 5, 4, 3, 2})), MoveOutcome::Applied);
     EXPECT_EQ(std::rand(), expectedNext);
+    EXPECT_EQ(shown.rollButtonFrame, 0) << "the roll puts the button up again";
     const int shown[diceCount] = {5, 4, 0, 2, 1};  // the held die keeps its face
     for (int die = 0; die < diceCount; ++die)
         EXPECT_EQ(state.dice[die], shown[die]) << "die " << die;
@@ -90,11 +94,12 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
     auto setUp = [&](Moment moment) {
         SetUp();
         state = TurnState{};
+        shown = GameUi{};
         state.playerCount = 2;
         current().rollsLeft = moment == BeforeRoll ? 3 : moment == AfterRoll ? 2 : 0;
         state.gameOver = moment == FinishedGame || moment == NameDue;
-        state.highScoreQualified = moment == NameDue;
-        state.nameEntryActive = moment == NameDue;
+        shown.highScoreQualified = moment == NameDue;
+        shown.nameEntryActive = moment == NameDue;
     };
     struct Case {
         Move move;
@@ -200,7 +205,7 @@ TEST_F(MovesTest, MovesThatLeaveTheGameSayWhereToGo) {
     EXPECT_EQ(play({.kind = MoveKind::ToggleSound}), MoveOutcome::Applied);
     EXPECT_EQ(sound, 0);
     EXPECT_EQ(play({.kind = MoveKind::Close}), MoveOutcome::Applied);
-    EXPECT_FALSE(state.running) << "the frame is still drawn; the loop ends after it";
+    EXPECT_FALSE(shown.running) << "the frame is still drawn; the loop ends after it";
 
     state.gameOver = true;
     EXPECT_EQ(play({.kind = MoveKind::LeaveGame}), MoveOutcome::LeaveForTitle);
@@ -208,15 +213,15 @@ TEST_F(MovesTest, MovesThatLeaveTheGameSayWhereToGo) {
 
 TEST_F(MovesTest, TheNameTakesNinetyEightCharactersAndReturnStoresOnlyANonEmptyOne) {
     state.gameOver = true;
-    state.highScoreQualified = 1;
-    state.nameEntryActive = true;
+    shown.highScoreQualified = 1;
+    shown.nameEntryActive = true;
     EXPECT_EQ(play({.kind = MoveKind::Return}), MoveOutcome::Rejected);
     for (int typed = 0; typed < maxNameLength + 3; ++typed)
         play({.kind = MoveKind::TypeCharacter, .character = 'A' + typed % 26});
-    EXPECT_EQ(state.nameLength, maxNameLength);
-    EXPECT_EQ(std::strlen(state.nameBuffer), std::size_t(maxNameLength));
+    EXPECT_EQ(shown.nameLength, maxNameLength);
+    EXPECT_EQ(std::strlen(shown.nameBuffer), std::size_t(maxNameLength));
     EXPECT_EQ(play({.kind = MoveKind::Backspace}), MoveOutcome::Applied);
-    EXPECT_EQ(std::string(state.nameBuffer).back(), 'A' + (maxNameLength - 2) % 26);
+    EXPECT_EQ(std::string(shown.nameBuffer).back(), 'A' + (maxNameLength - 2) % 26);
     EXPECT_EQ(play({.kind = MoveKind::Return}), MoveOutcome::StoreName);
 }
 

@@ -110,8 +110,8 @@ TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
 class ReplayTest : public GameTest {
   protected:
     struct Finish {
-        TurnState turn;
-        PlayerCard cards[maxPlayers];
+        GameState game;
+        GameUi ui;
         int soundEnabled;
         HighScoreEntry table[highScorePlaces];
         long frames;
@@ -119,9 +119,7 @@ class ReplayTest : public GameTest {
     };
 
     Finish finish() const {
-        Finish f{turn, {}, soundEnabled, {}, moveLog.frame, {}};
-        for (int player = 0; player < maxPlayers; ++player)
-            f.cards[player] = cards[player];
+        Finish f{game, ui, soundEnabled, {}, moveLog.frame, {}};
         for (int place = 0; place < highScorePlaces; ++place)
             f.table[place] = highScores.places[place];
         for (int y = 0; y < 480; ++y)
@@ -150,7 +148,7 @@ class ReplayTest : public GameTest {
             playTurn(6, 6, 6, 6, 6, row);  // player 1
             playTurn(1, 2, 3, 4, 6, row);  // player 2
         }
-        ASSERT_TRUE(turn.nameEntryActive);
+        ASSERT_TRUE(ui.nameEntryActive);
         pushKey(SDLK_a);
         pushKey(SDLK_d);
         pushKey(SDLK_BACKSPACE);
@@ -172,7 +170,7 @@ class ReplayTest : public GameTest {
             gameFrame(pass);  // the indicator moves on
         pushQuit();
         gameFrame(pass);
-        ASSERT_FALSE(turn.running);
+        ASSERT_FALSE(ui.running);
     }
 };
 
@@ -212,9 +210,8 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameCardsTableAndPixels) {
     pass.screen.swap(replayPass.screen);
     shutDown(replayPass);
     EXPECT_EQ(replayed.frames, recorded.frames);
-    EXPECT_TRUE(replayed.turn == recorded.turn);
-    for (int player = 0; player < maxPlayers; ++player)
-        EXPECT_TRUE(replayed.cards[player] == recorded.cards[player]) << "player " << player;
+    EXPECT_TRUE(replayed.game == recorded.game);
+    EXPECT_TRUE(replayed.ui == recorded.ui);
     EXPECT_EQ(replayed.soundEnabled, recorded.soundEnabled);
     for (int place = 0; place < highScorePlaces; ++place) {
         EXPECT_STREQ(replayed.table[place].name, recorded.table[place].name) << place;

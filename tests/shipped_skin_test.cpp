@@ -537,11 +537,12 @@ TEST(ShippedSkin, TheHighScoreDialogCoversNoButtonThatStillWorks) {
     TurnState finished{};
     finished.playerCount = 1;
     finished.gameOver = true;
-    finished.highScoreQualified = 1;
-    finished.nameEntryActive = true;
+    GameUi nameDue{};
+    nameDue.highScoreQualified = 1;
+    nameDue.nameEntryActive = true;
     PlayerCard finishedCards[maxPlayers]{};
     int sound = 1;
-    const GameRecords game{finished, finishedCards, sound};
+    const GameRecords game{finished, finishedCards, nameDue, sound};
     for (const char* name : shippedSkins) {
         SCOPED_TRACE(name);
         const SkinLayout& l = shippedByName(name).layout;

@@ -7,15 +7,15 @@
 
 TEST(ResetGame, StartsAFreshGameAndKeepsWhatTheTitleAndNameEntryReuse) {
     turn.playerCount = 3;
-    turn.running = false;
-    std::strcpy(turn.nameBuffer, "Ada");
-    turn.nameLength = 3;
+    ui.running = false;
+    std::strcpy(ui.nameBuffer, "Ada");
+    ui.nameLength = 3;
     turn.currentPlayer = 2;
     turn.gameOver = true;
-    turn.nameEntryActive = true;
-    turn.highScoreQualified = 1;
+    ui.nameEntryActive = true;
+    ui.highScoreQualified = 1;
     turn.leadingPlayer = 1;
-    turn.rollButtonFrame = 1;
+    ui.rollButtonFrame = 1;
     turn.held[4] = true;
     turn.dice[4] = 5;
     cards[3].rowValue[Chance] = 20;
@@ -27,15 +27,15 @@ TEST(ResetGame, StartsAFreshGameAndKeepsWhatTheTitleAndNameEntryReuse) {
     resetGame();
 
     EXPECT_EQ(turn.playerCount, 3);
-    EXPECT_FALSE(turn.running);
-    EXPECT_STREQ(turn.nameBuffer, "Ada");
-    EXPECT_EQ(turn.nameLength, 3);
+    EXPECT_FALSE(ui.running);
+    EXPECT_STREQ(ui.nameBuffer, "Ada");
+    EXPECT_EQ(ui.nameLength, 3);
     EXPECT_EQ(turn.currentPlayer, 0);
     EXPECT_FALSE(turn.gameOver);
-    EXPECT_FALSE(turn.nameEntryActive);
-    EXPECT_EQ(turn.highScoreQualified, 0);
+    EXPECT_FALSE(ui.nameEntryActive);
+    EXPECT_EQ(ui.highScoreQualified, 0);
     EXPECT_EQ(turn.leadingPlayer, 0);
-    EXPECT_EQ(turn.rollButtonFrame, 0);
+    EXPECT_EQ(ui.rollButtonFrame, 0);
     for (int die = 0; die < diceCount; ++die) {
         EXPECT_FALSE(turn.held[die]);
         EXPECT_EQ(turn.dice[die], 0);

@@ -65,7 +65,7 @@ void expectSteadyFramesDrawWhole(Pass& pass) {
 
         // The high-score dialog hides the indicator, which then stands still.
         const int frame = indicator.frame;
-        if (turn.highScoreQualified == 0)
+        if (ui.highScoreQualified == 0)
             indicator.frame = frame == 0 ? indicator.lastFrame : frame - 1;
         pass.drawn.valid = false;
         gameFrame(pass);

@@ -61,7 +61,6 @@ TEST_F(TurnFlow, EndTurnCountsTheTurnAndClearsHoldsButLeavesTheDice) {
     startGame(2);
     showFaces({6, 5, 4, 3, 2});
     holdAll(true);
-    state.rollButtonFrame = 1;
     current().rollsLeft = 1;
     endTurn(state, playerCards);
     EXPECT_EQ(playerCards[0].rollsLeft, 3);
@@ -71,7 +70,6 @@ TEST_F(TurnFlow, EndTurnCountsTheTurnAndClearsHoldsButLeavesTheDice) {
         EXPECT_FALSE(state.held[die]);
         EXPECT_EQ(state.dice[die], 5 - die);
     }
-    EXPECT_EQ(state.rollButtonFrame, 1);
 }
 
 TEST_F(TurnFlow, TheTurnNeverLandsOnACompleteCard) {
@@ -193,14 +191,12 @@ TEST_F(TurnFlow, ThirteenClaimsCompleteTheCard) {
     EXPECT_TRUE(cardComplete(current()));
 }
 
-TEST_F(TurnFlow, RollTakesOneRollAndReleasesTheButton) {
+TEST_F(TurnFlow, RollTakesOneRollFromTheCurrentPlayer) {
     startGame(3);
     state.currentPlayer = 2;
-    state.rollButtonFrame = 1;
     roll();
     EXPECT_EQ(playerCards[2].rollsLeft, 2);
     EXPECT_EQ(playerCards[0].rollsLeft, 3);
-    EXPECT_EQ(state.rollButtonFrame, 0);
 }
 
 TEST_F(TurnFlow, HeldDiceKeepTheirFacesAndDrawNoRandomNumbers) {

@@ -105,7 +105,7 @@ TEST_F(UnchangedFramesTest, WonDialogWithADraw) {
     finish(2, 80);
     frames(2);
     ASSERT_TRUE(turn.gameOver);
-    ASSERT_EQ(turn.highScoreQualified, 0);
+    ASSERT_EQ(ui.highScoreQualified, 0);
     EXPECT_EQ(checksum(), 996225382928845727ull);
 }
 
@@ -113,7 +113,7 @@ TEST_F(UnchangedFramesTest, HighScoreDialogWithAName) {
     startGame();
     finish(0, 60);
     frames(1);
-    ASSERT_EQ(turn.highScoreQualified, 1);
+    ASSERT_EQ(ui.highScoreQualified, 1);
     for (SDLKey key : {SDLK_b, SDLK_o, SDLK_b})
         pushKey(key);
     frames(2);

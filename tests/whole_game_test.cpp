@@ -79,7 +79,7 @@ TEST_F(WholeGameTest, FourPlayersPlayThirteenRoundsAndTheWinnerIsListed) {
         EXPECT_EQ(cards[player].turnsTaken, turnsPerGame) << player;
     }
     EXPECT_EQ(turn.leadingPlayer, 0);
-    ASSERT_EQ(turn.highScoreQualified, 1);
+    ASSERT_EQ(ui.highScoreQualified, 1);
 
     Uint8* keys = SDL_GetKeyState(nullptr);
     keys[SDLK_LSHIFT] = 1;

@@ -42,51 +42,52 @@ bool playAllowed(GameRecords game, const Move& move) {
     }
 }
 
-bool nameAllowed(const TurnState& turn, const Move& move) {
-    if (!turn.nameEntryActive) return false;
+bool nameAllowed(const GameUi& ui, const Move& move) {
+    if (!ui.nameEntryActive) return false;
     switch (move.kind) {
         // The name field holds 98 characters; further keys are ignored.
         case MoveKind::TypeCharacter:
-            return turn.nameLength < maxNameLength && move.character >= firstNameCharacter &&
+            return ui.nameLength < maxNameLength && move.character >= firstNameCharacter &&
                    move.character <= lastNameCharacter;
         // An empty name cannot be stored in the file; the entry stays open.
         case MoveKind::Backspace:
         case MoveKind::Return:
-            return turn.nameLength > 0;
+            return ui.nameLength > 0;
         default:
             return false;
     }
 }
 
-void typeCharacter(TurnState& turn, int character) {
-    turn.nameBuffer[turn.nameLength++] = char(character);
-    turn.nameBuffer[turn.nameLength] = '\0';
+void typeCharacter(GameUi& ui, int character) {
+    ui.nameBuffer[ui.nameLength++] = char(character);
+    ui.nameBuffer[ui.nameLength] = '\0';
 }
 
-void eraseCharacter(TurnState& turn) {
-    --turn.nameLength;
-    turn.nameBuffer[turn.nameLength] = '\0';
+void eraseCharacter(GameUi& ui) {
+    --ui.nameLength;
+    ui.nameBuffer[ui.nameLength] = '\0';
 }
 
 MoveOutcome apply(GameRecords game, const Move& move) {
-    TurnState& turn = game.turn;
+    GameUi& ui = game.ui;
     switch (move.kind) {
         case MoveKind::PressRoll:
             // Kept: only a roll puts the button up again, so a press released elsewhere
             // leaves it drawn pressed.
-            turn.rollButtonFrame = 1;
+            ui.rollButtonFrame = 1;
             break;
         case MoveKind::Roll:
-            takeRoll(turn, game.cards, move.faces);
+            takeRoll(game.turn, game.cards, move.faces);
+            ui.rollButtonFrame = 0;
             break;
         case MoveKind::Hold:
-            turn.held[move.die] = !turn.held[move.die];
+            game.turn.held[move.die] = !game.turn.held[move.die];
             break;
         case MoveKind::WriteRow:
-            claimRow(turn, game.cards, move.row);
+            claimRow(game.turn, game.cards, move.row);
             break;
         case MoveKind::TakeBonus:
-            claimFiveOfAKindBonus(turn, game.cards);
+            claimFiveOfAKindBonus(game.turn, game.cards);
             break;
         case MoveKind::ToggleSound:
             game.soundEnabled = (game.soundEnabled + 1) % 2;
@@ -95,16 +96,16 @@ MoveOutcome apply(GameRecords game, const Move& move) {
         case MoveKind::LeaveGame:
             return MoveOutcome::LeaveForTitle;
         case MoveKind::TypeCharacter:
-            typeCharacter(turn, move.character);
+            typeCharacter(ui, move.character);
             break;
         case MoveKind::Backspace:
-            eraseCharacter(turn);
+            eraseCharacter(ui);
             break;
         case MoveKind::Return:
             return MoveOutcome::StoreName;
         // The frame in progress is still drawn; the game loop ends after it.
         case MoveKind::Close:
-            turn.running = false;
+            ui.running = false;
             break;
         default:
             return MoveOutcome::Rejected;
@@ -115,7 +116,7 @@ MoveOutcome apply(GameRecords game, const Move& move) {
 }  // namespace
 
 GameRecords liveGame() {
-    return {turn, cards, soundEnabled};
+    return {turn, cards, ui, soundEnabled};
 }
 
 // The sound and quit buttons and closing the window work at every moment of
@@ -128,11 +129,11 @@ bool moveAllowed(GameRecords game, const Move& move) {
         case MoveKind::Close:
             return true;
         case MoveKind::LeaveGame:
-            return turn.gameOver && turn.highScoreQualified == 0;
+            return turn.gameOver && game.ui.highScoreQualified == 0;
         case MoveKind::TypeCharacter:
         case MoveKind::Backspace:
         case MoveKind::Return:
-            return nameAllowed(turn, move);
+            return nameAllowed(game.ui, move);
         default:
             return !turn.gameOver && playAllowed(game, move);
     }

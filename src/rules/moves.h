@@ -63,10 +63,12 @@ enum class MoveOutcome : int {
     EndProgram,     // the program ends now (Close on the title)
 };
 
-// The records a game-screen move reads and changes.
+// The records a game-screen move reads and changes: the game, and the
+// interface for the moves that work it.
 struct GameRecords {
     TurnState& turn;
     PlayerCard (&cards)[maxPlayers];
+    GameUi& ui;
     int& soundEnabled;
 };
 
@@ -77,7 +79,7 @@ struct TitleRecords {
     bool* computerSeats = nullptr;  // maxPlayers flags, where the skin offers computer seats
 };
 
-// The global game: turn, cards and soundEnabled.
+// The global game: turn, cards, ui and soundEnabled.
 GameRecords liveGame();
 
 // Whether the game screen allows the move as the game stands.

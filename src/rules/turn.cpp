@@ -63,7 +63,6 @@ void takeRoll(TurnState& state, PlayerCard (&playerCards)[maxPlayers],
     for (int die = 0; die < diceCount; ++die)
         if (!state.held[die]) state.dice[die] = faces[die];
     playerCards[state.currentPlayer].rollsLeft -= 1;
-    state.rollButtonFrame = 0;
 }
 
 // A held die is skipped and draws no random numbers, so the dice after it roll exactly as

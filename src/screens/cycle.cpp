@@ -101,7 +101,7 @@ void runTitleLoop(Pass& pass) {
 
 void runGameLoop(Pass& pass) {
     pass.fullRefresh = true;
-    while (turn.running) {
+    while (ui.running) {
         endIfStopRequested();
         gameFrame(pass);
         paceFrame();

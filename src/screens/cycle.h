@@ -27,8 +27,8 @@ struct ExitGame {
 // screen. While it stays the same, a frame redraws only what moves by itself.
 struct DrawnScene {
     bool valid = false;
-    TurnState turn;
-    PlayerCard cards[maxPlayers];
+    GameState game;
+    GameUi ui;
     int soundEnabled = 0;
     std::string message;
     unsigned aidsVersion = 0;
@@ -65,10 +65,7 @@ struct Pass {
 };
 
 // The game as it stood before a frame's input, to tell what the input did.
-struct FrameStart {
-    TurnState turn;
-    PlayerCard cards[maxPlayers];
-};
+using FrameStart = GameState;
 
 // Which effects a frame's changes call for, one bit per Effect.
 unsigned effectsBetween(const FrameStart& before, const TurnState& now,

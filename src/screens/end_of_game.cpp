@@ -59,7 +59,7 @@ SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
 void drawName(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const int x = int(layout.textBox.X), y = int(layout.textBox.Y);
     const ExtrasSprite& caret = extras.nameCaret;
-    const int textWidth = measureText(pass.font, "%s", turn.nameBuffer);
+    const int textWidth = measureText(pass.font, "%s", ui.nameBuffer);
     const int caretWidth = caret.on ? caret.W + 1 : 0;
     const ExtrasWidth& box = extras.nameBox;
     const int shift = box.on ? std::max(textWidth + caretWidth - box.W, 0) : 0;
@@ -71,7 +71,7 @@ void drawName(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
         const SDL_Rect clip = intersection(before, area);
         SDL_SetClipRect(target, &clip);
     }
-    drawText(target, pass.font, x - shift, y, "%s", turn.nameBuffer);
+    drawText(target, pass.font, x - shift, y, "%s", ui.nameBuffer);
     if (caret.on)
         blitPart(target, x - shift + textWidth + 1, y, sheet, caret.X2, caret.Y2, caret.W, caret.H);
     SDL_SetClipRect(target, &before);
@@ -89,15 +89,15 @@ void drawDialogs(const Pass& pass) {
     else
         drawWinnerPicture(target, sheet, layout.wonPlayer);
     if (extras.standings.on) drawStandings(pass, target);
-    if (turn.highScoreQualified != 1) return;
+    if (ui.highScoreQualified != 1) return;
     drawSprite(target, sheet, layout.highScoreBanner);
     drawWinnerPicture(target, sheet, layout.highScorePlayer);
     drawName(pass, target, sheet);
 }
 
 void clearName() {
-    std::memset(turn.nameBuffer, 0, sizeof turn.nameBuffer);
-    turn.nameLength = 0;
+    std::memset(ui.nameBuffer, 0, sizeof ui.nameBuffer);
+    ui.nameLength = 0;
 }
 
 }  // namespace
@@ -121,10 +121,10 @@ std::vector<StandingsLine> finalStandings() {
 // of a qualifying game never meets the state without a high score.
 void updateEndOfGame() {
     // Kept: The table is for people: a computer that wins is shown as the winner and no more.
-    if (turn.gameOver && turn.highScoreQualified == 0 && !turn.computerSeat[turn.leadingPlayer] &&
+    if (turn.gameOver && ui.highScoreQualified == 0 && !turn.computerSeat[turn.leadingPlayer] &&
         qualifiesForHighScores(winnerTotal())) {
-        turn.highScoreQualified = 1;
-        turn.nameEntryActive = true;
+        ui.highScoreQualified = 1;
+        ui.nameEntryActive = true;
         // Otherwise the box starts from the name typed last, for players who keep theirs.
         if (extras.nameStartsEmpty.on) clearName();
     }
@@ -135,6 +135,6 @@ void drawEndOfGame(Pass& pass) {
 }
 
 void storeTypedName() {
-    storeHighScore(winnerTotal(), turn.nameBuffer, highScores, runTableFile());
+    storeHighScore(winnerTotal(), ui.nameBuffer, highScores, runTableFile());
     returnToTitle();
 }

@@ -98,7 +98,7 @@ void drawRollButton(SDL_Surface* target, SDL_Surface* sheet) {
     const SkinSprite& button = layout.rollButton;
     const ExtrasSource& disabled = extras.rollDisabled;
     if (!disabled.on || !noRollPossible()) {
-        drawState(target, sheet, button, turn.rollButtonFrame);
+        drawState(target, sheet, button, ui.rollButtonFrame);
         return;
     }
     blitPart(target, int(button.X), int(button.Y), sheet, disabled.X2, disabled.Y2, int(button.W),
@@ -153,21 +153,17 @@ void settleShownGame() {
 // by field, the screen already shows them.
 bool sceneUnchanged(const Pass& pass) {
     const DrawnScene& drawn = pass.drawn;
-    if (!drawn.valid || !(drawn.turn == turn) || drawn.soundEnabled != soundEnabled ||
-        drawn.message != pass.message || drawn.aidsVersion != aidsVersion())
-        return false;
-    for (int player = 0; player < maxPlayers; ++player)
-        if (!(drawn.cards[player] == cards[player])) return false;
-    return true;
+    return drawn.valid && drawn.game == game && drawn.ui == ui &&
+           drawn.soundEnabled == soundEnabled && drawn.message == pass.message &&
+           drawn.aidsVersion == aidsVersion();
 }
 
 void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.valid = true;
     drawn.message = pass.message;
     drawn.aidsVersion = aidsVersion();
-    drawn.turn = turn;
-    for (int player = 0; player < maxPlayers; ++player)
-        drawn.cards[player] = cards[player];
+    drawn.game = game;
+    drawn.ui = ui;
     drawn.soundEnabled = soundEnabled;
 }
 
@@ -210,7 +206,7 @@ void drawGameScreen(Pass& pass) {
     SDL_Surface* target = pass.screen->getSurface();
     SDL_Surface* sheet = pass.guiSheet->getSurface();
     drawUnderIndicator(pass, target, sheet);
-    if (turn.highScoreQualified == 0) {
+    if (ui.highScoreQualified == 0) {
         pass.underIndicator.save(target, indicatorArea(pass));
         pass.indicatorSheet->animate(*pass.screen, turn.currentPlayer);
     }
@@ -225,7 +221,7 @@ void drawGameScreen(Pass& pass) {
 // noticeably busy; so did drawing the whole scene again clipped to the
 // rectangle, for its background and score card.
 void redrawIndicator(Pass& pass) {
-    if (turn.highScoreQualified != 0) return;
+    if (ui.highScoreQualified != 0) return;
     SDL_Surface* target = pass.screen->getSurface();
     SpriteSheet& indicator = *pass.indicatorSheet;
     indicator.advance();
@@ -252,10 +248,7 @@ TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value
 void gameFrame(Pass& pass) {
     beginFrame();
     applyMusicRule();
-    FrameStart before;
-    before.turn = turn;
-    for (int player = 0; player < maxPlayers; ++player)
-        before.cards[player] = cards[player];
+    const FrameStart before = game;
     const auto playOnGame = [](Pass&, const Move& move) { return playGameMove(move); };
     // A replay holds the computer's moves too: the computer plays only when no replay does.
     if (!playReplayedFrame(playOnGame, pass)) {

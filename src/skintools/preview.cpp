@@ -91,7 +91,7 @@ const std::vector<PreviewState>& previewStates() {
                                 turn.dice[die] = dice[die];
                             turn.held[0] = turn.held[1] = turn.held[3] = true;
                             cards[1].rollsLeft = 1;
-                            turn.rollButtonFrame = 1;
+                            ui.rollButtonFrame = 1;
                             // The rows each seat wrote last; the second seat's went when it rolled.
                             pass.lastWritten[0] = LargeStraight;
                             pass.lastWritten[2] = pass.lastWritten[3] = ThreeOfAKind;
@@ -116,8 +116,8 @@ const std::vector<PreviewState>& previewStates() {
                             // name longer than the box shows its end.
                             drawGame(pass);
                             const char* name = "Augusta-Ada-King-Countess-of-Lovelace";
-                            std::snprintf(turn.nameBuffer, sizeof turn.nameBuffer, "%s", name);
-                            turn.nameLength = int(std::strlen(name));
+                            std::snprintf(ui.nameBuffer, sizeof ui.nameBuffer, "%s", name);
+                            ui.nameLength = int(std::strlen(name));
                         }});
         // One player: the total, without naming a winner.
         list.push_back({"solo", false, [](Pass& pass) {

@@ -1,8 +1,10 @@
 // The shared game state and the new-game reset.
 #include "state/state.h"
 
-PlayerCard cards[maxPlayers];
-TurnState turn;
+GameState game;
+PlayerCard (&cards)[maxPlayers] = game.cards;
+TurnState& turn = game.turn;
+GameUi ui;
 int soundEnabled = 1;
 
 void resetGame() {
@@ -19,11 +21,11 @@ void resetGame() {
         card.fiveOfAKindCount = 0;
     }
     turn.currentPlayer = 0;
-    turn.rollButtonFrame = 0;
+    ui.rollButtonFrame = 0;
     turn.leadingPlayer = 0;
-    turn.highScoreQualified = 0;
+    ui.highScoreQualified = 0;
     turn.gameOver = false;
-    turn.nameEntryActive = false;
+    ui.nameEntryActive = false;
     for (int die = 0; die < diceCount; ++die) {
         turn.held[die] = false;
         turn.dice[die] = 0;

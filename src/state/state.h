@@ -1,5 +1,5 @@
-// The game state every screen and rule reads and writes: four score cards, the turn, the sound
-// switch.
+// The game every screen and rule reads (four score cards and the turn), the interface's side of
+// the session apart from it, and the sound switch.
 #pragma once
 
 // Lines of the score card, top to bottom; a line r is drawn and clicked at the
@@ -45,28 +45,49 @@ struct PlayerCard {
     bool operator==(const PlayerCard&) const = default;
 };
 
+// The game's side of the turn: who plays, whose turn it is, the dice and the end.
 struct TurnState {
     int currentPlayer = 0;
-    int leadingPlayer = 0;
+    int leadingPlayer = 0;  // the winner, once the game is over
     int playerCount = 1;
     // Seats the computer plays, chosen on the title; a new game keeps them.
     bool computerSeat[maxPlayers] = {};
     int dice[diceCount] = {};  // face minus one, 0 to 5
     bool held[diceCount] = {};
-    int rollButtonFrame = 0;
     bool gameOver = false;
+
+    // Field by field, so padding never counts as a change.
+    bool operator==(const TurnState&) const = default;
+};
+
+// The game itself: what the rules read and change, and all that an undo puts
+// back. Nothing of how it is shown or worked is in it.
+struct GameState {
+    PlayerCard cards[maxPlayers];
+    TurnState turn;
+
+    bool operator==(const GameState&) const = default;
+};
+
+// The interface's side of the session: how the game is being worked and shown,
+// which the rules only touch for the moves that work it (the pressed roll
+// button, the name being typed).
+struct GameUi {
+    int rollButtonFrame = 0;
     bool nameEntryActive = false;
     bool running = true;
     int highScoreQualified = 0;
     char nameBuffer[maxNameLength + 2] = {};
     int nameLength = 0;
 
-    // Field by field, so padding never counts as a change.
-    bool operator==(const TurnState&) const = default;
+    bool operator==(const GameUi&) const = default;
 };
 
-extern PlayerCard cards[maxPlayers];
-extern TurnState turn;
+extern GameState game;
+// The parts of game, by the names the screens have always used.
+extern PlayerCard (&cards)[maxPlayers];
+extern TurnState& turn;
+extern GameUi ui;
 // The sound switch, 1 on and 0 off; the music follows it at the next frame.
 extern int soundEnabled;
 

@@ -12,7 +12,7 @@
 // written row never changes, except Five of a kind by the bonus; every applied move leaves the
 // game settled (the totals what the rows give, the game over exactly when every card in play is
 // full); a card never has more than thirteen written rows; a finished game accepts only
-// leaving, the name, quitting, the sound and closing, and none of them changes a card or a die;
+// leaving, the name, quitting, the sound and closing, and none of them changes the game;
 // the name holds only characters 33 to 122.
 #include <cstdint>
 #include <cstdio>
@@ -73,15 +73,12 @@ void setTable(bool full) {
 }
 
 struct Snapshot {
-    TurnState turn;
-    PlayerCard cards[maxPlayers];
+    GameState game;
+    GameUi ui;
 };
 
 Snapshot snapshot() {
-    Snapshot s{turn, {}};
-    for (int player = 0; player < maxPlayers; ++player)
-        s.cards[player] = cards[player];
-    return s;
+    return {game, ui};
 }
 
 int writtenRows(const PlayerCard& card) {
@@ -115,16 +112,16 @@ void checkState() {
     }
     for (int die = 0; die < diceCount; ++die)
         CHECK(turn.dice[die] >= 0 && turn.dice[die] < faceCount);
-    CHECK(turn.nameLength >= 0 && turn.nameLength <= maxNameLength);
-    CHECK(int(std::strlen(turn.nameBuffer)) == turn.nameLength);
-    for (int at = 0; at < turn.nameLength; ++at)
-        CHECK(turn.nameBuffer[at] >= 33 && turn.nameBuffer[at] <= 122);
+    CHECK(ui.nameLength >= 0 && ui.nameLength <= maxNameLength);
+    CHECK(int(std::strlen(ui.nameBuffer)) == ui.nameLength);
+    for (int at = 0; at < ui.nameLength; ++at)
+        CHECK(ui.nameBuffer[at] >= 33 && ui.nameBuffer[at] <= 122);
 }
 
 void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
     checkState();
     for (int player = 0; player < maxPlayers; ++player) {
-        const PlayerCard& was = before.cards[player];
+        const PlayerCard& was = before.game.cards[player];
         const PlayerCard& now = cards[player];
         for (int row = 0; row < scoreRowCount; ++row) {
             if (!isClaimableRow(row) || !was.rowFilled[row]) continue;
@@ -136,15 +133,13 @@ void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
     }
     if (move.kind == MoveKind::Roll && outcome != MoveOutcome::Rejected)
         for (int die = 0; die < diceCount; ++die)
-            if (before.turn.held[die]) CHECK(turn.dice[die] == before.turn.dice[die]);
-    if (!before.turn.gameOver || outcome == MoveOutcome::Rejected) return;
+            if (before.game.turn.held[die]) CHECK(turn.dice[die] == before.game.turn.dice[die]);
+    if (!before.game.turn.gameOver || outcome == MoveOutcome::Rejected) return;
     const MoveKind kind = move.kind;
     CHECK(kind == MoveKind::LeaveGame || kind == MoveKind::TypeCharacter ||
           kind == MoveKind::Backspace || kind == MoveKind::Return || kind == MoveKind::Quit ||
           kind == MoveKind::ToggleSound || kind == MoveKind::Close);
-    for (int player = 0; player < maxPlayers; ++player)
-        CHECK(cards[player] == before.cards[player]);
-    CHECK(std::memcmp(turn.dice, before.turn.dice, sizeof turn.dice) == 0);
+    CHECK(game == before.game);
 }
 
 // Every applied move leaves the game settled: totals as the rows give them, and the game over
@@ -235,7 +230,7 @@ void playOnGame(Run& run, const Move& move) {
     const MoveOutcome outcome = applyMove(liveGame(), move);
     checkMove(before, move, outcome);
     if (outcome == MoveOutcome::Rejected) {
-        CHECK(turn == before.turn);
+        CHECK(game == before.game && ui == before.ui);
         return;
     }
     checkSettled();
@@ -243,7 +238,7 @@ void playOnGame(Run& run, const Move& move) {
     updateEndOfGame();
     if (outcome == MoveOutcome::LeaveForTitle || outcome == MoveOutcome::StoreName)
         leaveForTitle(run);
-    if (!turn.running) run.over = true;
+    if (!ui.running) run.over = true;
 }
 
 void play(Run& run, Move move, Input& in, bool fromEvent) {
@@ -265,7 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t setUp = in.next();
     setLayout();
     setTable(setUp & 4);
-    turn = TurnState{};
+    game = GameState{};
+    ui = GameUi{};
     turn.playerCount = 1 + setUp % 4;
     soundEnabled = 1;
     resetGame();

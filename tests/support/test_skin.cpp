@@ -256,9 +256,8 @@ void writeExtras(const std::string& text) {
 }
 
 void resetGlobals() {
-    for (PlayerCard& card : cards)
-        card = PlayerCard{};
-    turn = TurnState{};
+    game = GameState{};
+    ui = GameUi{};
     skin = Skin{};
     layout = SkinLayout{};
     extras = Extras{};

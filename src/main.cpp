@@ -35,6 +35,10 @@ bool setUpMoveLog(const Options& options) {
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "quintroll: %s\n%s\n", options.error.c_str(), tryHelpLine().c_str());
+        return 2;
+    }
     if (options.showHelp) {
         std::fputs(helpText().c_str(), stdout);
         return 0;
@@ -42,10 +46,6 @@ int main(int argc, char** argv) {
     if (options.showVersion) {
         std::puts(versionText().c_str());
         return 0;
-    }
-    if (!options.error.empty()) {
-        std::fprintf(stderr, "quintroll: %s\n", options.error.c_str());
-        return 2;
     }
     // Before SDL starts, which then leaves these handlers in place.
     installStopSignals();

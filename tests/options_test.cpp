@@ -20,20 +20,47 @@ struct OptionsCase {
 
 }  // namespace
 
-TEST(ParseOptions, SetsTheNamedSwitchesAndIgnoresEverythingElse) {
+TEST(ParseOptions, SetsTheNamedSwitches) {
     const OptionsCase cases[] = {
         {{}, false, false},
         {{"--version"}, true, false},
         {{"--help"}, false, true},
-        {{"stray", "--version", "-x", "--help"}, true, true},
-        // Near misses are arguments like any other: ignored.
-        {{"-version", "--Version", "--help=yes", "-h", "version"}, false, false},
-        {{""}, false, false},
+        {{"--version", "--help"}, true, true},
+        // An unambiguous abbreviation is the option, as getopt_long has it.
+        {{"--vers"}, true, false},
     };
     for (const OptionsCase& c : cases) {
         const Options options = parse(c.arguments);
         EXPECT_EQ(options.showVersion, c.showVersion) << c.arguments.size() << " arguments";
         EXPECT_EQ(options.showHelp, c.showHelp) << c.arguments.size() << " arguments";
+        EXPECT_EQ(options.error, "");
+    }
+}
+
+TEST(ParseOptions, NamesTheFirstWrongArgument) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--skins", "contrast"}, "unknown option '--skins'"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"-version"}, "unknown option '-v'"},
+        {{"--Version"}, "unknown option '--Version'"},
+        {{"--nope=3"}, "unknown option '--nope'"},
+        {{"--help=yes"}, "option '--help' takes no value"},
+        {{"--skin"}, "option '--skin' needs NAME"},
+        {{"--record"}, "option '--record' needs FILE"},
+        {{"--re", "x"}, "option '--re' is ambiguous"},
+        {{"--preview-skin", "skins/x"}, "option '--preview-skin' needs DIR OUTDIR"},
+        {{"--preview-skin", "skins/x", "--hot-spots"}, "option '--preview-skin' needs DIR OUTDIR"},
+        {{"stray", "--version"}, "unexpected argument 'stray'"},
+        {{"--version", "--", "later"}, "unexpected argument 'later'"},
+        {{"--skin", "classic", "--check-skin", "a", "b"}, "unexpected argument 'b'"},
+        {{""}, "unexpected argument ''"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        EXPECT_EQ(parse(c.arguments).error, c.error);
     }
 }
 
@@ -50,6 +77,11 @@ TEST(ParseOptions, ReadsTheSkinOptionsWithTheirDirectories) {
     };
     const SkinToolCase cases[] = {
         {{"--skin", "contrast"}, with([](Options& o) { o.skinName = "contrast"; })},
+        {{"--skin=contrast"}, with([](Options& o) { o.skinName = "contrast"; })},
+        {{"--check-skin=skins/x"}, with([](Options& o) {
+             o.checkSkin = true;
+             o.checkSkinDirectory = "skins/x";
+         })},
         {{"--check-skin"}, with([](Options& o) { o.checkSkin = true; })},
         {{"--check-skin", "skins/x"}, with([](Options& o) {
              o.checkSkin = true;
@@ -65,10 +97,6 @@ TEST(ParseOptions, ReadsTheSkinOptionsWithTheirDirectories) {
              o.previewSkinDirectory = "skins/x";
              o.previewOutDirectory = "out";
              o.outlineHotSpots = true;
-         })},
-        {{"--preview-skin", "skins/x"}, with([](Options& o) {
-             o.previewSkin = true;
-             o.error = "--preview-skin needs a skin directory and an output directory";
          })},
     };
     for (const SkinToolCase& c : cases) {
@@ -100,8 +128,6 @@ TEST(ParseOptions, ReadsTheReplayOptionsWithTheirFiles) {
         // The later of two replays counts, with its own pace.
         {{"--replay-fast", "a", "--replay", "b"}, "", "b", false},
         {{"--record", "out", "--replay-fast", "in"}, "out", "in", true},
-        // An option whose file is missing at the end is ignored like a stray argument.
-        {{"--record"}, "", "", false},
     };
     for (const Case& c : cases) {
         const Options options = parse(c.arguments);

@@ -42,4 +42,15 @@ TEST(ChooseSkin, RefusesPathsAndUnknownNames) {
     EXPECT_FALSE(fs::exists("skin.txt"));
 }
 
+TEST(ChooseSkin, AnUnknownNameListsTheSkinsThatExist) {
+    ScratchDir dir;
+    fs::create_directories("skins/real");
+    fs::create_directories("skins/other");
+    writeFile("skins/not-a-skin.txt", "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(chooseSkin("reall", false));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "--skin reall: there is no skin of that name in skins/; the skins are: other, real\n");
+}
+
 }  // namespace

@@ -1,7 +1,11 @@
-// The command line: one table of options, read by the parser and printed by --help.
+// The command line: one table of options, read by the parser, printed by --help and the manual.
 #include "app/options.h"
 
+#include <getopt.h>
+
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #ifndef QUINTROLL_VERSION
 #error "QUINTROLL_VERSION comes from the CMake project"
@@ -9,71 +13,192 @@
 
 namespace {
 
-// One option. An option with an `argument` takes the next argument as its
-// value; `apply` stores what it means into the record.
-struct OptionSpec {
-    const char* name;
-    const char* argument;  // nullptr for a switch
-    const char* help;
-    void (*apply)(Options& options, const char* value);
-    // Options with more than one value, or an optional one, read them here
-    // from the arguments after the option and return how many they took.
-    int (*applyValues)(Options& options, const char* const* rest, int restCount) = nullptr;
+// How an option takes its values: `argument` names them for --help and the
+// manual ("FILE", "[DIR]", "DIR OUTDIR").
+enum class Takes {
+    Nothing,
+    Value,          // the next argument, or --name=VALUE
+    OptionalValue,  // the next argument when it is not an option
+    TwoValues,      // the next two arguments
 };
 
-bool isOption(const char* argument) {
-    return std::strncmp(argument, "--", 2) == 0;
-}
+// One option. `help` is the one line --help prints; the manual prints it as a
+// sentence followed by `manual`, which says the rest.
+struct OptionSpec {
+    const char* name;
+    Takes takes;
+    const char* argument;
+    const char* help;
+    const char* manual;
+    void (*apply)(Options& options, const char* value, const char* second);
+};
 
-// Adding an option is adding a row: the parser and --help both read this table.
+// Adding an option is adding a row: the parser, --help and the manual page
+// all read this table.
 const OptionSpec optionTable[] = {
-    {"--help", nullptr, "print this help and exit",
-     [](Options& options, const char*) { options.showHelp = true; }},
-    {"--version", nullptr, "print the version and exit",
-     [](Options& options, const char*) { options.showVersion = true; }},
-    {"--record", "FILE", "write every move of the run into FILE (docs/replays.md)",
-     [](Options& options, const char* file) { options.recordFile = file; }},
-    {"--replay", "FILE", "play the run in FILE back at its own pace, then carry on",
-     [](Options& options, const char* file) {
+    {"help", Takes::Nothing, nullptr, "print this help and exit", nullptr,
+     [](Options& options, const char*, const char*) { options.showHelp = true; }},
+    {"version", Takes::Nothing, nullptr, "print the version and exit", nullptr,
+     [](Options& options, const char*, const char*) { options.showVersion = true; }},
+    {"record", Takes::Value, "FILE", "write every move of the run into FILE",
+     "FILE must not exist yet. The replay holds the high-score table the run started "
+     "from and every move with its frame, as text.",
+     [](Options& options, const char* file, const char*) { options.recordFile = file; }},
+    {"replay", Takes::Value, "FILE", "play the run in FILE back at its own pace, then carry on",
+     "The replay plays in a scratch copy of the high-score table it holds, so the "
+     "player's own table is never touched. When its moves run out, the game goes on "
+     "with the mouse.",
+     [](Options& options, const char* file, const char*) {
          options.replayFile = file;
          options.replayFast = false;
      }},
-    {"--replay-fast", "FILE", "play the run in FILE back as fast as frames go",
-     [](Options& options, const char* file) {
+    {"replay-fast", Takes::Value, "FILE", "play the run in FILE back as fast as frames go",
+     "Of several replay options the last one counts.",
+     [](Options& options, const char* file, const char*) {
          options.replayFile = file;
          options.replayFast = true;
      }},
-    {"--skin", "NAME", "play with the skin NAME: an installed skin or one in skins/",
-     [](Options& options, const char* value) { options.skinName = value; }},
-    {"--check-skin", "[DIR]",
-     "list every fault of the skin in DIR (or of skin.txt's); exit 1 on a fault", nullptr,
-     [](Options& options, const char* const* rest, int count) {
+    {"skin", Takes::Value, "NAME", "play with the skin NAME: an installed skin or one in skins/",
+     "The skin skins/NAME of the working directory is taken first, else the installed "
+     "skin of that name. An installed game remembers the choice in its per-user "
+     "skin.txt. The shipped skins are classic and contrast.",
+     [](Options& options, const char* name, const char*) { options.skinName = name; }},
+    {"check-skin", Takes::OptionalValue, "[DIR]",
+     "list every fault of the skin in DIR (or of skin.txt's); exit 1 on a fault",
+     "Each fault is one line naming the file, line and column. Exits 0 when nothing is "
+     "wrong, 1 when something is, and 2 when the check cannot run. No window opens.",
+     [](Options& options, const char* directory, const char*) {
          options.checkSkin = true;
-         if (count < 1 || isOption(rest[0])) return 0;
-         options.checkSkinDirectory = rest[0];
-         return 1;
+         if (directory) options.checkSkinDirectory = directory;
      }},
-    {"--preview-skin", "DIR OUTDIR", "write pictures of every screen of the skin in DIR", nullptr,
-     [](Options& options, const char* const* rest, int count) {
+    {"preview-skin", Takes::TwoValues, "DIR OUTDIR",
+     "write pictures of every screen of the skin in DIR",
+     "The pictures are PNG files drawn by the game's own frames, written into OUTDIR "
+     "only. No window opens.",
+     [](Options& options, const char* directory, const char* out) {
          options.previewSkin = true;
-         if (count < 2 || isOption(rest[0]) || isOption(rest[1])) {
-             options.error = "--preview-skin needs a skin directory and an output directory";
-             return 0;
-         }
-         options.previewSkinDirectory = rest[0];
-         options.previewOutDirectory = rest[1];
-         return 2;
+         options.previewSkinDirectory = directory;
+         options.previewOutDirectory = out;
      }},
-    {"--hot-spots", nullptr, "with --preview-skin: outline every hot spot",
-     [](Options& options, const char*) { options.outlineHotSpots = true; }},
+    {"hot-spots", Takes::Nothing, nullptr, "with --preview-skin: outline every hot spot", nullptr,
+     [](Options& options, const char*, const char*) { options.outlineHotSpots = true; }},
 };
 
-const OptionSpec* findOption(const char* name) {
-    for (const OptionSpec& spec : optionTable) {
-        if (std::strcmp(spec.name, name) == 0) return &spec;
+constexpr int optionCount = int(sizeof optionTable / sizeof optionTable[0]);
+// getopt_long hands back a row's index plus this, clear of every character.
+constexpr int firstRowCode = 256;
+
+std::vector<option> longOptions() {
+    std::vector<option> options;
+    for (int row = 0; row < optionCount; ++row) {
+        const Takes takes = optionTable[row].takes;
+        const int hasArgument = takes == Takes::Value || takes == Takes::TwoValues
+                                    ? required_argument
+                                : takes == Takes::OptionalValue ? optional_argument
+                                                                : no_argument;
+        options.push_back({optionTable[row].name, hasArgument, nullptr, firstRowCode + row});
     }
-    return nullptr;
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
 }
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// The option as the player typed it, without a value given with '='.
+std::string typedName(const char* argument) {
+    const std::string text = argument;
+    return text.substr(0, text.find('='));
+}
+
+int rowsStartingWith(const std::string& typed) {
+    const std::string prefix = typed.substr(2);
+    int count = 0;
+    for (const OptionSpec& spec : optionTable) {
+        if (std::strncmp(spec.name, prefix.c_str(), prefix.size()) == 0) ++count;
+    }
+    return count;
+}
+
+std::string refusal(const char* argument, int shortOption) {
+    if (shortOption >= firstRowCode) {
+        return "option " +
+               quoted(std::string("--") + optionTable[shortOption - firstRowCode].name) +
+               " takes no value";
+    }
+    if (shortOption > 0) return "unknown option " + quoted(std::string("-") + char(shortOption));
+    const std::string typed = typedName(argument);
+    if (typed.rfind("--", 0) == 0 && typed.size() > 2 && rowsStartingWith(typed) > 1)
+        return "option " + quoted(typed) + " is ambiguous";
+    return "unknown option " + quoted(typed);
+}
+
+bool looksLikeOption(const char* argument) {
+    return argument[0] == '-' && argument[1] != '\0';
+}
+
+// Reads the values the table says a row takes, starting at its own getopt
+// value, and applies them; returns the error to show or "".
+std::string applyRow(const OptionSpec& spec, Options& options, const char* value, int argc,
+                     char** argv) {
+    if (spec.takes == Takes::OptionalValue && !value && optind < argc &&
+        !looksLikeOption(argv[optind]))
+        value = argv[optind++];
+    const char* second = nullptr;
+    if (spec.takes == Takes::TwoValues) {
+        if (optind >= argc || looksLikeOption(argv[optind]))
+            return "option " + quoted(std::string("--") + spec.name) + " needs " + spec.argument;
+        second = argv[optind++];
+    }
+    spec.apply(options, value, second);
+    return "";
+}
+
+}  // namespace
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options options;
+    // getopt_long may reorder what it is given: it gets a copy.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(const_cast<char*>(argv[i]));
+    arguments.push_back(nullptr);
+    const std::vector<option> table = longOptions();
+    // '-' hands back stray arguments in place; ':' tells a missing value from
+    // an unknown option; 0 starts afresh for every parse.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int code = getopt_long(argc, arguments.data(), "-:", table.data(), nullptr);
+        if (code == -1) break;
+        if (code == 1) {
+            options.error = "unexpected argument " + quoted(optarg);
+        } else if (code == ':') {
+            const OptionSpec& spec = optionTable[optopt - firstRowCode];
+            options.error =
+                "option " + quoted(std::string("--") + spec.name) + " needs " + spec.argument;
+        } else if (code == '?') {
+            options.error = refusal(arguments[optind - 1], optopt);
+        } else {
+            options.error =
+                applyRow(optionTable[code - firstRowCode], options, optarg, argc, arguments.data());
+        }
+        if (!options.error.empty()) return options;
+    }
+    if (optind < argc) options.error = "unexpected argument " + quoted(arguments[optind]);
+    return options;
+}
+
+std::string versionText() {
+    return "quintroll " QUINTROLL_VERSION;
+}
+
+std::string tryHelpLine() {
+    return "Try 'quintroll --help' for more information.";
+}
+
+namespace {
 
 const char* const usageHead =
     "Usage: quintroll [OPTION]...\n"
@@ -95,38 +220,61 @@ const char* const usageHead =
     "\n"
     "Options:\n";
 
-}  // namespace
+std::string optionWithArgument(const OptionSpec& spec) {
+    std::string text = std::string("--") + spec.name;
+    if (spec.argument) text += std::string(" ") + spec.argument;
+    return text;
+}
 
-Options parseOptions(int argc, const char* const* argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const OptionSpec* spec = findOption(argv[i]);
-        if (!spec) continue;
-        if (spec->applyValues) {
-            i += spec->applyValues(options, argv + i + 1, argc - i - 1);
-        } else if (!spec->argument) {
-            spec->apply(options, nullptr);
-        } else if (i + 1 < argc) {
-            spec->apply(options, argv[++i]);
-        }
+// Roff text: backslashes doubled, every hyphen a minus sign as in a command.
+std::string roff(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
     }
-    return options;
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
 }
 
-std::string versionText() {
-    return "quintroll " QUINTROLL_VERSION;
-}
+}  // namespace
 
 std::string helpText() {
     std::string text = usageHead;
     for (const OptionSpec& spec : optionTable) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.argument) left += std::string(" ") + spec.argument;
+        std::string left = "  " + optionWithArgument(spec);
         if (left.size() < 20)
             left.resize(20, ' ');
         else
             left += "  ";
         text += left + spec.help + "\n";
+    }
+    return text;
+}
+
+std::string manualOptions() {
+    std::string text;
+    for (const OptionSpec& spec : optionTable) {
+        text += ".TP\n.B " + roff(std::string("--") + spec.name);
+        if (spec.argument) text += std::string(" ") + "\\fI" + roff(spec.argument) + "\\fR";
+        std::string sentence = spec.help;
+        sentence[0] = char(std::toupper(static_cast<unsigned char>(sentence[0])));
+        text += "\n" + roff(sentence) + ".\n";
+        if (spec.manual) text += roff(spec.manual) + "\n";
+    }
+    return text;
+}
+
+std::string manualSynopsis() {
+    std::string text;
+    for (const OptionSpec& spec : optionTable) {
+        text += "[\\fB" + roff(std::string("--") + spec.name) + "\\fR";
+        if (spec.argument) text += " \\fI" + roff(spec.argument) + "\\fR";
+        text += "]\n";
     }
     return text;
 }

@@ -1,4 +1,5 @@
-// The command line, parsed once into a plain record; unknown arguments are ignored.
+// The command line, parsed once into a plain record; a wrong argument is an error, said in one
+// line.
 #pragma once
 
 #include <string>
@@ -20,16 +21,22 @@ struct Options {
     std::string previewSkinDirectory;
     std::string previewOutDirectory;
     bool outlineHotSpots = false;
-    // Set when a skin tool lacks its directories: the tools must not start
-    // the game instead.
+    // An unknown option, a missing value or a stray argument, named in one
+    // line; the game must then not start.
     std::string error;
 };
 
-// Reads argv[1..argc-1]. An argument that names no option, or an option that
-// takes a value but stands last, is ignored, as the game always did.
+// Reads argv[1..argc-1] with getopt_long. Long options may be abbreviated
+// while that is unambiguous, and take a value as --name=VALUE or as the next
+// argument. Stops at the first wrong argument with `error` set.
 Options parseOptions(int argc, const char* const* argv);
 
 // "quintroll 1.0.0": the name and the version the build was made from.
 std::string versionText();
 // The usage: what the game reads and writes, the environment, the options.
 std::string helpText();
+// The line printed under an option error.
+std::string tryHelpLine();
+// The manual page's OPTIONS entries and SYNOPSIS, in roff, from the same table.
+std::string manualOptions();
+std::string manualSynopsis();

@@ -1,6 +1,7 @@
 // Choosing the skin by name on the command line.
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "app/userdata.h"
 #include "screens/cycle.h"
@@ -11,6 +12,23 @@ namespace {
 bool isSkinDirectory(const std::string& directory) {
     std::error_code error;
     return !directory.empty() && std::filesystem::is_directory(directory, error);
+}
+
+// The skins --skin can choose: the directories in skins/ here and installed.
+std::string availableSkins() {
+    std::set<std::string> names;
+    const std::string installed = installedDataDirectory();
+    for (const std::string& skins :
+         {std::string("skins"), installed.empty() ? "" : installed + "/skins"}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(skins, error)) {
+            if (entry.is_directory(error)) names.insert(entry.path().filename().string());
+        }
+    }
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list.empty() ? "none" : list;
 }
 
 }  // namespace
@@ -26,8 +44,10 @@ bool chooseSkin(const std::string& name, bool remember) {
     SkinTxt choice{"skins/" + name, ""};
     if (!isSkinDirectory(choice.directory)) choice = installedSkin(name);
     if (!isSkinDirectory(choice.directory)) {
-        std::fprintf(stderr, "--skin %s: there is no skin of that name in skins/%s\n", name.c_str(),
-                     installedDataDirectory().empty() ? "" : " nor installed");
+        std::fprintf(stderr,
+                     "--skin %s: there is no skin of that name in skins/%s; the skins are: %s\n",
+                     name.c_str(), installedDataDirectory().empty() ? "" : " nor installed",
+                     availableSkins().c_str());
         return false;
     }
     if (choice.directory.size() > size_t(maxSkinDirectoryLength)) {

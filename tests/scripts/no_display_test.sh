@@ -20,11 +20,22 @@ no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRI
 version=$("${no_display[@]}" "$game" --version) || fail "--version exited with $?"
 [ "$version" = "quintroll $expected" ] || fail "--version printed '$version'"
 
-help=$("${no_display[@]}" "$game" ignored --help 2>"$work/help.err") || fail "--help exited with $?"
+help=$("${no_display[@]}" "$game" --help 2>"$work/help.err") || fail "--help exited with $?"
 [ -s "$work/help.err" ] && fail "--help wrote to stderr: $(cat "$work/help.err")"
 for word in Usage --version --help SDL_VIDEODRIVER SDL_AUDIODRIVER XDG_DATA_HOME skin.txt highscore.dat; do
     grep -q -- "$word" <<<"$help" || fail "--help does not mention $word"
 done
+# A wrong argument: one line naming it, one pointing to --help, status 2, and
+# nothing of SDL (which would say it has no display) before.
+for wrong in --skins -h --skin stray; do
+    status=0
+    "${no_display[@]}" TERM=xterm "$game" $wrong >"$work/wrong.out" 2>"$work/wrong.err" || status=$?
+    [ "$status" -eq 2 ] || fail "$wrong: exit status $status"
+    [ "$(wc -l <"$work/wrong.err")" -eq 2 ] && grep -q -- "'$wrong'" <(sed -n 1p "$work/wrong.err") &&
+        [ "$(sed -n 2p "$work/wrong.err")" = "Try 'quintroll --help' for more information." ] &&
+        [ ! -s "$work/wrong.out" ] || fail "$wrong said: $(cat "$work/wrong.err")"
+done
+rm -f "$work/wrong.out" "$work/wrong.err"
 [ -z "$(ls -A "$work" | grep -v '^help.err$' || true)" ] || fail "--help or --version wrote files: $(ls -A "$work")"
 # SDL falls back to its terminal driver when TERM names a terminal.
 cp "$source_dir/skin.txt" "$work/" && ln -s "$source_dir/skins" "$work/skins"

@@ -172,4 +172,25 @@ TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenSave) {
     }
 }
 
+// For the skin tools the first signal ends the program, as killed by it,
+// and takes the file being written with it.
+TEST(StopSignals, AfterEndAtFirstStopSignalTheFirstSignalEnds) {
+    ScratchDir scratch;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        static int sent;
+        sent = signal;
+        EXPECT_EQ(inChild([] {
+                      installStopSignals();
+                      endAtFirstStopSignal();
+                      writeFile("preview.png", "\x89PNG");
+                      setFileToRemoveOnStop("preview.png");
+                      raise(sent);
+                      return 1;
+                  }),
+                  128 + signal);
+        EXPECT_FALSE(fs::exists("preview.png"));
+    }
+}
+
 }  // namespace

@@ -1,13 +1,21 @@
 // The skin checker: each kind of fault, made once in a copy of the shipped skin, and its line.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "files/files.h"
 #include "skintools/skintools.h"
 #include "support/support.h"
 
@@ -294,6 +302,18 @@ const std::vector<BrokenSkin> brokenSkins = {
     {"a key the extension does not know",
      [] { writeFile("skin/Extras.txt", "Colour: 1 2 3\n"); },
      {"skin/Extras.txt:1:1: error: Colour: unknown key; the line is ignored"}},
+    // Quoted skin text reaches the terminal escaped: no title change, no bell, no clear.
+    {"control characters where a layout value stands",
+     [] { replaceText("GUI.txt", "[ROLL]\nX:", "[ROLL]\n\x1b]0;owned\x07X:"); },
+     {"skin/GUI.txt:22:1: error: the pattern stops at \"\\x1b]0;owned\\x07X:390\", expected "
+      "\"X:<number>\"",
+      "skin/GUI.txt:22:1: error: so these stay 0: [ROLL] X Y W H X2 Y2, [SCORE] X Y W H, [HOLD] "
+      "O W H X2 Y2, [1] X Y W H X2 Y2, [2] X Y W H X2 Y2, [3] X Y W H X2 Y2, [4] X Y W H X2 Y2, "
+      "[5] X Y W H X2 Y2, [6] X Y W H X2 Y2, [SOUND] X Y W H X2 Y2; expected them read from "
+      "here on"}},
+    {"control characters in an extension key",
+     [] { writeFile("skin/Extras.txt", "Colour\x1b[2J\xc2\x9b: 1 2 3\n"); },
+     {"skin/Extras.txt:1:1: error: Colour\\x1b[2J\\xc2\\x9b: unknown key; the line is ignored"}},
 };
 
 std::vector<std::string> checkedLines(const std::string& directory) {
@@ -360,6 +380,105 @@ TEST(SkinCheck, ExitsZeroForAGoodSkinOneForAFaultTwoWhenItCannotRun) {
     EXPECT_EQ(runGame("--check-skin"), 2);
     writeFile("skin.txt", "skin\nskin/music.ogg\n");
     EXPECT_EQ(runGame("--check-skin"), 1);
+}
+
+// Ends the test program when body has not returned within the limit: a
+// watch for a hang, far above what body takes (the figures are in
+// docs/reliability.md), never a measure of speed.
+void failingOnHang(std::chrono::seconds limit, const std::function<void()>& body) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watch([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!finished.wait_for(lock, limit, [&] { return done; })) {
+            std::fprintf(stderr, "still running after %lld s: hung\n", (long long)limit.count());
+            std::_Exit(1);
+        }
+    });
+    body();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watch.join();
+}
+
+// 65,536 junk lines took a comparison of every finding with every other:
+// about thirteen minutes. Read once, each line is a finding of its own.
+TEST(SkinCheck, ReadsAFileOfJunkLinesInOnePass) {
+    ScratchDir dir;
+    fs::copy(sourceDir() + "/skins/classic", "skin", fs::copy_options::recursive);
+    std::string junk;
+    for (int line = 0; line < 65536; ++line)
+        junk += "junk\n";
+    writeFile("skin/Extras.txt", junk);
+    size_t found = 0;
+    failingOnHang(std::chrono::seconds(300),
+                  [&] { found = checkSkin("skin", "skin/music.ogg").size(); });
+    EXPECT_EQ(found, 65536u);
+}
+
+int inChild(const std::function<int()>& work) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(work());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The tools keep nothing half done, so a stop signal ends them at once,
+// as killed by it, whenever it came; the game's own stop waits for the frame.
+TEST(SkinTools, EndAtTheFirstStopSignal) {
+    ScratchDir dir;
+    fs::copy(sourceDir() + "/skins/classic", "skin", fs::copy_options::recursive);
+    const struct {
+        const char* tool;
+        std::function<int()> run;
+    } tools[] = {
+        {"--check-skin", [] { return runSkinCheck("skin"); }},
+        {"--preview-skin", [] { return runSkinPreview("skin", "out", false); }},
+    };
+    for (const auto& tool : tools) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(tool.tool) + " " + strsignal(signal));
+            EXPECT_EQ(inChild([&] {
+                          installStopSignals();
+                          raise(signal);
+                          return tool.run() + 100;
+                      }),
+                      128 + signal);
+        }
+    }
+    EXPECT_FALSE(fs::exists("out"));
+}
+
+bool holdsControlBytes(const std::string& text) {
+    for (const unsigned char byte : text)
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7f) return true;
+    return false;
+}
+
+// Both tools print paths and skin text: escaped, none of it can retitle or
+// clear the terminal they run in.
+TEST(SkinTools, PrintNoControlCharactersOfTheSkin) {
+    ScratchDir dir;
+    const std::string skinDir = "skin\x1b]0;owned\x07";
+    fs::copy(sourceDir() + "/skins/classic", skinDir, fs::copy_options::recursive);
+    writeFile(skinDir + "/Extras.txt", "Colour\x1b[2J: 1 2 3\nHoldSound: \x1b[2J.wav\n");
+    writeFile(skinDir + "/Title.txt", "[START]\n\x07\n");
+    for (const std::string& tool :
+         {"--check-skin '" + skinDir + "'", "--preview-skin '" + skinDir + "' 'out\x1b[2J'"}) {
+        SCOPED_TRACE(tool);
+        const std::string command =
+            std::string(QUINTROLL_GAME_BINARY) + " " + tool + " >said.txt 2>&1";
+        std::system(command.c_str());
+        const std::string said = readFile("said.txt");
+        EXPECT_NE(said.find("skin\\x1b]0;owned\\x07"), std::string::npos) << said;
+        EXPECT_FALSE(holdsControlBytes(said)) << said;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,51 @@ TEST(SkinPreview, OutlinesTheHotSpotsWhenAskedTo) {
     // The classic START hot spot is X:84 Y:184 W:199 H:45, edges included.
     for (const auto& [x, y] : {std::pair{84, 184}, {283, 184}, {84, 229}, {283, 229}})
         EXPECT_EQ(title.at(x, y), 0x00FFFFu) << x << "," << y;
+}
+
+// A skin offers the hint only with a hint button: without one the preview
+// of the hint is left out, as clicking its place would press whatever lies
+// there. A state whose click leaves the game screen is named, not drawn.
+TEST(SkinPreview, DrivesOnlyTheStatesTheSkinOffers) {
+    const struct {
+        const char* skin;
+        std::function<void()> edit;
+        int status;
+    } cases[] = {
+        {"no Extras.txt, the quit button at 0, 0",
+         [] {
+             fs::remove("skin/Extras.txt");
+             std::string gui = readFile("skin/GUI.txt");
+             gui.replace(gui.find("[QUIT BUTTON]\nX:522\nY:414"), 25, "[QUIT BUTTON]\nX:0\nY:0");
+             writeFile("skin/GUI.txt", gui);
+         },
+         0},
+        {"the quit button under the hint button",
+         [] {
+             std::string gui = readFile("skin/GUI.txt");
+             gui.replace(gui.find("[QUIT BUTTON]\nX:522"), 19, "[QUIT BUTTON]\nX:446");
+             writeFile("skin/GUI.txt", gui);
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skin);
+        ScratchDir dir;
+        fs::copy(sourceDir() + "/skins/classic", "skin", fs::copy_options::recursive);
+        c.edit();
+        const std::string command =
+            std::string(QUINTROLL_GAME_BINARY) + " --preview-skin skin out >/dev/null 2>said.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << readFile("said.txt");
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << readFile("said.txt");
+        EXPECT_FALSE(fs::exists("out/hint.png"));
+        EXPECT_TRUE(fs::exists("out/game.png"));
+        EXPECT_TRUE(fs::exists("out/solo.png"));
+        if (c.status != 0) {
+            EXPECT_EQ(readFile("said.txt"),
+                      "out/hint.png: not written: the game screen was left while it was drawn\n");
+        }
+    }
 }
 
 }  // namespace

@@ -70,16 +70,34 @@ GameFile refused(int descriptor, int error, std::string problem) {
 }
 
 volatile std::sig_atomic_t stopSignals = 0;
+volatile std::sig_atomic_t lastStopSignal = 0;
+volatile std::sig_atomic_t endAtFirstSignal = 0;
 // Written only outside the handler while signals may come; the handler reads it.
 char fileToRemove[4096] = {};
 volatile std::sig_atomic_t fileToRemoveSet = 0;
 
-void onStopSignal(int) {
-    stopSignals = stopSignals + 1;
-    if (stopSignals < 2) return;
-    // The player insists: end now, but take a half-written save with us.
+// A tool ends as a program killed by the signal does, so a script that ran
+// it sees the signal; the game ends with its usual status.
+[[noreturn]] void endOnStop() {
     if (fileToRemoveSet) unlink(fileToRemove);
+    if (endAtFirstSignal) {
+        // Within the handler the signal is blocked: let it through, undefended.
+        signal(lastStopSignal, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, lastStopSignal);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        raise(lastStopSignal);
+    }
     _exit(0);
+}
+
+void onStopSignal(int number) {
+    stopSignals = stopSignals + 1;
+    lastStopSignal = number;
+    // The player insists, or a tool has nothing worth finishing: end now,
+    // but take a half-written file with us.
+    if (stopSignals >= 2 || endAtFirstSignal) endOnStop();
 }
 
 }  // namespace
@@ -160,6 +178,11 @@ void installStopSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void endAtFirstStopSignal() {
+    endAtFirstSignal = 1;
+    if (stopSignals > 0) endOnStop();
 }
 
 bool stopRequested() {

@@ -40,6 +40,10 @@ std::string printable(const std::string& text);
 // where nothing is half written. A second signal ends it at once.
 void installStopSignals();
 bool stopRequested();
-// While a save is writing its temporary file, a second signal removes that
-// file before ending the program, so no partial file is ever left behind.
+// For the skin tools, which keep nothing half done: from now on the first
+// signal ends the program at once, as killed by it; a stop already asked
+// for ends it now.
+void endAtFirstStopSignal();
+// While a save is writing its temporary file, a signal that ends the program
+// removes that file first, so no partial file is ever left behind.
 void setFileToRemoveOnStop(const char* path);

@@ -165,7 +165,8 @@ SDL_Surface* loadSheetPicture(const char* path) {
     }
     SDL_Surface* surface = SDL_LoadBMP_RW(stream, 1);
     if (!surface)
-        std::fprintf(stderr, "%s: not a readable BMP picture: %s\n", name, SDL_GetError());
+        std::fprintf(stderr, "%s: not a readable BMP picture: %s\n", printable(name).c_str(),
+                     SDL_GetError());
     return surface;
 }
 

@@ -98,10 +98,10 @@ void loadEffects(Pass& pass) {
             if (!pass.effects[effect]) problem = Mix_GetError();
         }
         if (!pass.effects[effect]) {
-            const ExtrasFinding finding{sound.line, soundKeyName(Effect(effect)),
-                                        "cannot play \"" + printable(sound.path) + "\" (" +
-                                            problem + "); this sound stays off"};
-            std::fprintf(stderr, "%s\n", describeFinding(extras.path, finding).c_str());
+            const ExtrasFinding finding{
+                sound.line, soundKeyName(Effect(effect)),
+                "cannot play \"" + sound.path + "\" (" + problem + "); this sound stays off"};
+            std::fprintf(stderr, "%s\n", printable(describeFinding(extras.path, finding)).c_str());
         }
     }
 }

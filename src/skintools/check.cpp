@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <unordered_set>
 
+#include "files/files.h"
 #include "gfx/extras.h"
 #include "gfx/stream.h"
 #include "rules/scoring.h"
@@ -133,6 +135,7 @@ class Checker {
     const double minimumContrast;
     SkinLoadRecord record;
     std::vector<SkinFinding> findings;
+    std::unordered_set<std::string> pathsWithErrors;  // looked up once a loader's line
     Pass pass;
     SDL_Surface* sheets[4] = {};  // as loaded from the files, unkeyed
     bool picturesReadable = true;
@@ -153,11 +156,19 @@ class Checker {
     SkinPlace placeOf(const HotSpot& spot) const {
         return spot.anchor ? placeOf(spot.anchor) : extrasPlace(spot.extrasKey);
     }
+    // Findings quote the skin's own text: escaped, a byte of it cannot reach
+    // the terminal as a control sequence.
     void error(const SkinPlace& place, const std::string& message) {
-        findings.push_back({Severity::Error, place, message});
+        add(Severity::Error, {printable(place.path), place.line, place.column}, printable(message));
     }
     void warning(const SkinPlace& place, const std::string& message) {
-        findings.push_back({Severity::Warning, place, message});
+        add(Severity::Warning, {printable(place.path), place.line, place.column},
+            printable(message));
+    }
+    // A finding already fit for the terminal.
+    void add(Severity severity, const SkinPlace& place, const std::string& message) {
+        findings.push_back({severity, place, message});
+        if (severity == Severity::Error) pathsWithErrors.insert(place.path);
     }
     void fileProblem(const std::string& line);
 
@@ -188,14 +199,13 @@ class Checker {
     std::vector<Cut> cutsOf(int sheet) const;
 };
 
-// A line the game's loaders printed: "path: problem". A file the checker
-// has already found fault with is not reported twice.
+// A line the game's loaders printed, escaped as they print: "path: problem".
+// A file the checker has already found fault with is not reported twice.
 void Checker::fileProblem(const std::string& line) {
     const size_t colon = line.find(": ");
-    const std::string path = colon == std::string::npos ? dir : line.substr(0, colon);
-    for (const SkinFinding& finding : findings)
-        if (finding.place.path == path && finding.severity == Severity::Error) return;
-    error({path, 0, 0}, colon == std::string::npos ? line : line.substr(colon + 2));
+    const std::string path = colon == std::string::npos ? printable(dir) : line.substr(0, colon);
+    if (pathsWithErrors.count(path)) return;
+    add(Severity::Error, {path, 0, 0}, colon == std::string::npos ? line : line.substr(colon + 2));
 }
 
 void Checker::checkLoad() {
@@ -1087,12 +1097,11 @@ std::vector<SkinFinding> Checker::run() {
     }
     shutDown(pass);
     // The three cursor places and the like can repeat a line word for word.
+    // A set keeps this linear: a file of junk has a finding a line.
     std::vector<SkinFinding> distinct;
+    std::unordered_set<std::string> seen;
     for (const SkinFinding& finding : findings)
-        if (std::none_of(distinct.begin(), distinct.end(), [&](const SkinFinding& seen) {
-                return formatFinding(seen) == formatFinding(finding);
-            }))
-            distinct.push_back(finding);
+        if (seen.insert(formatFinding(finding)).second) distinct.push_back(finding);
     return distinct;
 }
 
@@ -1124,21 +1133,23 @@ std::string musicOfSkin(const std::string& directory) {
 }
 
 int runSkinCheck(const std::string& requested) {
+    endAtFirstStopSignal();
     SkinTxt names;
     try {
         names = requested.empty() ? readSkinTxt() : SkinTxt{requested, musicOfSkin(requested)};
     } catch (const SkinError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s\n", printable(error.what()).c_str());
         return 2;
     }
+    const std::string shownDirectory = printable(names.directory);
     std::error_code error;
     if (!std::filesystem::is_directory(names.directory, error)) {
-        std::fprintf(stderr, "%s: not a skin directory\n", names.directory.c_str());
+        std::fprintf(stderr, "%s: not a skin directory\n", shownDirectory.c_str());
         return 2;
     }
     if (names.directory.size() > size_t(maxSkinDirectoryLength)) {
         std::fprintf(stderr, "%s: the game takes skin directory names of at most %d characters\n",
-                     names.directory.c_str(), maxSkinDirectoryLength);
+                     shownDirectory.c_str(), maxSkinDirectoryLength);
         return 2;
     }
     useDummyDrivers();
@@ -1154,7 +1165,7 @@ int runSkinCheck(const std::string& requested) {
         std::printf("%s\n", formatFinding(finding).c_str());
         if (finding.severity == Severity::Error) ++errors;
     }
-    std::printf("%s: %d error%s, %d warning%s\n", names.directory.c_str(), errors,
+    std::printf("%s: %d error%s, %d warning%s\n", shownDirectory.c_str(), errors,
                 errors == 1 ? "" : "s", int(findings.size()) - errors,
                 findings.size() - errors == 1 ? "" : "s");
     return errors ? 1 : 0;

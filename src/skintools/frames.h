@@ -45,6 +45,7 @@ struct PreviewState {
     std::string name;  // of the PNG file, without ".png"
     bool title;        // drawn by the title iteration, else by a game frame
     std::function<void(Pass&)> setUp;
+    bool (*offered)() = nullptr;  // whether the skin in extras has this state; null: every skin
 };
 const std::vector<PreviewState>& previewStates();
 // Sets up the state and draws it with the game's frame.

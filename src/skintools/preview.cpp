@@ -1,9 +1,11 @@
 // Previews of a skin: every screen drawn by the game's frames in a chosen state, as PNG files.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "files/files.h"
 #include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "rules/scoring.h"
@@ -128,7 +130,8 @@ const std::vector<PreviewState>& previewStates() {
                         }});
         // A person against two computer seats asks for a hint: the dice to keep and the score
         // to expect, when the skin offers the hint.
-        list.push_back({"hint", false, [](Pass& pass) {
+        list.push_back({"hint", false,
+                        [](Pass& pass) {
                             fillTable(0);
                             newGame(pass, 3);
                             turn.computerSeat[1] = turn.computerSeat[2] = true;
@@ -139,12 +142,16 @@ const std::vector<PreviewState>& previewStates() {
                             cards[0].rollsLeft = 2;
                             startAids();
                             waitForGameStrategy();
+                            // Only a skin with a hint button has this state:
+                            // drawn without one, the click lands on whatever
+                            // lies at the button's place (QUIT at 0, 0, say).
                             SDL_Event click{};
                             click.type = SDL_MOUSEBUTTONUP;
                             click.button.x = Uint16(extras.hintButton.X + extras.hintButton.W / 2);
                             click.button.y = Uint16(extras.hintButton.Y + extras.hintButton.H / 2);
                             SDL_PushEvent(&click);
-                        }});
+                        },
+                        [] { return extras.hintButton.on; }});
         return list;
     }();
     return states;
@@ -221,16 +228,54 @@ void outlineHotSpots(Picture& picture, bool title) {
                 buttonOutline);
 }
 
+namespace {
+
+// One preview drawn and written. A state's frame can leave the game screen
+// when the skin lays a hot spot over the one the preview clicks: that
+// picture is not written, and the tool goes on with the others.
+int writePreview(Pass& pass, const PreviewState& state, const std::string& outDirectory,
+                 bool outlineSpots) {
+    const std::string path = outDirectory + "/" + state.name + ".png";
+    Picture picture;
+    try {
+        picture = drawPreview(pass, state);
+    } catch (const ReturnToTitle&) {
+        std::fprintf(stderr, "%s: not written: the game screen was left while it was drawn\n",
+                     printable(path).c_str());
+        return 1;
+    } catch (const ExitGame&) {
+        std::fprintf(stderr, "%s: not written: the game ended while it was drawn\n",
+                     printable(path).c_str());
+        return 1;
+    }
+    if (outlineSpots) outlineHotSpots(picture, state.title);
+    setFileToRemoveOnStop(path.c_str());
+    const bool written = writePng(path, picture);
+    const int error = errno;
+    setFileToRemoveOnStop(nullptr);
+    if (!written) {
+        std::fprintf(stderr, "%s: cannot be written (%s)\n", printable(path).c_str(),
+                     std::strerror(error));
+        return 2;
+    }
+    std::printf("%s\n", printable(path).c_str());
+    return 0;
+}
+
+}  // namespace
+
 int runSkinPreview(const std::string& directory, const std::string& outDirectory,
                    bool outlineSpots) {
+    endAtFirstStopSignal();
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
-        std::fprintf(stderr, "%s: not a skin directory\n", directory.c_str());
+        std::fprintf(stderr, "%s: not a skin directory\n", printable(directory).c_str());
         return 2;
     }
     std::filesystem::create_directories(outDirectory, error);
     if (!std::filesystem::is_directory(outDirectory, error)) {
-        std::fprintf(stderr, "%s: cannot make the output directory\n", outDirectory.c_str());
+        std::fprintf(stderr, "%s: cannot make the output directory\n",
+                     printable(outDirectory).c_str());
         return 2;
     }
     useDummyDrivers();
@@ -239,16 +284,8 @@ int runSkinPreview(const std::string& directory, const std::string& outDirectory
     if (!openToolPass(pass)) return 2;
     int status = 0;
     for (const PreviewState& state : previewStates()) {
-        Picture picture = drawPreview(pass, state);
-        if (outlineSpots) outlineHotSpots(picture, state.title);
-        const std::string path = outDirectory + "/" + state.name + ".png";
-        if (!writePng(path, picture)) {
-            std::fprintf(stderr, "%s: cannot be written (%s)\n", path.c_str(),
-                         std::strerror(errno));
-            status = 2;
-            continue;
-        }
-        std::printf("%s\n", path.c_str());
+        if (state.offered && !state.offered()) continue;
+        status = std::max(status, writePreview(pass, state, outDirectory, outlineSpots));
     }
     shutDown(pass);
     return status;

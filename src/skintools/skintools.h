@@ -10,7 +10,8 @@
 enum class Severity { Error, Warning };
 
 // One line of the checker's report. An error is a fault the game shows or
-// suffers from; a warning is something that may be deliberate.
+// suffers from; a warning is something that may be deliberate. The path and
+// the message are escaped (files/files.h, printable): they quote the skin.
 struct SkinFinding {
     Severity severity;
     SkinPlace place;

@@ -237,7 +237,9 @@ std::string roff(const std::string& text) {
         else
             out += c;
     }
-    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    // One sentence a line, as roff wants to space sentences.
+    for (size_t stop = out.find(". "); stop != std::string::npos; stop = out.find(". ", stop))
+        out.replace(stop, 2, ".\n");
     return out;
 }
 

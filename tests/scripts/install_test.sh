@@ -4,7 +4,9 @@
 # a real X window with an empty HOME and an empty working directory. The title
 # must be drawn with the shipped skin, skin.txt must appear in the per-user data
 # directory, and nothing may be written below the install prefix. A prefix too
-# long for skin.txt is refused at install time.
+# long for skin.txt is refused at install time. An install for one user, with
+# --prefix chosen at install time, gets a menu entry and a manual that point
+# into that prefix, and tools/uninstall leaves nothing of it behind.
 set -euo pipefail
 
 source_dir=${QUINTROLL_SOURCE_DIR:?}
@@ -13,6 +15,16 @@ wm_close=$build_dir/wm_close
 source "$source_dir/tools/xvfb.sh"
 x_session "install test" Xvfb xdotool xwd convert
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The installs below write build/install_manifest.txt, which a player's own
+# install from this build directory needs to uninstall: it is put back.
+manifest=$build_dir/install_manifest.txt
+if [ -f "$manifest" ]; then cp "$manifest" "$work/manifest.saved"; fi
+restore_manifest() {
+    if [ -f "$work/manifest.saved" ]; then cp "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+    end_x_session
+}
+trap restore_manifest EXIT
 
 root=$work/root
 prefix=$(cmake -L -N "$build_dir" | sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p')
@@ -41,6 +53,16 @@ if command -v man >/dev/null; then
         man --warnings -E UTF-8 -l -Tutf8 -Z "$installed/share/man/man6/quintroll.6" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "the man page renders with warnings: $warnings"
     validated+=(man)
+fi
+# The manual describes every option that --help lists, with its value.
+if command -v man >/dev/null; then
+    manual=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$installed/share/man/man6/quintroll.6" 2>/dev/null)
+    options=$("$installed/games/quintroll" --help | sed -n 's/^  \(--[a-z-]*\( [][A-Z ]*[A-Z]\]\?\)\?\)  .*/\1/p')
+    [ -n "$options" ] || fail "--help lists no options"
+    while IFS= read -r option; do
+        grep -qxF "       $option" <<<"$manual" || grep -q "^       $option  *[A-Z]" <<<"$manual" ||
+            fail "the manual has no entry for $option"
+    done <<<"$options"
 fi
 [ ${#validated[@]} -eq 3 ] ||
     echo "SKIPPED validating what has no validator here (have: ${validated[*]:-none}); make test installs them" >&2
@@ -102,4 +124,26 @@ DESTDIR=$work/long cmake --install "$build_dir" --prefix "$long_prefix" >"$work/
 [ "$status" -ne 0 ] || fail "an install prefix too long for skin.txt was accepted"
 grep -q "skin.txt holds at most 84" "$work/long.log" || fail "long prefix: $(cat "$work/long.log")"
 [ -z "$(find "$work/long" -type f 2>/dev/null)" ] || fail "the refused install copied files"
+# One user's install: the prefix is chosen at install time, the menu entry and
+# the manual point into it, and uninstalling leaves nothing behind.
+user_prefix=$work/user/.local
+mkdir -p "$work/user"
+cmake --install "$build_dir" --prefix "$user_prefix" >"$work/user.log" || fail "per-user install failed"
+[ "$(sed -n 's/^Exec=//p' "$user_prefix/share/applications/quintroll.desktop")" = "$user_prefix/games/quintroll" ] ||
+    fail "the per-user menu entry runs $(grep ^Exec= "$user_prefix/share/applications/quintroll.desktop")"
+grep -q "^\.I $user_prefix/share/games/quintroll/skins/classic$" "$user_prefix/share/man/man6/quintroll.6" ||
+    fail "the per-user manual does not name the skins below $user_prefix"
+grep -rlF "$prefix/" "$user_prefix/share/applications" "$user_prefix/share/man" &&
+    fail "the per-user install names the configured prefix $prefix"
+mkdir -p "$work/user-home"
+status=0
+(cd "$work/cwd" && env -u XDG_DATA_HOME HOME="$work/user-home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 3 "$(sed -n 's/^Exec=//p' "$user_prefix/share/applications/quintroll.desktop")" \
+    2>"$work/user.err") || status=$?
+[ "$status" -eq 124 ] && [ ! -s "$work/user.err" ] ||
+    fail "the per-user menu entry's game did not start (status $status): $(cat "$work/user.err")"
+"$source_dir/tools/uninstall" "$build_dir" 2>/dev/null || fail "tools/uninstall failed"
+# Shared directories such as share/icons/hicolor may stay, empty, as for any program.
+left=$(find "$work/user" -mindepth 1 \( ! -type d -o -name '*quintroll*' \) -printf '%P\n')
+[ -z "$left" ] || fail "uninstalling left: $left"
 echo "install test passed"

@@ -126,6 +126,46 @@ TEST_F(SeatTest, TheHintButtonAnswersOnAllFourEdgesAndNothingBeyond) {
     EXPECT_EQ(pixel(hintButton.x + 5, hintButton.y + 5), hintButtonShownColour);
 }
 
+// Asking for the hint is a move of the replay: played back, the hint shows as it did.
+TEST_F(SeatTest, ARecordedHintReplaysToTheSamePixels) {
+    moveLog.recordPath = "hint.replay";
+    startUp(pass);
+    startWith(1, false);
+    roll();
+    pushRelease(hintButton.x + 5, hintButton.y + 5);
+    gameFrame(pass);
+    ASSERT_EQ(pixel(hintButton.x + 5, hintButton.y + 5), hintButtonShownColour);
+    pushQuit();
+    gameFrame(pass);
+    std::vector<Uint32> recorded;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            recorded.push_back(pixel(x, y));
+    moveLog.recording.close();
+    ReplayFile replay;
+    std::string error;
+    ASSERT_TRUE(readReplay("hint.replay", replay, error)) << error;
+
+    shutDown(pass);
+    resetGlobals();
+    writeSkin();
+    addToSkin();
+    moveLog.replay = replay;
+    moveLog.replayPath = "hint.replay";
+    moveLog.replaying = true;
+    moveLog.fast = true;
+    Pass replayPass;
+    runCycle(replayPass);
+    pass.screen.swap(replayPass.screen);  // pixel() reads pass's screen
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differing += pixel(x, y) != recorded[std::size_t(y * 640 + x)];
+    pass.screen.swap(replayPass.screen);
+    shutDown(replayPass);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(GameTest, WithoutTheExtensionNoSeatChanges) {
     turn.playerCount = 2;
     titleIteration(pass);

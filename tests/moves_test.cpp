@@ -127,6 +127,7 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
         {{.kind = MoveKind::Start}, false, false, false, false, false},
         {{.kind = MoveKind::ChangePlayers, .step = 1}, false, false, false, false, false},
         {{.kind = MoveKind::ToggleSeat, .item = 0}, false, false, false, false, false},
+        {{.kind = MoveKind::AskHint}, true, true, true, false, false},
     };
     for (const Case& c : cases) {
         const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};
@@ -198,6 +199,13 @@ TEST_F(MovesTest, AWriteLeavesTheTotalsSettledAndTheLastOneEndsTheGame) {
     EXPECT_EQ(playerCards[1].rowValue[GrandTotal], 84 + 35 + 5);
     EXPECT_TRUE(state.gameOver);
     EXPECT_EQ(state.leadingPlayer, 0);
+}
+
+TEST_F(MovesTest, TheHintStandsUntilTheGameChanges) {
+    EXPECT_EQ(play({.kind = MoveKind::AskHint}), MoveOutcome::Applied);
+    EXPECT_EQ(play({.kind = MoveKind::AskHint}), MoveOutcome::Rejected) << "it shows already";
+    play(rollOf({2, 2, 3, 4, 5}));
+    EXPECT_EQ(play({.kind = MoveKind::AskHint}), MoveOutcome::Applied) << "the dice changed";
 }
 
 TEST_F(MovesTest, MovesThatLeaveTheGameSayWhereToGo) {

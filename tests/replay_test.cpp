@@ -17,26 +17,42 @@ namespace {
 
 using namespace testskin;
 
+// A move of the kind, its arguments away from their defaults where it takes any.
+Move withArguments(MoveKind kind) {
+    Move move{.kind = kind};
+    switch (kind) {
+        case MoveKind::Roll:
+            move.faces[1] = 5, move.faces[2] = 2, move.faces[3] = 3, move.faces[4] = 1;
+            break;
+        case MoveKind::Hold:
+            move.die = 4;
+            break;
+        case MoveKind::WriteRow:
+            move.row = FullHouse;
+            break;
+        case MoveKind::TypeCharacter:
+            move.character = '#';
+            break;
+        case MoveKind::PointAt:
+            move.item = 2;
+            break;
+        case MoveKind::ChangePlayers:
+            move.step = -1;
+            break;
+        case MoveKind::ToggleSeat:
+            move.item = 3;
+            break;
+        default:
+            break;
+    }
+    return move;
+}
+
+// Every kind there is, so a new kind without its replay word fails here.
 TEST(ReplayText, EveryMoveReadsBackAsItWasWritten) {
-    const Move moves[] = {
-        {.kind = MoveKind::PressRoll},
-        {.kind = MoveKind::Roll, .faces = {0, 5, 2, 3, 1}},
-        {.kind = MoveKind::Hold, .die = 4},
-        {.kind = MoveKind::WriteRow, .row = FullHouse},
-        {.kind = MoveKind::WriteRow, .row = Ones},
-        {.kind = MoveKind::TakeBonus},
-        {.kind = MoveKind::ToggleSound},
-        {.kind = MoveKind::Quit},
-        {.kind = MoveKind::LeaveGame},
-        {.kind = MoveKind::TypeCharacter, .character = 'W'},
-        {.kind = MoveKind::TypeCharacter, .character = '#'},
-        {.kind = MoveKind::Backspace},
-        {.kind = MoveKind::Return},
-        {.kind = MoveKind::Close},
-        {.kind = MoveKind::PointAt, .item = 2},
-        {.kind = MoveKind::ChangePlayers, .step = -1},
-        {.kind = MoveKind::Start},
-    };
+    std::vector<Move> moves;
+    for (int kind = 0; kind < moveKindCount; ++kind)
+        moves.push_back(withArguments(MoveKind(kind)));
     for (const Move& move : moves) {
         const std::string text = moveText(move);
         SCOPED_TRACE(text);
@@ -51,7 +67,8 @@ TEST(ReplayText, EveryMoveReadsBackAsItWasWritten) {
         EXPECT_EQ(read.item, move.item);
         EXPECT_EQ(read.step, move.step);
     }
-    EXPECT_EQ(moveText({.kind = MoveKind::Roll, .faces = {0, 5, 2, 3, 1}}), "roll 1 6 3 4 2");
+    EXPECT_EQ(moveText(withArguments(MoveKind::Roll)), "roll 1 6 3 4 2");
+    EXPECT_EQ(moveText(withArguments(MoveKind::ToggleSeat)), "seat 4");
     EXPECT_EQ(moveText({.kind = MoveKind::Hold, .die = 0}), "hold 1");
 }
 
@@ -223,24 +240,38 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameCardsTableAndPixels) {
     EXPECT_EQ(differing, 0);
 }
 
+// The tests' skin offers neither computer seats nor a hint button.
 TEST_F(ReplayTest, AMoveTheGameRefusesStopsTheReplayNamingTheLine) {
-    writeFile("run.replay", "quintroll-replay 1\n1 start\n2 hold 1\n");
-    std::string error;
-    ASSERT_TRUE(readReplay("run.replay", moveLog.replay, error)) << error;
-    moveLog.replayPath = "run.replay";
-    moveLog.replaying = true;
-    moveLog.fast = true;
-    Pass replayPass;
-    testing::internal::CaptureStderr();
-    try {
-        runCycle(replayPass);
-        ADD_FAILURE() << "the replay went on";
-    } catch (const ExitGame& exit) {
-        EXPECT_EQ(exit.status, 1);
+    struct Case {
+        const char* moves;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1 start\n2 hold 1\n", "run.replay:3: 'hold 1' cannot be played at frame 2"},
+        {"1 seat 1\n", "run.replay:2: 'seat 1' cannot be played at frame 1"},
+        {"1 start\n2 roll 1 2 3 4 5\n3 hint\n", "run.replay:4: 'hint' cannot be played at frame 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        resetMoveLog();
+        writeFile("run.replay", std::string("quintroll-replay 1\n") + c.moves);
+        std::string error;
+        ASSERT_TRUE(readReplay("run.replay", moveLog.replay, error)) << error;
+        moveLog.replayPath = "run.replay";
+        moveLog.replaying = true;
+        moveLog.fast = true;
+        Pass replayPass;
+        testing::internal::CaptureStderr();
+        try {
+            runCycle(replayPass);
+            ADD_FAILURE() << "the replay went on";
+        } catch (const ExitGame& exit) {
+            EXPECT_EQ(exit.status, 1);
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        shutDown(replayPass);
+        EXPECT_EQ(errors.rfind(c.error, 0), 0u) << errors;
     }
-    const std::string errors = testing::internal::GetCapturedStderr();
-    shutDown(replayPass);
-    EXPECT_EQ(errors.rfind("run.replay:3: 'hold 1' cannot be played at frame 2", 0), 0u) << errors;
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ const MoveWord moveWords[] = {
     {MoveKind::ChangePlayers, "players", 1},
     {MoveKind::Start, "start", 0},
     {MoveKind::ToggleSeat, "seat", 1},
+    {MoveKind::AskHint, "hint", 0},
 };
 
 const MoveWord* wordOfKind(MoveKind kind) {

@@ -17,6 +17,14 @@ bool afterFirstRoll(GameRecords game) {
     return rolledThisTurn(currentCard(game));
 }
 
+GameState stateOf(GameRecords game) {
+    GameState state;
+    for (int player = 0; player < maxPlayers; ++player)
+        state.cards[player] = game.cards[player];
+    state.turn = game.turn;
+    return state;
+}
+
 bool validFaces(const Move& move) {
     for (int face : move.faces)
         if (face < 0 || face >= faceCount) return false;
@@ -37,6 +45,9 @@ bool playAllowed(GameRecords game, const Move& move) {
         case MoveKind::WriteRow:
             return afterFirstRoll(game) && isClaimableRow(move.row) &&
                    card.rowFilled[move.row] == 0;
+        // A hint already showing for the game as it stands changes nothing.
+        case MoveKind::AskHint:
+            return !hintStands(stateOf(game), game.ui);
         default:
             return false;
     }
@@ -88,6 +99,11 @@ MoveOutcome apply(GameRecords game, const Move& move) {
             break;
         case MoveKind::TakeBonus:
             claimFiveOfAKindBonus(game.turn, game.cards);
+            break;
+        case MoveKind::AskHint:
+            settleGame(game);
+            ui.hintAsked = true;
+            ui.hintGame = stateOf(game);
             break;
         case MoveKind::ToggleSound:
             game.soundEnabled = (game.soundEnabled + 1) % 2;

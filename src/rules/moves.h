@@ -39,9 +39,11 @@ enum class MoveKind : int {
     ChangePlayers,  // the player count steps by step (+1 or -1), wrapping 1 to 4
     Start,          // START: the game screen begins
     ToggleSeat,     // seat item switches between a person and the computer
+    // The game screen again.
+    AskHint,  // the hint is shown for the game as it stands
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::ToggleSeat) + 1;
+inline constexpr int moveKindCount = int(MoveKind::AskHint) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;

@@ -19,10 +19,8 @@ struct Aids {
     int turnSeen = -1;  // which turn the computer last saw, to start each one with a pause
     Uint32 nextStepAt = 0;
     bool hurry = false;
-    unsigned version = 0;  // counts what the aids drew differently
-    bool hintShown = false;
-    TurnState hintTurn;  // the table as it lay when the hint was asked for
-    PlayerCard hintCard;
+    bool hintKnown = false;  // hint holds the table's answer for hintKnownFor
+    GameState hintKnownFor;
     Hint hint;
 };
 Aids aids;
@@ -37,36 +35,16 @@ int turnNumber() {
     return (turn.currentPlayer * 64 + card.turnsTaken) * 64 + card.fiveOfAKindCount;
 }
 
-// The same card for the hint: the same rows written with the same values, at the same roll.
-// The totals are left out, since the frame rebuilds them after the hint was asked for.
-bool sameCard(const PlayerCard& a, const PlayerCard& b) {
-    for (int row = 0; row < scoreRowCount; ++row)
-        if (isClaimableRow(row) &&
-            (a.rowFilled[row] != b.rowFilled[row] || a.rowValue[row] != b.rowValue[row]))
-            return false;
-    return a.rollsLeft == b.rollsLeft && a.turnsTaken == b.turnsTaken &&
-           a.fiveOfAKindCount == b.fiveOfAKindCount;
-}
-
-// While a hint is up, nothing of what it was given for may have changed.
-bool hintStillTrue() {
-    if (!aids.hintShown || turn.gameOver) return false;
-    const TurnState& then = aids.hintTurn;
-    if (then.currentPlayer != turn.currentPlayer || !sameCard(aids.hintCard, currentCard()))
-        return false;
-    for (int die = 0; die < diceCount; ++die)
-        if (then.dice[die] != turn.dice[die] || then.held[die] != turn.held[die]) return false;
-    return true;
-}
-
-void showHint() {
+// The hint asked for, once the table is there to answer it; null while none shows.
+const Hint* standingHint() {
     const StrategyTable* table = gameStrategy();
-    if (!table || turn.gameOver) return;
-    aids.hint = hintFor(*table, turn, currentCard());
-    aids.hintShown = true;
-    aids.hintTurn = turn;
-    aids.hintCard = currentCard();
-    ++aids.version;
+    if (!table || !hintStands(game, ui)) return nullptr;
+    if (!aids.hintKnown || !(aids.hintKnownFor == game)) {
+        aids.hint = hintFor(*table, turn, currentCard());
+        aids.hintKnown = true;
+        aids.hintKnownFor = game;
+    }
+    return &aids.hint;
 }
 
 // One step of the computer's turn through the same moves a click makes; true once the turn
@@ -87,8 +65,8 @@ void drawAt(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite,
              sprite.W, sprite.H);
 }
 
-void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet) {
-    const TurnDecision& decision = aids.hint.decision;
+void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet, const Hint& hint) {
+    const TurnDecision& decision = hint.decision;
     if (decision.choice == Choice::Roll) {
         for (int die = 0; die < diceCount; ++die)
             if (extras.hintDie.on && decision.hold[die])
@@ -132,13 +110,13 @@ bool openDuringComputerTurn(const Move& move) {
 }
 
 void noteAidsEvent(const SDL_Event& event) {
-    if (event.type != SDL_MOUSEBUTTONUP) return;
-    if (computerToMove()) {
-        aids.hurry = true;
-        return;
-    }
-    if (extras.hintButton.on && hotSpotContains(extras.hintButton, event.button.x, event.button.y))
-        showHint();
+    if (event.type == SDL_MOUSEBUTTONUP && computerToMove()) aids.hurry = true;
+}
+
+void interpretHintButton(const SDL_Event& event, MoveList& moves) {
+    if (event.type == SDL_MOUSEBUTTONUP && extras.hintButton.on &&
+        hotSpotContains(extras.hintButton, event.button.x, event.button.y))
+        moves.add({.kind = MoveKind::AskHint});
 }
 
 void startAids() {
@@ -167,20 +145,20 @@ void playComputerTurn() {
     aids.nextStepAt = now + computerStepMilliseconds;
 }
 
-unsigned aidsVersion() {
-    return aids.version;
+bool hintShowing() {
+    return standingHint() != nullptr;
 }
 
 void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
-    const bool hint = hintStillTrue();
+    const Hint* hint = standingHint();
     if (extras.hintButton.on) drawAt(target, sheet, extras.hintButton, 0, 0, hint ? 1 : 0);
     if (computerToMove()) {
         drawPlate(pass, target, sheet, hurryComputerLine);
         return;
     }
     if (!hint) return;
-    drawHintMarks(target, sheet);
+    drawHintMarks(target, sheet, *hint);
     char text[64];
-    std::snprintf(text, sizeof text, expectedScoreFormat, aids.hint.expectedFinal);
+    std::snprintf(text, sizeof text, expectedScoreFormat, hint->expectedFinal);
     drawPlate(pass, target, sheet, text);
 }

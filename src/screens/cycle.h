@@ -31,7 +31,7 @@ struct DrawnScene {
     GameUi ui;
     int soundEnabled = 0;
     std::string message;
-    unsigned aidsVersion = 0;
+    bool hintShowing = false;
 };
 
 // What a pass of the start-up sequence builds for its two screens. The
@@ -142,15 +142,18 @@ void startAids();
 bool computerToMove();
 // What a person may still do while the computer plays: sound, quit, close.
 bool openDuringComputerTurn(const Move& move);
-// A release during the computer's turn hurries it to its end; on the hint button it asks for
-// the hint.
+// A release during the computer's turn hurries it to its end.
 void noteAidsEvent(const SDL_Event& event);
+// A release on the hint button asks for the hint.
+struct MoveList;
+void interpretHintButton(const SDL_Event& event, MoveList& moves);
 // One step of a computer turn when its time has come, or the whole rest of it when hurried.
 void playComputerTurn();
 // The pause before each step of a computer turn; a test sets it to 0.
 extern Uint32 computerStepMilliseconds;
-// Counts the changes the aids draw, so the screen knows when to draw again.
-unsigned aidsVersion();
+// Whether the hint asked for shows: it waits for the table, which may come
+// after the ask.
+bool hintShowing();
 // The hint button, the hint's marks and its expected score, or the computer's line.
 void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet);
 // The sentences of the HintScore plate: the computer's line and the hint's expected score.

@@ -2,10 +2,12 @@
 #include <cctype>
 
 #include "gfx/display.h"
+#include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "rules/scoring.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "strategy/strategy.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ void interpretKey(const SDL_keysym& key, const Uint8* keyState, MoveList& moves)
         moves.add({.kind = MoveKind::Return});
 }
 
+// A replay may ask for what this skin does not offer: a hint without a hint button.
+bool offeredBySkin(const Move& move) {
+    return move.kind != MoveKind::AskHint || extras.hintButton.on;
+}
+
 }  // namespace
 
 RollSource rollSource = rollOnSystemClock;
@@ -80,6 +87,7 @@ void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList&
     if (event.type == SDL_KEYDOWN) interpretKey(event.key.keysym, keyState, moves);
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
         interpretButtons(event, moves);
+    interpretHintButton(event, moves);
 }
 
 // The dice are rolled only for a roll that is allowed, so a refused roll draws
@@ -90,6 +98,9 @@ MoveOutcome playAskedMove(Move move) {
 }
 
 MoveOutcome playGameMove(const Move& move) {
+    if (!offeredBySkin(move)) return MoveOutcome::Rejected;
+    // A replay shows the hint in the frame the run asked for it, table or not yet.
+    if (move.kind == MoveKind::AskHint && moveLog.replaying) waitForGameStrategy();
     const MoveOutcome outcome = applyMove(liveGame(), move);
     if (outcome == MoveOutcome::Rejected) return outcome;
     recordMove(move);

@@ -155,13 +155,13 @@ bool sceneUnchanged(const Pass& pass) {
     const DrawnScene& drawn = pass.drawn;
     return drawn.valid && drawn.game == game && drawn.ui == ui &&
            drawn.soundEnabled == soundEnabled && drawn.message == pass.message &&
-           drawn.aidsVersion == aidsVersion();
+           drawn.hintShowing == hintShowing();
 }
 
 void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.valid = true;
     drawn.message = pass.message;
-    drawn.aidsVersion = aidsVersion();
+    drawn.hintShowing = hintShowing();
     drawn.game = game;
     drawn.ui = ui;
     drawn.soundEnabled = soundEnabled;

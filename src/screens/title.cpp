@@ -231,8 +231,9 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
 // START leaves the title at the end of this iteration; the events queued
 // behind it still go to the title.
 MoveOutcome playTitleMove(Pass& pass, const Move& move) {
-    const MoveOutcome outcome =
-        applyTitleMove({pass.menuCursor, turn.playerCount, turn.computerSeat}, move);
+    // A skin without computer seats refuses a replay's seat line.
+    bool* seats = extras.seats.on ? turn.computerSeat : nullptr;
+    const MoveOutcome outcome = applyTitleMove({pass.menuCursor, turn.playerCount, seats}, move);
     if (outcome != MoveOutcome::Rejected) recordMove(move);
     if (outcome == MoveOutcome::StartGame) pass.titleActive = false;
     if (outcome == MoveOutcome::EndProgram) throw ExitGame{0};

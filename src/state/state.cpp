@@ -26,8 +26,13 @@ void resetGame() {
     ui.highScoreQualified = 0;
     turn.gameOver = false;
     ui.nameEntryActive = false;
+    ui.hintAsked = false;
     for (int die = 0; die < diceCount; ++die) {
         turn.held[die] = false;
         turn.dice[die] = 0;
     }
+}
+
+bool hintStands(const GameState& state, const GameUi& shown) {
+    return shown.hintAsked && !state.turn.gameOver && shown.hintGame == state;
 }

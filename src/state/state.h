@@ -79,6 +79,10 @@ struct GameUi {
     int highScoreQualified = 0;
     char nameBuffer[maxNameLength + 2] = {};
     int nameLength = 0;
+    // The hint was asked for the game as hintGame holds it; it shows while the
+    // game stays that way.
+    bool hintAsked = false;
+    GameState hintGame;
 
     bool operator==(const GameUi&) const = default;
 };
@@ -90,6 +94,9 @@ extern TurnState& turn;
 extern GameUi ui;
 // The sound switch, 1 on and 0 off; the music follows it at the next frame.
 extern int soundEnabled;
+
+// True while a hint asked for shows: the game is still the one it was asked for.
+bool hintStands(const GameState& state, const GameUi& shown);
 
 // Kept: Starts a new game; keeps the player count, the computer seats, the running
 // flag and the typed name, which the title and the next name entry reuse.

@@ -50,9 +50,13 @@ int main(int argc, char** argv) {
     // Before SDL starts, which then leaves these handlers in place.
     installStopSignals();
     // The tools' directories are the user's, relative to where they ran it.
-    if (options.previewSkin)
+    // A preview writes only into its output directory; the computer's table, which its hint
+    // picture needs, is kept where the installed game keeps it.
+    if (options.previewSkin) {
+        useCacheDirectory();
         return runSkinPreview(options.previewSkinDirectory, options.previewOutDirectory,
                               options.outlineHotSpots);
+    }
     if (options.checkSkin && !options.checkSkinDirectory.empty())
         return runSkinCheck(options.checkSkinDirectory);
     if (!setUpMoveLog(options)) return 1;

@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* highScoreFileName = "highscore.dat";
+
 TEST(GameFiles, OnlyRegularFilesWithinTheirSizeOpen) {
     ScratchDir scratch;
     writeFile("plain.txt", "X:1\n");
@@ -151,8 +153,8 @@ TEST(StopSignals, AStopFailsEveryLaterReadOfAStream) {
 }
 
 // The first signal only asks; a second ends the program at once and removes
-// the temporary file of a save in progress.
-TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenSave) {
+// the temporary file of every write in progress.
+TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenFile) {
     ScratchDir scratch;
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
@@ -160,15 +162,16 @@ TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenSave) {
         sent = signal;
         EXPECT_EQ(inChild([] {
                       installStopSignals();
-                      writeFile("highscore.dat.saving-abcdef", "Ann 1");
-                      setFileToRemoveOnStop("highscore.dat.saving-abcdef");
+                      AtomicFile scores(highScoreFileName);
+                      AtomicFile cache("strategy.cache");
+                      scores.write("Ann 1\n");
                       raise(sent);
                       if (!stopRequested()) return 1;
                       raise(sent);
                       return 2;
                   }),
                   0);
-        EXPECT_FALSE(fs::exists("highscore.dat.saving-abcdef"));
+        EXPECT_EQ(fs::directory_iterator("."), fs::directory_iterator());
     }
 }
 
@@ -183,13 +186,13 @@ TEST(StopSignals, AfterEndAtFirstStopSignalTheFirstSignalEnds) {
         EXPECT_EQ(inChild([] {
                       installStopSignals();
                       endAtFirstStopSignal();
-                      writeFile("preview.png", "\x89PNG");
-                      setFileToRemoveOnStop("preview.png");
+                      AtomicFile preview("preview.png");
+                      preview.write("\x89PNG");
                       raise(sent);
                       return 1;
                   }),
                   128 + signal);
-        EXPECT_FALSE(fs::exists("preview.png"));
+        EXPECT_EQ(fs::directory_iterator("."), fs::directory_iterator());
     }
 }
 

@@ -218,7 +218,7 @@ TEST(StrategyTest, TheCacheKeepsATableWhole) {
     ScratchDir scratch;
     StrategyTable saved{gameRules, std::vector<double>(positionCount())};
     for (size_t i = 0; i < saved.values.size(); ++i)
-        saved.values[i] = double(i) / 7;
+        saved.values[i] = double(i % 1000) / 7;
     ASSERT_TRUE(saveStrategy("table", saved));
     StrategyTable read;
     ASSERT_TRUE(loadStrategy("table", gameRules, read));

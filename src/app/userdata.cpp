@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "files/files.h"
+#include "strategy/strategy.h"
 
 #ifndef QUINTROLL_DATA_FROM_GAMES
 #error "QUINTROLL_DATA_FROM_GAMES comes from the CMake install layout"
@@ -46,15 +50,56 @@ std::string homeDirectory() {
     return entry && entry->pw_dir ? entry->pw_dir : "";
 }
 
-// Makes every missing directory of path, private to the user as XDG asks.
-bool makeDirectories(const std::string& path) {
+std::string homeRelative(const char* variable, const char* underHome) {
+    const char* xdg = std::getenv(variable);
+    // A relative XDG directory is invalid and ignored, as the XDG rules say.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quintroll";
+    const std::string home = homeDirectory();
+    return home.empty() ? "" : home + underHome;
+}
+
+// The longest file name the game puts into its directories.
+constexpr size_t longestNameInside = sizeof "strategy.cache.saving-XXXXXX" - 1;
+
+// Why path cannot be the game's directory before anything is made: too long for the system, or
+// a part of it that is not a directory. "" when it can.
+std::string pathProblem(const std::string& path) {
+    if (path.size() + 1 + longestNameInside >= PATH_MAX)
+        return "is longer than the " + std::to_string(PATH_MAX - 1 - 1 - longestNameInside) +
+               " characters a directory of the game may have";
+    for (size_t start = 1; start < path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash - start > NAME_MAX)
+            return "has a part longer than the " + std::to_string(NAME_MAX) +
+                   " characters a file name may have";
+        struct stat info;
+        const std::string part = path.substr(0, slash);
+        if (stat(part.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            return "cannot be made: " + part + " is a file, not a directory";
+        start = slash + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string makeUserDirectory(const std::string& path) {
+    std::string problem = pathProblem(path);
+    if (!problem.empty()) return path + " " + problem;
+    // Private to the user, as XDG asks; another copy of the game may make a part at the same
+    // moment.
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (!isDirectory(part) && mkdir(part.c_str(), 0700) != 0) return false;
+        if (!isDirectory(part) && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return path + " cannot be made: " + part + ": " + std::strerror(errno);
         if (slash == std::string::npos) break;
     }
-    return isDirectory(path);
+    problem = pathProblem(path);
+    if (!problem.empty()) return path + " " + problem;
+    return "";
 }
+
+namespace {
 
 bool hasWhitespace(const std::string& text) {
     return text.find_first_of(" \t\r\n\v\f") != std::string::npos;
@@ -80,12 +125,45 @@ std::string installedDataDirectory() {
 }
 
 std::string userDataDirectory() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/quintroll";
-    const std::string home = homeDirectory();
-    return home.empty() ? "" : home + "/.local/share/quintroll";
+    return homeRelative("XDG_DATA_HOME", "/.local/share/quintroll");
 }
+
+std::string userCacheDirectory() {
+    return homeRelative("XDG_CACHE_HOME", "/.cache/quintroll");
+}
+
+void useCacheDirectory() {
+    const std::string directory = userCacheDirectory();
+    const std::string problem = directory.empty() ? "quintroll: no home directory for the cache; "
+                                                    "set HOME or XDG_CACHE_HOME"
+                                                  : makeUserDirectory(directory);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s; the computer players' table is solved at every start\n",
+                     printable(problem).c_str());
+        strategyCachePath.clear();
+        return;
+    }
+    strategyCachePath = directory + "/" + strategyCacheName;
+}
+
+namespace {
+
+// 1.0.0 kept the strategy cache beside the scores; it is moved into the cache directory once.
+void moveOldCache(const std::string& dataDirectory) {
+    const std::string old = dataDirectory + "/" + strategyCacheName;
+    struct stat info;
+    if (!strategyCachePath.empty() && lstat(old.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        std::rename(old.c_str(), strategyCachePath.c_str()) == 0)
+        return;
+    // Another file system, no cache directory, or a link: a cache is solved again.
+    for (const char* suffix : {"", ".tmp", ".lock"}) {
+        const std::string leftover = old + suffix;
+        if (lstat(leftover.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+            unlink(leftover.c_str());
+    }
+}
+
+}  // namespace
 
 SkinTxt installedSkin(const std::string& name) {
     const std::string data = installedDataDirectory();
@@ -98,17 +176,11 @@ std::string writeSkinTxt(const std::string& path, const SkinTxt& choice) {
     std::string problem = checkToken("skin directory", choice.directory, maxSkinDirectoryLength);
     if (problem.empty()) problem = checkToken("music file", choice.music, maxMusicFileLength);
     if (!problem.empty()) return path + ": " + problem;
-    // Written beside and renamed over, so a skin.txt is never left half written.
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) return path + ": cannot be written (" + std::strerror(errno) + ")";
-    const bool written =
-        std::fprintf(file, "%s\n%s\n", choice.directory.c_str(), choice.music.c_str()) > 0;
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return path + ": cannot be written (" + reason + ")";
-    }
+    // Written whole through a temporary file of its own, so a skin.txt is never left half
+    // written, and copies started at once each write theirs.
+    const std::string failed =
+        writeFileAtomically(path, choice.directory + "\n" + choice.music + "\n");
+    if (!failed.empty()) return path + ": cannot be written (" + failed + ")";
     return "";
 }
 
@@ -122,15 +194,22 @@ DataPlace enterDataDirectory() {
                      "XDG_DATA_HOME\n");
         return DataPlace::Failed;
     }
-    if (!makeDirectories(directory) || chdir(directory.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot be made or entered (%s)\n", directory.c_str(),
+    const std::string problem = makeUserDirectory(directory);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", printable(problem).c_str());
+        return DataPlace::Failed;
+    }
+    if (chdir(directory.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot be entered (%s)\n", printable(directory).c_str(),
                      std::strerror(errno));
         return DataPlace::Failed;
     }
+    useCacheDirectory();
+    moveOldCache(directory);
     if (exists("skin.txt")) return DataPlace::UserDirectory;
-    const std::string problem = writeSkinTxt(directory + "/skin.txt", installedSkin(shippedSkin));
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    const std::string failed = writeSkinTxt(directory + "/skin.txt", installedSkin(shippedSkin));
+    if (!failed.empty()) {
+        std::fprintf(stderr, "%s\n", printable(failed).c_str());
         return DataPlace::Failed;
     }
     return DataPlace::UserDirectory;

@@ -22,6 +22,17 @@ std::string installedDataDirectory();
 // $XDG_DATA_HOME/quintroll, or ~/.local/share/quintroll when XDG_DATA_HOME is
 // unset or not absolute; empty when there is no home directory either.
 std::string userDataDirectory();
+// $XDG_CACHE_HOME/quintroll, or ~/.cache/quintroll, likewise.
+std::string userCacheDirectory();
+
+// Makes every missing directory of the absolute path, private to the user.
+// Nothing is made when the whole path cannot work (too long, or a part of it
+// a file). Returns "" on success, else the one line to show, naming the path.
+std::string makeUserDirectory(const std::string& path);
+
+// The strategy cache goes into the user's cache directory, made if need be;
+// when it cannot be made, a line says so and the table is kept in memory only.
+void useCacheDirectory();
 
 // The installed skin NAME (a directory under the installed data's skins/)
 // with the music.ogg inside it, by absolute paths; empty fields when the game
@@ -33,10 +44,12 @@ SkinTxt installedSkin(const std::string& name);
 // empty) are refused. Returns "" on success, else the one line to show.
 std::string writeSkinTxt(const std::string& path, const SkinTxt& choice);
 
-// Start-up: a working directory holding skin.txt is used as it is. Otherwise an
-// installed game makes and enters its per-user data directory, and writes a
-// skin.txt naming the installed classic skin there if it has none yet. Prints
-// one line on stderr when it fails.
+// Start-up: a working directory holding skin.txt is used as it is, the strategy
+// cache included. Otherwise an installed game makes and enters its per-user data
+// directory, and writes a skin.txt naming the installed classic skin there if it
+// has none yet; its strategy cache goes into the cache directory, and a cache
+// that 1.0.0 left in the data directory is moved there (or removed). Prints one
+// line on stderr when it fails.
 DataPlace enterDataDirectory();
 
 // The line shown after "skin.txt: not found" when the game runs from its build tree.

@@ -1,11 +1,17 @@
-// Opening the files the game reads, escaping file text for messages, and the stop signals.
+// Opening the files the game reads, writing files whole, lock files, escaping file text for
+// messages, and the stop signals.
 #include "files/files.h"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -72,14 +78,42 @@ GameFile refused(int descriptor, int error, std::string problem) {
 volatile std::sig_atomic_t stopSignals = 0;
 volatile std::sig_atomic_t lastStopSignal = 0;
 volatile std::sig_atomic_t endAtFirstSignal = 0;
-// Written only outside the handler while signals may come; the handler reads it.
-char fileToRemove[4096] = {};
-volatile std::sig_atomic_t fileToRemoveSet = 0;
+
+// The temporary files of the writes in progress, for the second stop signal to
+// remove: a slot is claimed, its path written, and only then marked ready for
+// the handler. Writes may run on several threads at once (the high scores on
+// the game's, the strategy cache on its solver's).
+constexpr int removalSlotCount = 8;
+enum : int { slotFree, slotClaimed, slotReady };
+struct RemovalSlot {
+    std::atomic<int> state{slotFree};
+    char path[4096] = {};
+};
+RemovalSlot removalSlots[removalSlotCount];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int claimRemoval(const std::string& path) {
+    if (path.size() >= sizeof removalSlots[0].path) return -1;
+    for (int slot = 0; slot < removalSlotCount; ++slot) {
+        int expected = slotFree;
+        if (!removalSlots[slot].state.compare_exchange_strong(expected, slotClaimed)) continue;
+        std::memcpy(removalSlots[slot].path, path.c_str(), path.size() + 1);
+        removalSlots[slot].state = slotReady;
+        return slot;
+    }
+    return -1;
+}
+
+void releaseRemoval(int& slot) {
+    if (slot >= 0) removalSlots[slot].state = slotFree;
+    slot = -1;
+}
 
 // A tool ends as a program killed by the signal does, so a script that ran
 // it sees the signal; the game ends with its usual status.
 [[noreturn]] void endOnStop() {
-    if (fileToRemoveSet) unlink(fileToRemove);
+    for (RemovalSlot& slot : removalSlots)
+        if (slot.state == slotReady) unlink(slot.path);
     if (endAtFirstSignal) {
         // Within the handler the signal is blocked: let it through, undefended.
         signal(lastStopSignal, SIG_DFL);
@@ -96,9 +130,59 @@ void onStopSignal(int number) {
     stopSignals = stopSignals + 1;
     lastStopSignal = number;
     // The player insists, or a tool has nothing worth finishing: end now,
-    // but take a half-written file with us.
+    // but take every half-written file with us.
     if (stopSignals >= 2 || endAtFirstSignal) endOnStop();
 }
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+constexpr const char* temporaryInfix = ".saving-";
+
+std::string randomSuffix() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+        // Only the name's uniqueness rests on this; O_EXCL keeps the creation safe.
+        static std::atomic<unsigned> counter{0};
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        unsigned mixed = unsigned(getpid()) * 2654435761u ^ unsigned(now.tv_nsec) ^ counter++;
+        for (unsigned char& byte : bytes) {
+            byte = static_cast<unsigned char>(mixed);
+            mixed = mixed * 1103515245u + 12345u;
+        }
+    }
+    std::string suffix;
+    for (unsigned char byte : bytes)
+        suffix += letters[byte % (sizeof letters - 1)];
+    return suffix;
+}
+
+// Makes the temporary file beside path, retrying a name another write has taken.
+int createTemporary(const std::string& path, std::string& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + temporaryInfix + randomSuffix();
+        const int descriptor =
+            open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                 0666);
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    return -1;
+}
+
+void syncDirectoryOf(const std::string& path) {
+    const int directory = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+    fsync(directory);
+    close(directory);
+}
+
+constexpr int lockRetryMilliseconds = 10;
 
 }  // namespace
 
@@ -178,6 +262,7 @@ void installStopSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void endAtFirstStopSignal() {
@@ -189,11 +274,133 @@ bool stopRequested() {
     return stopSignals > 0;
 }
 
-void setFileToRemoveOnStop(const char* path) {
-    fileToRemoveSet = 0;
-    if (!path) return;
-    const size_t length = std::strlen(path);
-    if (length >= sizeof fileToRemove) return;
-    std::memcpy(fileToRemove, path, length + 1);
-    fileToRemoveSet = 1;
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+    descriptor_ = createTemporary(path_, temporary_);
+    if (descriptor_ < 0) {
+        fail(errno);
+        return;
+    }
+    removalSlot_ = claimRemoval(temporary_);
+}
+
+AtomicFile::~AtomicFile() {
+    abandon();
+}
+
+bool AtomicFile::fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+    return false;
+}
+
+bool AtomicFile::setMode(mode_t mode) {
+    if (descriptor_ < 0) return false;
+    return fchmod(descriptor_, mode) == 0 || fail(errno);
+}
+
+bool AtomicFile::write(const void* data, size_t size) {
+    if (descriptor_ < 0 || error_ != 0) return false;
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor_, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return fail(written < 0 ? errno : ENOSPC);
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (descriptor_ < 0 || error_ != 0) {
+        abandon();
+        return false;
+    }
+    if (fsync(descriptor_) != 0) fail(errno);
+    if (close(descriptor_) != 0) fail(errno);
+    descriptor_ = -1;
+    // Only a file or a link in its place is replaced: a device, a FIFO or a directory that
+    // stands at path is the user's and stays.
+    struct stat status;
+    if (error_ == 0 && lstat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISLNK(status.st_mode)) {
+        error_ = EEXIST;
+        problem_ = std::string(kindOfNonRegular(status.st_mode)) + ", not a regular file";
+    }
+    if (error_ == 0 && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
+    if (error_ != 0) {
+        unlink(temporary_.c_str());
+        releaseRemoval(removalSlot_);
+        return false;
+    }
+    releaseRemoval(removalSlot_);
+    temporary_.clear();
+    syncDirectoryOf(path_);
+    return true;
+}
+
+void AtomicFile::abandon() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+        descriptor_ = -1;
+        unlink(temporary_.c_str());
+    }
+    releaseRemoval(removalSlot_);
+}
+
+std::string AtomicFile::problem() const {
+    if (!problem_.empty()) return problem_;
+    return error_ != 0 ? std::strerror(error_) : "";
+}
+
+std::string writeFileAtomically(const std::string& path, const std::string& contents) {
+    AtomicFile file(path);
+    file.write(contents);
+    return file.commit() ? "" : file.problem();
+}
+
+void removeLeftoverTemporaries(const std::string& path) {
+    glob_t found;
+    const std::string pattern = path + temporaryInfix + "??????";
+    if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i)
+            unlink(found.gl_pathv[i]);
+    }
+    globfree(&found);
+}
+
+FileLock::FileLock(const std::string& lockPath, const LockWait& wait) {
+    descriptor_ = open(lockPath.c_str(),
+                       O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (descriptor_ < 0) {
+        problem_ = lockPath + ": " +
+                   (errno == ELOOP ? "a symbolic link, not a regular file" : std::strerror(errno));
+        return;
+    }
+    struct stat status;
+    if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem_ = lockPath + ": not a regular file";
+    } else {
+        for (int waited = 0;; waited += lockRetryMilliseconds) {
+            if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                problem_ = lockPath + ": " + std::strerror(errno);
+                break;
+            }
+            if (waited >= wait.milliseconds || stopRequested() ||
+                (wait.keepWaiting && !wait.keepWaiting())) {
+                busy_ = true;
+                problem_ = lockPath + ": another copy of the game keeps it locked";
+                break;
+            }
+            const timespec pause{0, lockRetryMilliseconds * 1000000L};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    close(descriptor_);
+    descriptor_ = -1;
+}
+
+FileLock::~FileLock() {
+    if (descriptor_ >= 0) close(descriptor_);
 }

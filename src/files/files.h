@@ -1,7 +1,12 @@
-// Opening the files the game reads: regular files only, never waiting, each kind within a size.
+// The files the game reads and writes: regular files only, never waiting, each kind within a
+// size; written whole through a temporary file; locked against other copies of the game.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // What a file is for decides how large it may be. Every limit lies far above
@@ -37,13 +42,90 @@ GameFile openGameFile(const std::string& path, FileKind kind);
 std::string printable(const std::string& text);
 
 // SIGTERM and SIGINT ask the game to stop; the game ends at the next point
-// where nothing is half written. A second signal ends it at once.
+// where nothing is half written. A second signal ends it at once, removing the
+// temporary file of every write in progress. SIGXFSZ is ignored: a file-size
+// limit (ulimit -f) makes a write fail with EFBIG like a full disk, instead of
+// killing the game.
 void installStopSignals();
 bool stopRequested();
 // For the skin tools, which keep nothing half done: from now on the first
 // signal ends the program at once, as killed by it; a stop already asked
-// for ends it now.
+// for ends it now. The temporary files of writes in progress go first.
 void endAtFirstStopSignal();
-// While a save is writing its temporary file, a signal that ends the program
-// removes that file first, so no partial file is ever left behind.
-void setFileToRemoveOnStop(const char* path);
+
+// A file written whole or not at all. The bytes go into a new temporary file
+// in the target's directory (path + ".saving-" and six random characters,
+// created exclusively, never through a link), which commit flushes to the
+// disk, renames over path and makes last by flushing the directory. A link
+// planted at path is replaced, never followed; a device, FIFO or directory
+// there is never replaced; until the commit path is left exactly as it was. A write that fails (a
+// full disk, EFBIG) makes commit fail and removes the temporary file, as does the end of an
+// uncommitted AtomicFile.
+class AtomicFile {
+  public:
+    // The new file gets the usual permissions (0666 less the umask).
+    explicit AtomicFile(std::string path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Gives the new file exactly these permissions, as those of the file it replaces.
+    bool setMode(mode_t mode);
+    bool write(const void* data, size_t size);
+    bool write(const std::string& text) { return write(text.data(), text.size()); }
+    bool commit();
+    // Ends the write without touching path.
+    void abandon();
+
+    bool ok() const { return error_ == 0; }
+    int error() const { return error_; }  // errno of the first failure, else 0
+    std::string problem() const;          // the first failure in words, else ""
+    const std::string& path() const { return path_; }
+
+  private:
+    bool fail(int error);
+    std::string path_, temporary_, problem_;
+    int descriptor_ = -1;
+    int error_ = 0;
+    int removalSlot_ = -1;
+};
+
+// Writes contents into path through an AtomicFile: "" once it is there, else why not.
+std::string writeFileAtomically(const std::string& path, const std::string& contents);
+
+// A write killed before its rename leaves its temporary file behind. Only under
+// the file's lock, where no other copy is writing one, are they all leftovers.
+void removeLeftoverTemporaries(const std::string& path);
+
+// How long a lock may wait for another copy of the game that holds it.
+struct LockWait {
+    int milliseconds = 0;  // 0: one try, no wait
+    // Asked between tries while the wait lasts: false ends it at once (the
+    // window was closed), and so does a stop signal. It may also keep the
+    // window drawn while the game waits.
+    std::function<bool()> keepWaiting;
+};
+
+// One copy of the game at a time: flock on a lock file of its own (such as
+// highscore.dat.lock), created if missing, never through a link, never a FIFO
+// or a device. flock needs no write access, so copies run by different users
+// of a shared directory lock each other out too; the kernel drops the lock
+// when its holder dies. The lock file stays: removing it would let a copy lock
+// a file that another has just unlinked.
+class FileLock {
+  public:
+    FileLock(const std::string& lockPath, const LockWait& wait = {});
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return descriptor_ >= 0; }
+    // Not held because another copy holds it (else the lock file could not be used).
+    bool busy() const { return busy_; }
+    const std::string& problem() const { return problem_; }  // "" when held
+
+  private:
+    int descriptor_ = -1;
+    bool busy_ = false;
+    std::string problem_;
+};

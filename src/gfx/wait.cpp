@@ -43,3 +43,11 @@ Uint32 waitForEvent() {
     }
     return SDL_GetTicks() - start;
 }
+
+bool keepWindowWhileWaiting() {
+    SDL_PumpEvents();
+    SDL_Event closed;
+    if (SDL_PeepEvents(&closed, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) return false;
+    if (SDL_Surface* window = SDL_GetVideoSurface()) SDL_UpdateRect(window, 0, 0, 0, 0);
+    return true;
+}

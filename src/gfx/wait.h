@@ -1,4 +1,5 @@
-// Waiting for the window's next event without polling.
+// Waiting for the window's next event without polling, and keeping the window alive while the
+// game waits for something else.
 #pragma once
 
 #include <SDL.h>
@@ -6,3 +7,9 @@
 // Sleeps until an event is pending or a stop signal came, and returns the
 // milliseconds it slept.
 Uint32 waitForEvent();
+
+// Between the tries of a wait that is not for the window (another copy's
+// lock): the window takes its events and shows its picture again, so it
+// never looks frozen. False once the window has been closed, which ends the
+// wait; the close stays queued for the loop.
+bool keepWindowWhileWaiting();

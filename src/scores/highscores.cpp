@@ -2,8 +2,6 @@
 #include "scores/highscores.h"
 
 #include <fcntl.h>
-#include <glob.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +23,7 @@ using Places = HighScoreEntry[highScorePlaces];
 // The scan width below is written out; it must match the name field.
 static_assert(maxNameLength == 98);
 constexpr const char* nameScan = " %98s";
-constexpr const char* temporarySuffix = ".saving-";
 constexpr const char* lockSuffix = ".lock";
-// Another copy holds the lock only while it writes ten lines; one that holds
-// it for longer is stuck, and this save is tried again later instead.
-constexpr int lockAttempts = 300;
-constexpr useconds_t lockRetryMicroseconds = 10000;
 
 void skipRestOfToken(std::FILE* file) {
     int c = std::fgetc(file);
@@ -129,115 +122,11 @@ std::string entriesText(const std::vector<HighScoreEntry>& entries) {
     return text;
 }
 
-std::string directoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// An entry without a name is a place the table never had data for. It is left out of the
-// file: an empty name cannot be read back, and the reader would take the score that
-// follows for a name. The reader leaves such places empty.
-bool writeEntries(std::FILE* file, const Places& places) {
-    for (const HighScoreEntry& entry : places) {
-        if (entry.name[0] == '\0') continue;
-        if (std::fprintf(file, "%s %d\n", entry.name, entry.score) < 0) return false;
-    }
-    return true;
-}
-
-// Writes the whole table into the new file and flushes it to the disk; the target is only
-// replaced once the new table is safely there. Gives the reason on failure, else 0.
-int writeTemporary(int descriptor, const Places& places, mode_t mode) {
-    std::FILE* file = fdopen(descriptor, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        close(descriptor);
-        return error;
-    }
-    int error = 0;
-    if (fchmod(descriptor, mode) != 0 || !writeEntries(file, places) || std::fflush(file) != 0 ||
-        fsync(descriptor) != 0) {
-        error = errno;
-    }
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    return error;
-}
-
-// Every save holds the lock from reading the table on disk to the rename of
-// the new one, so two copies of the game save one after the other and each
-// inserts into what the other wrote. The lock is flock on a file of its own
-// beside highscore.dat (highscore.dat itself is replaced by each save, so a
-// lock on it would be a lock on a file that is gone). The lock file stays:
-// removing it would let a copy lock a file that another has just unlinked.
-// flock needs no write access, so copies run by different users of a shared
-// game directory lock each other out too. The kernel drops the lock when its
-// holder dies, so a killed save never blocks the next.
-class SaveLock {
-  public:
-    explicit SaveLock(const std::string& path) {
-        const std::string lockPath = path + lockSuffix;
-        descriptor_ =
-            open(lockPath.c_str(),
-                 O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-        if (descriptor_ < 0) {
-            problem_ = lockPath + ": " + std::strerror(errno);
-            return;
-        }
-        struct stat status;
-        if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-            problem_ = lockPath + ": not a regular file";
-            release();
-            return;
-        }
-        for (int attempt = 0; attempt < lockAttempts; ++attempt) {
-            if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
-            if (errno != EWOULDBLOCK && errno != EINTR) break;
-            usleep(lockRetryMicroseconds);
-        }
-        problem_ = lockPath + ": another copy of the game keeps the high scores locked";
-        release();
-    }
-    ~SaveLock() { release(); }
-    SaveLock(const SaveLock&) = delete;
-    SaveLock& operator=(const SaveLock&) = delete;
-
-    bool held() const { return descriptor_ >= 0; }
-    const std::string& problem() const { return problem_; }
-
-  private:
-    void release() {
-        if (descriptor_ >= 0) close(descriptor_);
-        descriptor_ = -1;
-    }
-    int descriptor_ = -1;
-    std::string problem_;
-};
-
-// A save killed before its rename leaves its temporary file behind. Under the
-// lock no other save is writing one, so every such file is a leftover.
-void removeLeftoverTemporaries(const std::string& path) {
-    glob_t found;
-    const std::string pattern = path + temporarySuffix + "??????";
-    if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
-        for (std::size_t i = 0; i < found.gl_pathc; ++i)
-            std::remove(found.gl_pathv[i]);
-    }
-    globfree(&found);
-}
-
-mode_t usualMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 // The table on disk as a save finds it under the lock, and the permissions
 // the new file takes over: only ever those of the previous regular file.
 struct DiskTable {
     Places places;
-    mode_t mode = 0;
+    mode_t mode = 0;      // 0: there was no file, and the new one gets the usual permissions
     std::string problem;  // empty when the save may replace the file
 };
 
@@ -245,12 +134,8 @@ DiskTable readForSave(const std::string& path) {
     DiskTable disk;
     GameFile opened = openGameFile(path, FileKind::HighScores);
     if (!opened) {
-        if (opened.error == ENOENT) {
-            disk.mode = usualMode();
-        } else {
-            // A table the save cannot read is not overwritten with one that lacks it.
-            disk.problem = opened.problem;
-        }
+        // A table the save cannot read is not overwritten with one that lacks it.
+        if (opened.error != ENOENT) disk.problem = opened.problem;
         return disk;
     }
     struct stat status;
@@ -267,32 +152,31 @@ DiskTable readForSave(const std::string& path) {
     return disk;
 }
 
-// The new table goes to a temporary file beside the old one, which a rename
-// then replaces in one step; the directory is flushed so the rename lasts.
+// The new table replaces the old in one step (an AtomicFile), with the old file's permissions.
+// An entry without a name is a place the table never had data for. It is left out of the
+// file: an empty name cannot be read back, and the reader would take the score that
+// follows for a name. The reader leaves such places empty.
 std::string replaceFile(const std::string& path, const Places& places, mode_t mode) {
-    std::string temporary = path + temporarySuffix + "XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return std::strerror(errno);
-    setFileToRemoveOnStop(temporary.c_str());
-    int error = writeTemporary(descriptor, places, mode);
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) std::remove(temporary.c_str());
-    setFileToRemoveOnStop(nullptr);
-    if (error != 0) return std::strerror(error);
-    const int directory = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        fsync(directory);
-        close(directory);
+    AtomicFile file(path);
+    if (mode != 0) file.setMode(mode);
+    for (const HighScoreEntry& entry : places) {
+        if (entry.name[0] == '\0') continue;
+        file.write(std::string(entry.name) + " " + std::to_string(entry.score) + "\n");
     }
-    return "";
+    return file.commit() ? "" : file.problem();
 }
 
 // Under the lock: reads the table on disk, lets change alter it, writes it.
 // Gives the table written, or the reason the save failed.
+// Every save holds the lock from reading the table on disk to the rename of the new one, so two
+// copies of the game save one after the other and each inserts into what the other wrote. The
+// lock is a file of its own beside highscore.dat, which each save replaces.
 template <class Change>
-std::string saveUnderLock(const std::string& path, Places& written, const Change& change) {
-    SaveLock lock(path);
+std::string saveUnderLock(const std::string& path, Places& written, const LockWait& wait,
+                          const Change& change) {
+    FileLock lock(path + lockSuffix, wait);
     if (!lock.held()) return lock.problem();
+    // Under the lock no other save is writing one, so every temporary file is a leftover.
     removeLeftoverTemporaries(path);
     DiskTable disk = readForSave(path);
     if (!disk.problem.empty()) return disk.problem;
@@ -306,9 +190,11 @@ std::string saveUnderLock(const std::string& path, Places& written, const Change
 }  // namespace
 
 HighScoreTable highScores;
+int highScoreLockMilliseconds = 3000;
 
 void loadHighScores(HighScoreTable& table, const char* path) {
     // A return to the title is the next chance for a save that failed.
+    // One try: the save that failed had its wait.
     if (!table.unsaved.empty() && saveUnsavedHighScores(table, path)) return;
     GameFile opened = openGameFile(path, FileKind::HighScores);
     if (!opened) {
@@ -334,7 +220,8 @@ bool qualifiesForHighScores(int total, const HighScoreTable& table) {
     return qualifies(total, table.places);
 }
 
-void storeHighScore(int total, const char* name, HighScoreTable& table, const char* path) {
+void storeHighScore(int total, const char* name, HighScoreTable& table, const char* path,
+                    const LockWait& wait) {
     if (!isStorableName(name)) {
         std::fprintf(stderr,
                      "%s: a high-score name needs 1 to %d characters and no spaces; not stored\n",
@@ -346,12 +233,12 @@ void storeHighScore(int total, const char* name, HighScoreTable& table, const ch
     entry.score = total;
     insertEntry(table.places, entry);
     table.unsaved.push_back(entry);
-    saveUnsavedHighScores(table, path);
+    saveUnsavedHighScores(table, path, wait);
 }
 
-bool saveHighScores(const HighScoreTable& table, const char* path) {
+bool saveHighScores(const HighScoreTable& table, const char* path, const LockWait& wait) {
     Places written;
-    const std::string problem = saveUnderLock(path, written, [&table](Places& places) {
+    const std::string problem = saveUnderLock(path, written, wait, [&table](Places& places) {
         std::copy(std::begin(table.places), std::end(table.places), std::begin(places));
     });
     if (problem.empty()) return true;
@@ -359,10 +246,11 @@ bool saveHighScores(const HighScoreTable& table, const char* path) {
     return false;
 }
 
-bool saveUnsavedHighScores(HighScoreTable& table, const char* path) {
+bool saveUnsavedHighScores(HighScoreTable& table, const char* path, const LockWait& wait) {
     if (table.unsaved.empty()) return true;
-    const std::string problem = saveUnderLock(
-        path, table.places, [&table](Places& places) { insertUnsaved(places, table.unsaved); });
+    const std::string problem = saveUnderLock(path, table.places, wait, [&table](Places& places) {
+        insertUnsaved(places, table.unsaved);
+    });
     if (problem.empty()) {
         table.unsaved.clear();
         table.saveProblem.clear();

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "state/state.h"
 
 inline constexpr int highScorePlaces = 10;
 inline constexpr const char* highScoreFile = "highscore.dat";
+// Another copy holds the table's lock only while it writes ten lines; one that
+// holds it longer is stuck. A stored entry waits for it this long (3000), once:
+// the retries at the title and at the end only try.
+extern int highScoreLockMilliseconds;
 
 struct HighScoreEntry {
     char name[maxNameLength + 1] = {};
@@ -35,13 +40,19 @@ bool qualifiesForHighScores(int total, const HighScoreTable& table = highScores)
 // Puts the entry into the table and saves it into the table on disk as it is
 // now, so another copy of the game saving at the same time loses nothing. A
 // name that is empty, too long or holds whitespace would break the file and
-// is refused (nothing changes). A failed save keeps the entry unsaved.
+// is refused (nothing changes). A failed save keeps the entry unsaved. The
+// wait's keepWaiting lets the screens keep the window alive and end the wait
+// when it is closed.
 void storeHighScore(int total, const char* name, HighScoreTable& table = highScores,
-                    const char* path = highScoreFile);
+                    const char* path = highScoreFile,
+                    const LockWait& wait = {highScoreLockMilliseconds, nullptr});
 // Writes the ten places as the whole table; the file on disk is always a
 // whole table, old or new. Returns whether it was saved.
-bool saveHighScores(const HighScoreTable& table = highScores, const char* path = highScoreFile);
+bool saveHighScores(const HighScoreTable& table = highScores, const char* path = highScoreFile,
+                    const LockWait& wait = {highScoreLockMilliseconds, nullptr});
 // Saves the unsaved entries into the table on disk; true when none is left.
-bool saveUnsavedHighScores(HighScoreTable& table = highScores, const char* path = highScoreFile);
+// By default one try, as a retry of a save that has had its wait.
+bool saveUnsavedHighScores(HighScoreTable& table = highScores, const char* path = highScoreFile,
+                           const LockWait& wait = {});
 // The last try, when the game ends: what still cannot be saved is listed on stderr.
 void saveHighScoresAtExit(HighScoreTable& table = highScores, const char* path = highScoreFile);

@@ -7,6 +7,7 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
+#include "gfx/wait.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
@@ -135,6 +136,7 @@ void drawEndOfGame(Pass& pass) {
 }
 
 void storeTypedName() {
-    storeHighScore(winnerTotal(), ui.nameBuffer, highScores, runTableFile());
+    storeHighScore(winnerTotal(), ui.nameBuffer, highScores, runTableFile(),
+                   {highScoreLockMilliseconds, keepWindowWhileWaiting});
     returnToTitle();
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/files.h"
 #include "state/state.h"
 
 namespace {
@@ -123,10 +124,12 @@ bool writePng(const std::string& path, const Picture& picture) {
     }
     appendChunk(out, "IDAT", compressed);
     appendChunk(out, "IEND", {});
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return std::fclose(file) == 0 && written;
+    // Written whole, and never through a link planted in the output directory.
+    AtomicFile file(path);
+    file.write(out.data(), out.size());
+    if (file.commit()) return true;
+    errno = file.error();
+    return false;
 }
 
 std::vector<std::string> capturingStderr(const std::function<void()>& body) {

@@ -249,10 +249,9 @@ int writePreview(Pass& pass, const PreviewState& state, const std::string& outDi
         return 1;
     }
     if (outlineSpots) outlineHotSpots(picture, state.title);
-    setFileToRemoveOnStop(path.c_str());
+    // A stop while it writes takes the temporary file with it (writePng writes an AtomicFile).
     const bool written = writePng(path, picture);
     const int error = errno;
-    setFileToRemoveOnStop(nullptr);
     if (!written) {
         std::fprintf(stderr, "%s: cannot be written (%s)\n", printable(path).c_str(),
                      std::strerror(error));

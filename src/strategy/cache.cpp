@@ -1,12 +1,13 @@
 // The solved table kept on disk: solved once, then read back in milliseconds by every later run.
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "files/files.h"
 #include "strategy/strategy.h"
@@ -52,17 +53,26 @@ bool readAll(std::FILE* file, void* data, size_t size) {
     return std::fread(data, 1, size, file) == size;
 }
 
-// One solve at a time over all the game's processes: the others wait and then read its file.
-struct SolveLock {
-    int descriptor;
-    explicit SolveLock(const std::string& path)
-        : descriptor(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        if (descriptor >= 0) flock(descriptor, LOCK_EX);
+// No expected score still to come can lie outside 0 to this: the best score of every row and the
+// upper bonus, and a five-of-a-kind bonus in every turn of the thirteen on top. A table whose
+// value does is no table the solver made, whatever its checksum says.
+constexpr double highestExpectedScore = 105 + 35 + 30 + 30 + 25 + 30 + 40 + 100 + 30 + 13 * 100;
+
+// Every value a game can ask for (valueOf of any card with a free row) is a number in range.
+bool valuesPossible(const std::vector<double>& values) {
+    for (unsigned written = 0; written < (1u << categoryCount); ++written) {
+        if (std::popcount(written) >= categoryCount) continue;
+        for (int upperSum = 0; upperSum <= upperCap; ++upperSum)
+            for (const bool fiveScored : {false, true}) {
+                const int index = positionIndex({written, upperSum, fiveScored});
+                if (index < 0) continue;
+                const double value = values[size_t(index)];
+                if (!std::isfinite(value) || value < 0 || value > highestExpectedScore)
+                    return false;
+            }
     }
-    ~SolveLock() {
-        if (descriptor >= 0) close(descriptor);
-    }
-};
+    return true;
+}
 
 }  // namespace
 
@@ -79,7 +89,7 @@ bool loadStrategy(const std::string& path, const StrategyRules& rules, StrategyT
         readAll(in.file, values.data(), values.size() * sizeof(double)) &&
         readAll(in.file, &sum, sizeof sum) && sum == checksum(values);
     std::fclose(in.file);
-    if (!whole) return false;
+    if (!whole || !valuesPossible(values)) return false;
     table = {rules, std::move(values)};
     return true;
 }
@@ -87,31 +97,41 @@ bool loadStrategy(const std::string& path, const StrategyRules& rules, StrategyT
 bool saveStrategy(const std::string& path, const StrategyTable& table) {
     const Header header = headerFor(table.rules);
     const std::uint64_t sum = checksum(table.values);
-    const std::string temporary = path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return false;
-    bool written = std::fwrite(&header, sizeof header, 1, out) == 1 &&
-                   std::fwrite(table.values.data(), sizeof(double), table.values.size(), out) ==
-                       table.values.size() &&
-                   std::fwrite(&sum, sizeof sum, 1, out) == 1 && std::fflush(out) == 0 &&
-                   fsync(fileno(out)) == 0;
-    written = std::fclose(out) == 0 && written;
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
+    AtomicFile file(path);
+    file.write(&header, sizeof header);
+    file.write(table.values.data(), table.values.size() * sizeof(double));
+    file.write(&sum, sizeof sum);
+    if (file.commit()) return true;
+    errno = file.error();
     return false;
 }
 
 StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules,
                              const std::atomic<bool>* stop) {
-    SolveLock lock(path);
     StrategyTable table;
-    if (loadStrategy(path, rules, table)) return table;
+    // A cache is only ever renamed into place whole, so it is read without the lock.
+    if (!path.empty() && loadStrategy(path, rules, table)) return table;
+    // The lock keeps two copies from solving into one file at once. It is only tried: a copy
+    // that holds it may be stopped (Ctrl-Z) for good, and this one solves for itself.
+    std::optional<FileLock> lock;
+    if (!path.empty()) lock.emplace(path + ".lock");
+    if (lock && lock->held() && loadStrategy(path, rules, table)) return table;
     table = solveStrategy(rules, 0, stop);
-    if (table.values.empty()) return table;
+    if (table.values.empty() || !lock) return table;
+    if (!lock->held()) {
+        // Another copy that is solving keeps the file; anything else is worth a line.
+        if (!lock->busy())
+            std::fprintf(stderr, "%s; the computer players' table is not kept\n",
+                         printable(lock->problem()).c_str());
+        return table;
+    }
+    // Under the lock no other copy is writing, so temporary files are leftovers, 1.0.0's too.
+    removeLeftoverTemporaries(path);
+    unlink((path + ".tmp").c_str());
     if (!saveStrategy(path, table))
         std::fprintf(stderr,
                      "%s: cannot be written (%s); the computer players' table is solved "
                      "again at the next start\n",
-                     path.c_str(), std::strerror(errno));
+                     printable(path).c_str(), std::strerror(errno));
     return table;
 }

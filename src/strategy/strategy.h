@@ -53,11 +53,15 @@ double solvePosition(const StrategyTable& table, const CardPosition& position);
 
 // A table kept on disk with a format version, the rules it was solved for and a checksum.
 // loadStrategy is false, leaving the table as it was, for a file that is missing, of another
-// version or rules, or damaged; saveStrategy writes a temporary file and renames it into place.
+// version or rules, or damaged: a value the game can ask for that is not a number between 0
+// and the highest expected score counts as damage, whatever the checksum. saveStrategy
+// writes the file whole (an AtomicFile); false, with errno, when it could not.
 bool loadStrategy(const std::string& path, const StrategyRules& rules, StrategyTable& table);
 bool saveStrategy(const std::string& path, const StrategyTable& table);
-// The table read from path, or solved and saved there; while one process solves, the others
-// wait for its file. A solve given up through *stop saves nothing and returns no values.
+// The table read from path, or solved and saved there. The solving copy holds path.lock; a
+// copy that finds it held solves for itself and keeps no file, and never waits for the lock.
+// An empty path solves without any file. A solve given up through *stop saves nothing and
+// returns no values.
 StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules,
                              const std::atomic<bool>* stop = nullptr);
 
@@ -123,6 +127,8 @@ int bankedScore(const PlayerCard& card);
 // The best move for the current player's card, one step at a time as a player makes it: the
 // roll before the first throw, then each hold that must change, one die a move, then a roll;
 // or the row to write, or the bonus.
+// A move the rules would refuse (from a damaged table, say) is never given: the best allowed
+// write, the bonus or a roll comes instead, so a computer's turn always goes on.
 // Kept: the best for this card's expected score, whoever else is at the table.
 Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card);
 // The best play from the table as it lies: the decision and the card's expected final score.
@@ -133,7 +139,8 @@ struct Hint {
 Hint hintFor(const StrategyTable& table, const TurnState& turn, const PlayerCard& card);
 
 // The game's own table, read from strategyCachePath or solved there, once, on a thread of its
-// own; null until it is ready.
+// own; null until it is ready. An empty path keeps the table in memory only.
+inline constexpr const char* strategyCacheName = "strategy.cache";
 extern std::string strategyCachePath;
 void startGameStrategy();
 const StrategyTable* gameStrategy();

@@ -2,6 +2,7 @@
 // hint, and the game's table solved in the background.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -11,8 +12,9 @@
 #include "state/state.h"
 #include "strategy/strategy.h"
 
-// In the working directory, beside highscore.dat: the per-user data directory of an installed game.
-std::string strategyCachePath = "strategy.cache";
+// In the working directory of a run from a skin's directory; the installed game keeps it in the
+// user's cache directory.
+std::string strategyCachePath = strategyCacheName;
 
 namespace {
 
@@ -67,7 +69,9 @@ Hint hintFor(const StrategyTable& table, const TurnState& turn, const PlayerCard
     return {decision, bankedScore(card) + decision.expected};
 }
 
-Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
+namespace {
+
+Move strategyMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
     if (!rolledThisTurn(card)) return {.kind = MoveKind::Roll};
     const TurnDecision d = decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft);
     if (d.choice == Choice::TakeBonus) return {.kind = MoveKind::TakeBonus};
@@ -76,6 +80,54 @@ Move computerMove(const StrategyTable& table, const TurnState& turn, const Playe
     for (int die = 0; die < diceCount; ++die)
         if (turn.held[die] != d.hold[die]) return {.kind = MoveKind::Hold, .die = die};
     return {.kind = MoveKind::Roll};
+}
+
+// Whether the rules take the move from this card as the game stands.
+bool allowedFor(const TurnState& turn, const PlayerCard& card, const Move& move) {
+    TurnState copy = turn;
+    PlayerCard copies[maxPlayers];
+    copies[turn.currentPlayer] = card;
+    GameUi shown;
+    int sound = 0;
+    return moveAllowed({copy, copies, shown, sound}, move);
+}
+
+// A free row's score now, and what the table says the card is worth after it where that is a
+// number.
+double writeWorth(const StrategyTable& table, const TurnState& turn, const PlayerCard& card,
+                  int category) {
+    const int score = strategyScore(table.rules, category, turn.dice);
+    CardPosition next = positionOfCard(card);
+    next.written |= 1u << category;
+    if (rowOfCategory(category) <= Sixes) next.upperSum = std::min(next.upperSum + score, upperCap);
+    if (rowOfCategory(category) == FiveOfAKind) next.fiveOfAKindScored = score > 0;
+    const double after = table.valueOf(next);
+    return score + (std::isfinite(after) ? after : 0);
+}
+
+// The best write the rules allow, the bonus, or a roll: what a computer does when the table's
+// move is refused, so that its turn always goes on.
+Move allowedFallback(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
+    Move best{.kind = MoveKind::TakeBonus};
+    if (allowedFor(turn, card, best)) return best;
+    double bestWorth = -HUGE_VAL;
+    for (int category = 0; category < categoryCount; ++category) {
+        const Move write{.kind = MoveKind::WriteRow, .row = rowOfCategory(category)};
+        if (!allowedFor(turn, card, write)) continue;
+        const double worth = writeWorth(table, turn, card, category);
+        if (best.kind != MoveKind::WriteRow || worth > bestWorth) {
+            best = write;
+            bestWorth = worth;
+        }
+    }
+    return best.kind == MoveKind::WriteRow ? best : Move{.kind = MoveKind::Roll};
+}
+
+}  // namespace
+
+Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
+    const Move move = strategyMove(table, turn, card);
+    return allowedFor(turn, card, move) ? move : allowedFallback(table, turn, card);
 }
 
 void startGameStrategy() {

@@ -6,15 +6,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "app/userdata.h"
 #include "files/files.h"
 #include "gfx/stream.h"
+#include "skintools/frames.h"
+#include "strategy/strategy.h"
 #include "support/support.h"
 
 namespace {
@@ -22,6 +32,32 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* highScoreFileName = "highscore.dat";
+
+// Runs work in a child, which may ask to stop or meet a limit without ending the tests; gives
+// its exit status, or 128 and the signal that ended it. A work that hangs ends by the alarm.
+int inChild(int (*work)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(120);
+        _exit(work());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> listing() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A table of the right size whose values any game could have.
+StrategyTable plausibleTable() {
+    return {gameRules, std::vector<double>(size_t(positionCount()), 100.0)};
+}
 
 TEST(GameFiles, OnlyRegularFilesWithinTheirSizeOpen) {
     ScratchDir scratch;
@@ -82,7 +118,6 @@ TEST(GameFiles, MessagesShowControlCharactersEscaped) {
         EXPECT_EQ(printable(c.text), c.shown);
 }
 
-// Runs work in a child, which may ask to stop without ending the tests; gives its exit status.
 // A music file's stream is closed exactly once, whether SDL_mixer keeps it
 // (an Ogg), closes it on failure (a text it takes for a module), leaves it
 // open (too short to tell the type of) or reads it whole and closes it while
@@ -121,14 +156,6 @@ TEST(MusicFiles, TheStreamIsClosedOnceWhateverTheMixerDoesWithIt) {
         if (music) Mix_FreeMusic(music);
     }
     Mix_CloseAudio();
-}
-
-int inChild(int (*work)()) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(work());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // After SIGTERM every read of a stream fails, so a load in progress (a music
@@ -194,6 +221,164 @@ TEST(StopSignals, AfterEndAtFirstStopSignalTheFirstSignalEnds) {
                   128 + signal);
         EXPECT_EQ(fs::directory_iterator("."), fs::directory_iterator());
     }
+}
+
+// --- Writing files whole ----------------------------------------------------
+
+// Every file the game writes, with a link planted at its name and at the fixed temporary name
+// that 1.0.0 wrote through, both pointing where no file is yet: nothing is ever written through
+// the link, and the file the game writes replaces the link at its name.
+TEST(AtomicFiles, NoWriterFollowsALinkPlantedAtItsFileOrItsTemporary) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool replacesTheLink = true;  // false: the write gives up, as for a lock
+    };
+    static const std::atomic<bool> stopped{true};
+    const Case cases[] = {
+        {"strategy.cache", [] { saveStrategy("strategy.cache", plausibleTable()); }},
+        {"strategy.cache.lock", [] { cachedStrategy("strategy.cache", gameRules, &stopped); },
+         false},
+        {"skin.txt",
+         [] {
+             writeSkinTxt("skin.txt", {"skins/classic", "music.ogg"});
+         }},
+        {"game.png",
+         [] {
+             writePng("game.png", Picture{2, 1, {0xFF0000, 0x00FF00}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        fs::create_directory("victim");
+        fs::create_symlink("victim/planted", c.name);
+        fs::create_symlink("victim/planted-tmp", std::string(c.name) + ".tmp");
+        testing::internal::CaptureStderr();
+        c.write();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_empty("victim"));
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(c.name)), c.replacesTheLink);
+    }
+}
+
+// A write that fails leaves no temporary file and nothing else behind: a file-size limit (which
+// once killed the game with SIGXFSZ), and a FIFO or a directory at the file's name.
+TEST(AtomicFiles, AFailedWriteLeavesTheFileAsItWasAndNoTemporary) {
+    ScratchDir scratch;
+    EXPECT_EQ(inChild([] {
+                  installStopSignals();
+                  const rlimit limit{64 * 1024, 64 * 1024};
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  errno = 0;
+                  if (saveStrategy("strategy.cache", plausibleTable()) || errno != EFBIG) return 1;
+                  const std::string big(100 * 1024, 'x');
+                  if (writeFileAtomically("recording", big) != std::strerror(EFBIG)) return 2;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(listing(), std::vector<std::string>{});
+
+    mkfifo("fifo", 0644);
+    fs::create_directory("directory");
+    EXPECT_EQ(writeFileAtomically("fifo", "text"), "a FIFO, not a regular file");
+    EXPECT_NE(writeFileAtomically("directory", "text"), "");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"directory", "fifo"}));
+    EXPECT_TRUE(fs::is_fifo("fifo"));
+}
+
+TEST(AtomicFiles, TheFileAppearsWholeOnlyAtTheCommit) {
+    ScratchDir scratch;
+    writeFile("table", "old\n");
+    {
+        AtomicFile file("table");
+        ASSERT_TRUE(file.write("new\n"));
+        EXPECT_EQ(readFile("table"), "old\n");
+        EXPECT_EQ(listing().size(), 2u);
+    }
+    EXPECT_EQ(readFile("table"), "old\n");
+    EXPECT_EQ(listing(), std::vector<std::string>{"table"});
+    AtomicFile file("table");
+    file.write("new\n");
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readFile("table"), "new\n");
+    EXPECT_EQ(listing(), std::vector<std::string>{"table"});
+}
+
+// --- Lock files --------------------------------------------------------------
+
+// The lock as another copy of the game holds it: flock on its own open file.
+struct HeldLock {
+    int descriptor;
+    explicit HeldLock(const char* path) : descriptor(open(path, O_RDONLY | O_CREAT, 0644)) {
+        flock(descriptor, LOCK_EX);
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (descriptor >= 0) close(descriptor);
+        descriptor = -1;
+    }
+};
+
+TEST(LockFiles, AHeldLockIsTriedOrWaitedForUntilTheWaitEnds) {
+    ScratchDir scratch;
+    HeldLock other("table.lock");
+    FileLock tried("table.lock");
+    EXPECT_FALSE(tried.held());
+    EXPECT_TRUE(tried.busy());
+
+    // A wait of an hour that the window's close ends at the third try.
+    int asked = 0;
+    FileLock closed("table.lock", {3600 * 1000, [&asked] { return ++asked < 3; }});
+    EXPECT_FALSE(closed.held());
+    EXPECT_TRUE(closed.busy());
+    EXPECT_EQ(asked, 3);
+
+    // The other copy lets go while this one waits.
+    FileLock waited("table.lock", {3600 * 1000, [&other] {
+                                       other.release();
+                                       return true;
+                                   }});
+    EXPECT_TRUE(waited.held());
+}
+
+// A stop signal ends a wait at once, whatever its length.
+TEST(LockFiles, AStopSignalEndsTheWait) {
+    ScratchDir scratch;
+    EXPECT_EQ(inChild([] {
+                  installStopSignals();
+                  HeldLock other("table.lock");
+                  FileLock lock("table.lock", {3600 * 1000, [] {
+                                                   raise(SIGTERM);
+                                                   return true;
+                                               }});
+                  return !lock.held() && lock.busy() ? 0 : 1;
+              }),
+              0);
+}
+
+// A lock file that is a link, a FIFO or a directory is not used, and nothing is made through it.
+TEST(LockFiles, OnlyARegularFileOfItsOwnIsALock) {
+    ScratchDir scratch;
+    fs::create_directory("victim");
+    fs::create_symlink("victim/planted", "link.lock");
+    mkfifo("fifo.lock", 0644);
+    fs::create_directory("directory.lock");
+    const struct {
+        const char* path;
+        const char* problem;
+    } cases[] = {
+        {"link.lock", "link.lock: a symbolic link, not a regular file"},
+        {"fifo.lock", "fifo.lock: not a regular file"},
+        {"directory.lock", "directory.lock: "},
+    };
+    for (const auto& c : cases) {
+        FileLock lock(c.path, {3600 * 1000, nullptr});
+        EXPECT_FALSE(lock.held()) << c.path;
+        EXPECT_FALSE(lock.busy()) << c.path;
+        EXPECT_EQ(lock.problem().rfind(c.problem, 0), 0u) << lock.problem();
+    }
+    EXPECT_TRUE(fs::is_empty("victim"));
 }
 
 }  // namespace

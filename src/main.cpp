@@ -19,6 +19,9 @@ namespace {
 bool setUpMoveLog(const Options& options) {
     if (!options.recordFile.empty())
         moveLog.recordPath = std::filesystem::absolute(options.recordFile).string();
+    moveLog.replaceRecording = options.replaceRecord;
+    // A killed replay's scratch table is cleared away at the next start.
+    removeStaleReplayScratch();
     if (options.replayFile.empty()) return true;
     std::string error;
     if (!readReplay(options.replayFile.c_str(), moveLog.replay, error)) {

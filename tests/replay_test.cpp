@@ -1,8 +1,18 @@
 // Replays: the text of every move, broken files named by their line, and a recorded game played
 // back through the screen cycle to the same cards, table and pixels.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,8 +85,8 @@ TEST(ReplayText, EveryMoveReadsBackAsItWasWritten) {
 TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
     ScratchDir scratch;
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
     const Case cases[] = {
         {"", "run.replay:1: the replay is empty"},
@@ -95,6 +105,14 @@ TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
         {"quintroll-replay 1\n3 seat 5\n", "run.replay:2: unknown move"},
         {"quintroll-replay 1\ntable Amy\n", "run.replay:2: a table line is 'table NAME SCORE'"},
         {"quintroll-replay 1\n1 start\ntable Amy 5\n", "run.replay:3: the table comes before"},
+        // Replay text is quoted escaped and short, however long the line.
+        {"quintroll-replay 1\n2 \x1b]0;owned\x07\n",
+         "run.replay:2: unknown move '\\x1b]0;owned\\x07'"},
+        {"quintroll-replay 1\n2 " + std::string(300, 'y') + "\n",
+         "run.replay:2: unknown move '" + std::string(40, 'y') + "...'"},
+        {"quintroll-replay 1\n1 start\n2 " + std::string(50000, 'z') + "\n",
+         "run.replay:3: a line longer than 1024 characters, starting '2 " + std::string(38, 'z') +
+             "...'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -103,11 +121,14 @@ TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
         std::string error;
         EXPECT_FALSE(readReplay("run.replay", replay, error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_LT(error.size(), 200u);
     }
 
-    writeFile("run.replay",
-              "quintroll-replay 1\r\n# a comment\r\ntable Amy 50\r\n\r\n7 point players\r\n"
-              "7 players +1\r\n8 seat 2\r\n9 start\r\n");
+    // As an editor on some systems saves it: a byte-order mark, CR LF.
+    writeFile(
+        "run.replay",
+        "\xEF\xBB\xBFquintroll-replay 1\r\n# a comment\r\ntable Amy 50\r\n\r\n7 point players\r\n"
+        "7 players +1\r\n8 seat 2\r\n9 start\r\n");
     ReplayFile replay;
     std::string error;
     ASSERT_TRUE(readReplay("run.replay", replay, error)) << error;
@@ -120,6 +141,161 @@ TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
     EXPECT_EQ(replay.moves[2].move.kind, MoveKind::ToggleSeat);
     EXPECT_EQ(replay.moves[2].move.item, 1);
     EXPECT_EQ(replay.moves[3].move.kind, MoveKind::Start);
+}
+
+// A replay is outside input: what is no regular file of a replay's size is
+// refused at once, before a byte of it is read.
+TEST(ReplayFileTest, OnlyARegularFileOfAReplaysSizeIsRead) {
+    ScratchDir scratch;
+    ASSERT_EQ(mkfifo("fifo.replay", 0600), 0);
+    std::filesystem::create_directory("dir.replay");
+    writeFile("big.replay", "quintroll-replay 1\n");
+    std::filesystem::resize_file("big.replay", 17 * 1024 * 1024);
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"fifo.replay", "fifo.replay: cannot read the replay: a FIFO, not a regular file"},
+        {"dir.replay", "dir.replay: cannot read the replay: a directory, not a regular file"},
+        {"/dev/zero", "/dev/zero: cannot read the replay: a character device, not a regular file"},
+        {"big.replay",
+         "big.replay: cannot read the replay: 17825792 bytes, more than the 16 MiB allowed for a "
+         "replay"},
+        {"none.replay", "none.replay: cannot read the replay: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ReplayFile replay;
+        std::string error;
+        EXPECT_FALSE(readReplay(c.path, replay, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// A recording never writes over a file unless asked to, and never through a
+// link planted at its name.
+TEST(ReplayWriterTest, CreatesItsFileAndReplacesOnlyARegularFileWhenAsked) {
+    const std::string header = std::string(replayHeader) + "\ntable Amy 50\n";
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        bool replace;
+        const char* error;   // "" when it opens
+        const char* victim;  // what the planted link points to, unchanged; "": no such file
+    } cases[] = {
+        {"a new file", [] {}, false, "", ""},
+        {"an existing file", [] { writeFile("run.replay", "old\n"); }, false,
+         "run.replay: already exists; --replace-record writes over it", ""},
+        {"an existing file, replaced", [] { writeFile("run.replay", "old\n"); }, true, "", ""},
+        {"a link to a file",
+         [] {
+             writeFile("victim", "mine\n");
+             symlink("victim", "run.replay");
+         },
+         false, "run.replay: already exists; --replace-record writes over it", "mine\n"},
+        {"a link to a file, replaced",
+         [] {
+             writeFile("victim", "mine\n");
+             symlink("victim", "run.replay");
+         },
+         true, "run.replay: not a regular file, so it is not replaced", "mine\n"},
+        {"a link to nowhere", [] { symlink("victim", "run.replay"); }, false,
+         "run.replay: already exists; --replace-record writes over it", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        c.plant();
+        HighScoreTable table;
+        table.places[0] = {"Amy", 50};
+        ReplayWriter writer;
+        std::string error;
+        const bool opened = writer.open("run.replay", c.replace, table, error);
+        writer.close();
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(opened, std::string(c.error).empty());
+        if (opened) {
+            EXPECT_EQ(readFile("run.replay"), header);
+        }
+        if (*c.victim)
+            EXPECT_EQ(readFile("victim"), c.victim);
+        else
+            EXPECT_FALSE(std::filesystem::exists("victim"));
+        // No temporary is left beside it.
+        int entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            entries += entry.path().filename() != "victim";
+        EXPECT_EQ(entries, 1);
+    }
+}
+
+int inChild(const std::function<int()>& work) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(work());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// At the file size limit (ulimit -f) the recording ends with one line, and
+// the file holds the header and whole moves, as a replay reads it.
+TEST(ReplayWriterTest, AWriteBeyondTheFileSizeLimitEndsTheRecordingWithWholeLines) {
+    ScratchDir scratch;
+    EXPECT_EQ(
+        inChild([] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            ReplayWriter writer;
+            std::string error;
+            if (!writer.open("run.replay", false, HighScoreTable{}, error)) return 1;
+            long frame = 1;
+            while (writer.write(frame, {.kind = MoveKind::Roll, .faces = {1, 2, 3, 4, 5}}, error))
+                if (++frame > 100) return 2;
+            if (writer.recording()) return 3;
+            const std::string expected =
+                "run.replay: the recording stops here (File too large); the moves before "
+                "are kept, and the game plays on";
+            return error == expected ? 0 : 4;
+        }),
+        0);
+    const std::string text = readFile("run.replay");
+    EXPECT_LE(text.size(), 100u);
+    EXPECT_EQ(text.back(), '\n');
+    ReplayFile replay;
+    std::string error;
+    EXPECT_TRUE(readReplay("run.replay", replay, error)) << error;
+    EXPECT_EQ(replay.moves.size(), 4u);  // 19 bytes of header, 17 a move, the fifth cut off
+}
+
+// A replay of a title that only points and then closes, played fast with a
+// recording limited to 2 KiB: past the limit the recording stops with one
+// line, and the game plays on to the close.
+TEST(ReplayWriterTest, TheGamePlaysOnWhenTheRecordingReachesTheFileSizeLimit) {
+    ScratchDir scratch;
+    testskin::writeSkin();
+    std::string replay = std::string(replayHeader) + "\n";
+    for (int frame = 1; frame <= 400; ++frame)
+        replay += std::to_string(frame) + (frame % 2 ? " point players\n" : " point start\n");
+    writeFile("run.replay", replay + "401 close\n");
+    const std::string command =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy prlimit "
+        "--fsize=2048:2048 " +
+        std::string(QUINTROLL_GAME_BINARY) +
+        " --replay-fast run.replay --record out.replay 2>said.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile("said.txt");
+    const std::string absolute = std::filesystem::absolute("out.replay").string();
+    EXPECT_EQ(readFile("said.txt"),
+              absolute +
+                  ": the recording stops here (File too large); the moves before are kept, and "
+                  "the game plays on\n");
+    ReplayFile recorded;
+    std::string error;
+    EXPECT_TRUE(readReplay("out.replay", recorded, error)) << error;
+    EXPECT_GT(recorded.moves.size(), 50u);
 }
 
 // The game a test plays: the title, two players, a whole game with a high
@@ -272,6 +448,106 @@ TEST_F(ReplayTest, AMoveTheGameRefusesStopsTheReplayNamingTheLine) {
         shutDown(replayPass);
         EXPECT_EQ(errors.rfind(c.error, 0), 0u) << errors;
     }
+}
+
+// The recording never goes into the high-score table, by its name or
+// through another, nor into the replay being played, even when asked to
+// replace its file.
+TEST_F(ReplayTest, NeverRecordsOntoTheTableOrTheReplayBeingPlayed) {
+    writeFile("highscore.dat", "Zed 900\n");
+    ASSERT_EQ(link("highscore.dat", "table-copy"), 0);
+    writeFile("run.replay", "quintroll-replay 1\n1 point players\n");
+    std::string error;
+    ASSERT_TRUE(readReplay("run.replay", moveLog.replay, error)) << error;
+    std::filesystem::create_directory("old");
+    const struct {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"highscore.dat",
+         "highscore.dat: the high-score table's name; a recording goes into a file of its own"},
+        {"old/highscore.dat",
+         "old/highscore.dat: the high-score table's name; a recording goes into a file of its "
+         "own"},
+        {"table-copy",
+         "table-copy: the high-score table itself; a recording goes into a file of its own"},
+        {"run.replay", "run.replay: the replay being played; a recording goes into another file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        moveLog.recordPath = c.path;
+        moveLog.replaceRecording = true;
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(openRecording(), ExitGame);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.error) + "\n");
+    }
+    EXPECT_EQ(readFile("highscore.dat"), "Zed 900\n");
+    EXPECT_EQ(readFile("run.replay"), "quintroll-replay 1\n1 point players\n");
+    EXPECT_FALSE(std::filesystem::exists("old/highscore.dat"));
+    moveLog.recordPath.clear();
+}
+
+// Once the replay's moves run out the game is the player's, still on the
+// replay's copy of the table: the game says so on stderr and on its message
+// line, for the rest of the run.
+TEST_F(ReplayTest, AfterTheReplayTheGameSaysTheRunsScoresAreNotKept) {
+    writeFile("run.replay", "quintroll-replay 1\ntable Amy 50\n1 point players\n");
+    std::string error;
+    ASSERT_TRUE(readReplay("run.replay", moveLog.replay, error)) << error;
+    moveLog.replayPath = "run.replay";
+    moveLog.replaying = true;
+    Pass replayPass;
+    startUp(replayPass);
+    EXPECT_EQ(replayPass.message, "");
+    testing::internal::CaptureStderr();
+    titleIteration(replayPass);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "run.replay: the replay has ended and the game is yours; this run's high scores go "
+              "into the replay's copy of the table and are not kept\n");
+    EXPECT_FALSE(moveLog.replaying);
+    EXPECT_EQ(replayPass.message, "Replay over: scores not kept");
+    startUp(replayPass);
+    EXPECT_EQ(replayPass.message, "Replay over: scores not kept");
+    EXPECT_STREQ(highScores.places[0].name, "Amy");
+    shutDown(replayPass);
+    EXPECT_FALSE(std::filesystem::exists("highscore.dat"));
+}
+
+// A scratch directory in /tmp, named as a replay's are, holding what is given.
+std::string scratchDirectory(const std::vector<std::string>& files) {
+    std::string path = "/tmp/quintroll-replay-XXXXXX";
+    if (!mkdtemp(path.data())) return "";
+    for (const std::string& file : files)
+        writeFile(path + "/" + file, "Amy 50\n");
+    return path;
+}
+
+// Only what a killed run of ours left is cleared: a live run's directory, one
+// with anything else in it, one without a run lock (an older game's) and a
+// link are left alone.
+TEST(ReplayScratch, OnlyTheDirectoriesOfKilledRunsAreRemoved) {
+    const std::string stale = scratchDirectory({"highscore.dat", "run.lock", "highscore.dat.lock"});
+    const std::string live = scratchDirectory({"highscore.dat", "run.lock"});
+    const std::string foreign = scratchDirectory({"highscore.dat", "run.lock", "notes.txt"});
+    const std::string older = scratchDirectory({"highscore.dat"});
+    const std::string elsewhere = scratchDirectory({"highscore.dat", "run.lock"});
+    const std::string target = "/tmp/link-target-" + elsewhere.substr(5);
+    std::filesystem::rename(elsewhere, target);
+    const std::string linked = elsewhere;
+    ASSERT_EQ(symlink(target.c_str(), linked.c_str()), 0);
+    const int held = open((live + "/run.lock").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    removeStaleReplayScratch();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live + "/highscore.dat"));
+    EXPECT_TRUE(std::filesystem::exists(foreign + "/highscore.dat"));
+    EXPECT_TRUE(std::filesystem::exists(older + "/highscore.dat"));
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_TRUE(std::filesystem::exists(target + "/highscore.dat"));
+    close(held);
+    for (const std::string& path : {live, foreign, older, linked, target})
+        std::filesystem::remove_all(path);
 }
 
 }  // namespace

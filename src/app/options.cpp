@@ -41,13 +41,20 @@ const OptionSpec optionTable[] = {
     {"version", Takes::Nothing, nullptr, "print the version and exit", nullptr,
      [](Options& options, const char*, const char*) { options.showVersion = true; }},
     {"record", Takes::Value, "FILE", "write every move of the run into FILE",
-     "FILE must not exist yet. The replay holds the high-score table the run started "
-     "from and every move with its frame, as text.",
+     "FILE must not exist yet, unless --replace-record is given; it is never "
+     "highscore.dat or the file being replayed. The replay holds the high-score table "
+     "the run started from and every move with its frame, as text. A write that fails "
+     "ends the recording with one line; the game plays on.",
      [](Options& options, const char* file, const char*) { options.recordFile = file; }},
+    {"replace-record", Takes::Nothing, nullptr, "with --record: replace FILE if it exists",
+     "The old file is replaced at once by the new recording, never followed through a "
+     "symbolic link.",
+     [](Options& options, const char*, const char*) { options.replaceRecord = true; }},
     {"replay", Takes::Value, "FILE", "play the run in FILE back at its own pace, then carry on",
      "The replay plays in a scratch copy of the high-score table it holds, so the "
      "player's own table is never touched. When its moves run out, the game goes on "
-     "with the mouse.",
+     "with the mouse, still on that copy: the run's scores are not kept, and the game "
+     "says so.",
      [](Options& options, const char* file, const char*) {
          options.replayFile = file;
          options.replayFast = false;

@@ -9,10 +9,11 @@
 struct Options {
     bool showVersion = false;
     bool showHelp = false;
-    std::string recordFile;   // --record: every move of the run goes there
-    std::string replayFile;   // --replay, --replay-fast: the run replays it
-    bool replayFast = false;  // --replay-fast: unpaced
-    std::string skinName;     // --skin NAME: play with this skin
+    std::string recordFile;      // --record: every move of the run goes there
+    bool replaceRecord = false;  // --replace-record: recordFile may exist and is replaced
+    std::string replayFile;      // --replay, --replay-fast: the run replays it
+    bool replayFast = false;     // --replay-fast: unpaced
+    std::string skinName;        // --skin NAME: play with this skin
     // --check-skin [DIR]: check DIR, or the skin skin.txt names when empty.
     bool checkSkin = false;
     std::string checkSkinDirectory;

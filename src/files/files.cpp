@@ -63,6 +63,8 @@ KindRule ruleOf(FileKind kind) {
             return {"the high scores", 1 * mebibyte};
         case FileKind::Strategy:
             return {"the strategy cache", 16 * mebibyte};
+        case FileKind::Replay:
+            return {"a replay", 16 * mebibyte};
     }
     return {"a file", 0};
 }

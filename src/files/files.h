@@ -20,6 +20,7 @@ enum class FileKind {
     Music,       // the music file skin.txt names, and the sound effects
     HighScores,  // highscore.dat: never through a symbolic link
     Strategy,    // strategy.cache, the computer players' solved table
+    Replay,      // a --replay file
 };
 
 long long sizeLimit(FileKind kind);

@@ -2,10 +2,18 @@
 // fault.
 #include "replay/replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
+
+#include "files/files.h"
 
 namespace {
 
@@ -150,6 +158,29 @@ bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
     }
 }
 
+// An excerpt of replay text for a message: escaped, and short however long the line.
+std::string excerpt(const std::string& text) {
+    constexpr std::size_t shown = 40;
+    if (text.size() <= shown) return printable(text);
+    return printable(text.substr(0, shown)) + "...";
+}
+
+// One line of at most maxReplayLine bytes, without its end; false at the end
+// of the file, and with tooLong set for a line that goes on past the limit.
+bool readLine(std::FILE* file, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    int c = 0;
+    while ((c = std::getc(file)) != EOF && c != '\n') {
+        if (text.size() == maxReplayLine) {
+            tooLong = true;
+            return true;
+        }
+        text += char(c);
+    }
+    return c != EOF || !text.empty();
+}
+
 // Says what is wrong with a line and gives false, for the parser's returns.
 bool refuse(std::string& what, const std::string& why) {
     what = why;
@@ -157,7 +188,7 @@ bool refuse(std::string& what, const std::string& why) {
 }
 
 std::string lineError(const char* path, int line, const std::string& what) {
-    return std::string(path) + ":" + std::to_string(line) + ": " + what;
+    return printable(path) + ":" + std::to_string(line) + ": " + what;
 }
 
 bool parseTableLine(std::istringstream& in, ReplayFile& replay) {
@@ -185,14 +216,15 @@ bool parseLine(const std::string& text, ReplayFile& replay, std::string& what) {
     }
     RecordedMove recorded;
     if (!readNumber(first, 1, 2000000000L, recorded.frame))
-        return refuse(what, "a line starts with a frame number, not '" + first + "'");
+        return refuse(what, "a line starts with a frame number, not '" + excerpt(first) + "'");
     if (!replay.moves.empty() && recorded.frame < replay.moves.back().frame)
         return refuse(what, "frame " + first + " comes after a later one");
     std::string rest;
     std::getline(in, rest);
     const std::size_t start = rest.find_first_not_of(" \t");
     rest = start == std::string::npos ? "" : rest.substr(start);
-    if (!parseMove(rest, recorded.move)) return refuse(what, "unknown move '" + rest + "'");
+    if (!parseMove(rest, recorded.move))
+        return refuse(what, "unknown move '" + excerpt(rest) + "'");
     replay.moves.push_back(recorded);
     return true;
 }
@@ -240,19 +272,25 @@ bool parseMove(const std::string& text, Move& move) {
     return parseArgument(move.kind, arguments[0], move);
 }
 
-bool readReplay(const char* path, ReplayFile& replay, std::string& error) {
-    replay = ReplayFile{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string(path) + ": cannot read the replay: " + std::strerror(errno);
-        return false;
-    }
+namespace {
+
+// The lines after the opener: the header, the table and the moves.
+bool readLines(std::FILE* file, const char* path, ReplayFile& replay, std::string& error) {
     std::string text;
     int line = 0;
-    while (std::getline(in, text)) {
+    bool tooLong = false;
+    while (readLine(file, text, tooLong)) {
         ++line;
+        if (tooLong) {
+            error = lineError(path, line,
+                              "a line longer than " + std::to_string(maxReplayLine) +
+                                  " characters, starting '" + excerpt(text) + "'");
+            return false;
+        }
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (line == 1) {
+            // Editors on some systems put a byte-order mark in front.
+            if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
             if (text == replayHeader) continue;
             error = lineError(path, line,
                               std::string("not a replay this version plays (it starts with '") +
@@ -266,6 +304,10 @@ bool readReplay(const char* path, ReplayFile& replay, std::string& error) {
         }
         if (!replay.moves.empty() && replay.moves.back().line == 0) replay.moves.back().line = line;
     }
+    if (std::ferror(file)) {
+        error = printable(path) + ": cannot read the replay: " + std::strerror(errno);
+        return false;
+    }
     if (line == 0) {
         error = lineError(path, 1, "the replay is empty");
         return false;
@@ -273,26 +315,118 @@ bool readReplay(const char* path, ReplayFile& replay, std::string& error) {
     return true;
 }
 
-bool ReplayWriter::open(const char* path, const HighScoreTable& table, std::string& error) {
-    file = std::fopen(path, "w");
-    if (!file) {
-        error = std::string(path) + ": cannot write the replay: " + std::strerror(errno);
+}  // namespace
+
+bool readReplay(const char* path, ReplayFile& replay, std::string& error) {
+    replay = ReplayFile{};
+    GameFile opened = openGameFile(path, FileKind::Replay);
+    if (!opened) {
+        error = printable(path) + ": cannot read the replay: " + opened.problem;
         return false;
     }
-    std::fprintf(file, "%s\n", replayHeader);
-    for (const HighScoreEntry& entry : table.places)
-        if (entry.name[0] != '\0') std::fprintf(file, "table %s %d\n", entry.name, entry.score);
-    std::fflush(file);
-    return true;
+    struct stat status;
+    if (fstat(fileno(opened.file), &status) == 0) {
+        replay.fromFile = true;
+        replay.device = status.st_dev;
+        replay.inode = status.st_ino;
+    }
+    const bool read = readLines(opened.file, path, replay, error);
+    std::fclose(opened.file);
+    return read;
 }
 
-void ReplayWriter::write(long frame, const Move& move) {
-    if (!file) return;
-    std::fprintf(file, "%ld %s\n", frame, moveText(move).c_str());
-    std::fflush(file);
+namespace {
+
+// A name beside target for the file that replaces it, made with O_EXCL.
+int createBeside(const std::string& target, std::string& made) {
+    const std::filesystem::path where(target);
+    std::string pattern =
+        (where.parent_path() / ("." + where.filename().string())).string() + ".recording-XXXXXX";
+    const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor >= 0) {
+        // mkostemp makes it private; a replay is as readable as the file it replaces.
+        fchmod(descriptor, 0644);
+        made = pattern;
+    }
+    return descriptor;
+}
+
+// Why a file at path may not be replaced by a recording, or "".
+std::string notReplaceable(const char* path) {
+    struct stat status;
+    if (lstat(path, &status) != 0) return "";
+    if (!S_ISREG(status.st_mode)) return "not a regular file, so it is not replaced";
+    return "";
+}
+
+}  // namespace
+
+bool ReplayWriter::open(const char* target, bool replace, const HighScoreTable& table,
+                        std::string& error) {
+    close();
+    const std::string shown = printable(target);
+    std::string made;
+    if (replace) {
+        const std::string why = notReplaceable(target);
+        if (!why.empty()) {
+            error = shown + ": " + why;
+            return false;
+        }
+        descriptor = createBeside(target, made);
+    } else {
+        descriptor = ::open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        made = descriptor >= 0 ? target : "";
+    }
+    if (descriptor < 0) {
+        error = errno == EEXIST ? shown + ": already exists; --replace-record writes over it"
+                                : shown + ": cannot write the replay: " + std::strerror(errno);
+        return false;
+    }
+    path = target;
+    kept = 0;
+    std::string header = std::string(replayHeader) + "\n";
+    for (const HighScoreEntry& entry : table.places)
+        if (entry.name[0] != '\0')
+            header += "table " + std::string(entry.name) + " " + std::to_string(entry.score) + "\n";
+    int failure = writeLine(header);
+    if (failure == 0 && made != target && std::rename(made.c_str(), target) != 0) failure = errno;
+    if (failure == 0) return true;
+    // Nothing of the recording is worth keeping without its header.
+    close();
+    unlink(made.c_str());
+    error = shown + ": cannot write the replay: " + std::strerror(failure);
+    return false;
+}
+
+bool ReplayWriter::write(long frame, const Move& move, std::string& error) {
+    if (descriptor < 0) return true;
+    const int failure = writeLine(std::to_string(frame) + " " + moveText(move) + "\n");
+    if (failure == 0) return true;
+    // A short write is cut off again, so the file ends with the last whole line.
+    const bool cut = ftruncate(descriptor, off_t(kept)) == 0;
+    close();
+    error = printable(path) + ": the recording stops here (" + std::strerror(failure) +
+            (cut ? "" : "; its last line is broken") +
+            "); the moves before are kept, and the game plays on";
+    return false;
+}
+
+// 0 when all of line is written, else why not.
+int ReplayWriter::writeLine(const std::string& line) {
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t wrote = ::write(descriptor, line.data() + done, line.size() - done);
+        if (wrote > 0) {
+            done += std::size_t(wrote);
+        } else if (wrote == 0 || errno != EINTR) {
+            return wrote == 0 ? ENOSPC : errno;
+        }
+    }
+    kept += (long long)line.size();
+    return 0;
 }
 
 void ReplayWriter::close() {
-    if (file) std::fclose(file);
-    file = nullptr;
+    if (descriptor >= 0) ::close(descriptor);
+    descriptor = -1;
 }

@@ -143,8 +143,10 @@ void startUp(Pass& pass) {
     prepareReplayTable();
     loadHighScores(highScores, runTableFile());
     openRecording();
-    // The skin's message line tells the player that a high score is not saved yet.
+    // The skin's message line tells the player that a high score is not saved
+    // yet, or after a replay that the run's scores are not kept.
     pass.message = highScores.saveProblem;
+    if (pass.message.empty()) pass.message = replayRunNotice();
     endIfStopRequested();
     std::srand(unsigned(std::time(nullptr)));
     if (!musicPlaying && soundEnabled == 1) startMusic();

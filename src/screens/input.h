@@ -54,7 +54,9 @@ MoveOutcome playTitleMove(Pass& pass, const Move& move);
 // run; a move is recorded with, and replayed in, the frame that applied it.
 struct MoveLog {
     long frame = 0;
-    std::string recordPath;  // empty: no recording
+    std::string recordPath;         // empty: no recording
+    bool replaceRecording = false;  // --replace-record: an existing file at recordPath goes
+    bool recordingBegun = false;    // once opened; a recording that stopped stays stopped
     ReplayWriter recording;
     std::string replayPath;  // empty: no replay
     ReplayFile replay;
@@ -77,11 +79,18 @@ bool playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& 
 // copy that starts as the replay's table, so a replay never touches the
 // player's own table.
 const char* runTableFile();
+// Once a replay's moves have run out, the line the game's message line shows
+// for the rest of the run: its scores stay in the scratch table. Else "".
+const char* replayRunNotice();
+// Removes the scratch directories of replays whose runs were killed: only
+// our user's, holding nothing but a scratch table, whose run lock is free.
+void removeStaleReplayScratch();
 // Ends any recording and replay and removes the replay's scratch table.
 void resetMoveLog();
 // Before the first start-up reads the table: a replay's scratch table.
 void prepareReplayTable();
 // Once the first start-up has read the table: opens the recording, whose
 // header carries that table. Throws ExitGame{1} after one line on stderr
-// when the recording cannot be written.
+// when the recording cannot be written, when its file exists (unless
+// replaceRecording), or when it names the high-score table or the replay.
 void openRecording();

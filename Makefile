@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev
+RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev libinih-dev
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xdotool x11-apps x11-utils libx11-dev \
 	imagemagick desktop-file-utils appstream man-db
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind

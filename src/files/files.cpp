@@ -65,6 +65,8 @@ KindRule ruleOf(FileKind kind) {
             return {"the strategy cache", 16 * mebibyte};
         case FileKind::Replay:
             return {"a replay", 16 * mebibyte};
+        case FileKind::Settings:
+            return {"the settings", 1 * mebibyte};
     }
     return {"a file", 0};
 }

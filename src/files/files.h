@@ -21,6 +21,7 @@ enum class FileKind {
     HighScores,  // highscore.dat: never through a symbolic link
     Strategy,    // strategy.cache, the computer players' solved table
     Replay,      // a --replay file
+    Settings,    // settings.ini, the player's settings
 };
 
 long long sizeLimit(FileKind kind);

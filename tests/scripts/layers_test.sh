@@ -25,7 +25,8 @@ forbid state "rules/|gfx/|scores/|strategy/|$above_screens" "holds plain records
 forbid state "SDL" "stays free of SDL"
 forbid rules "gfx/|scores/|$above_screens" "sits below the screens, the skin and the table"
 forbid rules "SDL" "stays free of SDL so it runs without a display"
-for folder in gfx scores strategy replay files; do
+forbid settings "SDL|gfx/|rules/|scores/|strategy/|replay/" "is plain settings on top of the file helpers"
+for folder in gfx scores strategy replay files settings; do
     forbid "$folder" "$above_screens" "sits below the screens"
 done
 forbid screens "skintools/|app/|main\." "sits below the skin tools and the command line"

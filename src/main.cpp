@@ -9,6 +9,7 @@
 #include "gfx/skin.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "settings/settings.h"
 #include "skintools/skintools.h"
 
 namespace {
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     const DataPlace place = enterDataDirectory();
     if (options.checkSkin) return place == DataPlace::Failed ? 2 : runSkinCheck("");
     if (place == DataPlace::Failed) return 1;
+    playerSettings = loadSettings(settingsPath());
+    takeRememberedChoices();
     try {
         // Remembered only in the per-user skin.txt: a working directory's own
         // skin.txt belongs to the skin author.

@@ -304,7 +304,7 @@ TEST_F(ExtrasTitleTest, TheScoreColumnCutsLongNamesAndLeavesEmptyPlacesBlank) {
         ASSERT_NE(pixel(x, line2), textColour) << "an empty place at x " << x;
 }
 
-TEST_F(ExtrasFrameTest, EffectsPlayOnlyWhileTheSoundIsOn) {
+TEST_F(ExtrasFrameTest, EffectsPlayOnlyWhileTheirOwnSwitchIsOn) {
     for (int effect = 0; effect < effectCount; ++effect)
         ASSERT_NE(pass.effects[effect], nullptr) << "effect " << effect;
     auto played = [this] {
@@ -328,13 +328,23 @@ TEST_F(ExtrasFrameTest, EffectsPlayOnlyWhileTheSoundIsOn) {
 
     pushClick(soundButton.x + 5, soundButton.y + 5);
     gameFrame(pass);
+    ASSERT_EQ(soundEnabled, 0);
+    rollTo(6, 6, 6, 6, 1);
+    EXPECT_EQ(played(), (std::vector<int>{3, 1, 1, 1, 0})) << "the music is off, not the effects";
+
+    EXPECT_EQ(pixel(effectsButton.x + 1, effectsButton.y + 1), effectsOnColour);
+    pushClick(effectsButton.x + 5, effectsButton.y + 5);
+    gameFrame(pass);
+    EXPECT_EQ(effectsEnabled, 0);
+    EXPECT_EQ(soundEnabled, 0) << "the effects button leaves the music alone";
+    EXPECT_EQ(pixel(effectsButton.x + 1, effectsButton.y + 1), effectsOffColour);
     rollTo(1, 2, 3, 4, 5);
     pushClick(dieSlot(0).x + 5, dieSlot(0).y + 5);
     gameFrame(pass);
     claim(Chance);
-    EXPECT_EQ(played(), (std::vector<int>{2, 1, 1, 1, 0})) << "the sound is off";
+    EXPECT_EQ(played(), (std::vector<int>{3, 1, 1, 1, 0})) << "the effects are off";
 
-    pushClick(soundButton.x + 5, soundButton.y + 5);
+    pushClick(effectsButton.x + 5, effectsButton.y + 5);
     gameFrame(pass);
     finishWith({100, 90});
     EXPECT_EQ(played()[EndEffect], 1);

@@ -38,6 +38,8 @@ const char* const allKeys[] = {
     "WriteSound: write.wav",
     "BonusSound: bonus.ogg",
     "EndSound: end.wav",
+    "EffectsButton: 560 460 20 10 240 540",
+    "BorderColour: 10 20 30",
 };
 constexpr int keyCount = int(std::size(allKeys));
 
@@ -74,7 +76,9 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.sounds[HoldEffect].on,
             e.sounds[WriteEffect].on,
             e.sounds[BonusEffect].on,
-            e.sounds[EndEffect].on};
+            e.sounds[EndEffect].on,
+            e.effectsButton.on,
+            e.border.on};
 }
 
 TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
@@ -92,7 +96,8 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
     EXPECT_EQ(e.seats.I, 146);
     EXPECT_EQ(e.seats.Y2, 560);
     EXPECT_EQ(e.sounds[BonusEffect].path, "skins/test/bonus.ogg");
-    EXPECT_EQ(e.sounds[EndEffect].line, 2 + keyCount);
+    EXPECT_EQ(e.sounds[EndEffect].line, keyCount);
+    EXPECT_EQ(e.border.blue, 30);
     EXPECT_EQ(extrasKeyNames().size(), size_t(keyCount));
 }
 

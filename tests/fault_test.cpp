@@ -321,6 +321,8 @@ void drain(int descriptor, std::string& into) {
 GameRun runGameBinary(const char* videoDriver, const char* audioDriver) {
     int errors[2];
     if (pipe2(errors, O_CLOEXEC) != 0) return {false, -1, "", "no pipe"};
+    // The game keeps its settings in the scratch directory, never in the tester's home.
+    const std::string configHome = std::filesystem::current_path().string() + "/config";
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(errors[1], 2);
@@ -328,6 +330,7 @@ GameRun runGameBinary(const char* videoDriver, const char* audioDriver) {
         dup2(devNull, 1);
         setenv("SDL_VIDEODRIVER", videoDriver, 1);
         setenv("SDL_AUDIODRIVER", audioDriver, 1);
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         execl(QUINTROLL_GAME_BINARY, QUINTROLL_GAME_BINARY, nullptr);
         _exit(127);
     }
@@ -420,6 +423,7 @@ TEST(FaultSignals, TermOrIntAtAnyMomentEndsTheGameAndLeavesNothingBehind) {
     }();
     std::mt19937 random(20261221);
     std::uniform_int_distribution<int> moment(0, 400000);
+    const std::string configHome = std::filesystem::current_path().string() + "/config";
     for (int attempt = 0; attempt < 12; ++attempt) {
         const int signal = attempt % 2 == 0 ? SIGTERM : SIGINT;
         const useconds_t delay = useconds_t(moment(random));
@@ -431,6 +435,7 @@ TEST(FaultSignals, TermOrIntAtAnyMomentEndsTheGameAndLeavesNothingBehind) {
             dup2(devNull, 2);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
             execl(QUINTROLL_GAME_BINARY, QUINTROLL_GAME_BINARY, nullptr);
             _exit(127);
         }

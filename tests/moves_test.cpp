@@ -36,7 +36,8 @@ class MovesTest : public ::testing::Test {
     PlayerCard playerCards[maxPlayers];
     GameUi shown;
     int sound = 1;
-    GameRecords game{state, playerCards, shown, sound};
+    int effects = 1;
+    GameRecords game{state, playerCards, shown, sound, effects};
 
     void SetUp() override {
         state.playerCount = 2;
@@ -211,6 +212,9 @@ TEST_F(MovesTest, TheHintStandsUntilTheGameChanges) {
 TEST_F(MovesTest, MovesThatLeaveTheGameSayWhereToGo) {
     EXPECT_EQ(play({.kind = MoveKind::Quit}), MoveOutcome::LeaveForTitle);
     EXPECT_EQ(play({.kind = MoveKind::ToggleSound}), MoveOutcome::Applied);
+    EXPECT_EQ(sound, 0);
+    EXPECT_EQ(play({.kind = MoveKind::ToggleEffects}), MoveOutcome::Applied);
+    EXPECT_EQ(effects, 0) << "the effects switch on their own";
     EXPECT_EQ(sound, 0);
     EXPECT_EQ(play({.kind = MoveKind::Close}), MoveOutcome::Applied);
     EXPECT_FALSE(shown.running) << "the frame is still drawn; the loop ends after it";

@@ -542,7 +542,8 @@ TEST(ShippedSkin, TheHighScoreDialogCoversNoButtonThatStillWorks) {
     nameDue.nameEntryActive = true;
     PlayerCard finishedCards[maxPlayers]{};
     int sound = 1;
-    const GameRecords game{finished, finishedCards, nameDue, sound};
+    int effects = 1;
+    const GameRecords game{finished, finishedCards, nameDue, sound, effects};
     for (const char* name : shippedSkins) {
         SCOPED_TRACE(name);
         const SkinLayout& l = shippedByName(name).layout;

@@ -249,6 +249,9 @@ const Key keys[] = {
     key<&Extras::hintRow>("HintRow", "the hint's mark on the card", readSprite<&Extras::hintRow>),
     key<&Extras::hintScore>("HintScore", "the hint's expected score",
                             readSprite<&Extras::hintScore>),
+    key<&Extras::effectsButton>("EffectsButton", "the effects button",
+                                readSprite<&Extras::effectsButton>),
+    key<&Extras::border>("BorderColour", "the border colour", readColour<&Extras::border>),
 };
 
 const Key* findKey(const std::string& name) {

@@ -112,6 +112,8 @@ struct Extras {
     ExtrasSprite hintDie;             // HintDie
     ExtrasSprite hintRow;             // HintRow
     ExtrasSprite hintScore;           // HintScore
+    ExtrasSprite effectsButton;       // EffectsButton
+    ExtrasColour border;              // BorderColour
     std::vector<ExtrasFinding> findings;
     std::vector<ExtrasKeyPlace> keyPlaces;  // one for each key the file names
 };

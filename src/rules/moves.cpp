@@ -108,6 +108,9 @@ MoveOutcome apply(GameRecords game, const Move& move) {
         case MoveKind::ToggleSound:
             game.soundEnabled = (game.soundEnabled + 1) % 2;
             break;
+        case MoveKind::ToggleEffects:
+            game.effectsEnabled = (game.effectsEnabled + 1) % 2;
+            break;
         case MoveKind::Quit:
         case MoveKind::LeaveGame:
             return MoveOutcome::LeaveForTitle;
@@ -132,15 +135,16 @@ MoveOutcome apply(GameRecords game, const Move& move) {
 }  // namespace
 
 GameRecords liveGame() {
-    return {turn, cards, ui, soundEnabled};
+    return {turn, cards, ui, soundEnabled, effectsEnabled};
 }
 
-// The sound and quit buttons and closing the window work at every moment of
+// The two sound switches, the quit button and closing the window work at every moment of
 // the game screen; a finished game takes only those, leaving and the name.
 bool moveAllowed(GameRecords game, const Move& move) {
     const TurnState& turn = game.turn;
     switch (move.kind) {
         case MoveKind::ToggleSound:
+        case MoveKind::ToggleEffects:
         case MoveKind::Quit:
         case MoveKind::Close:
             return true;

@@ -40,10 +40,11 @@ enum class MoveKind : int {
     Start,          // START: the game screen begins
     ToggleSeat,     // seat item switches between a person and the computer
     // The game screen again.
-    AskHint,  // the hint is shown for the game as it stands
+    AskHint,        // the hint is shown for the game as it stands
+    ToggleEffects,  // the sound effects switch on or off
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::AskHint) + 1;
+inline constexpr int moveKindCount = int(MoveKind::ToggleEffects) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;
@@ -71,7 +72,8 @@ struct GameRecords {
     TurnState& turn;
     PlayerCard (&cards)[maxPlayers];
     GameUi& ui;
-    int& soundEnabled;
+    int& soundEnabled;    // the music
+    int& effectsEnabled;  // the sound effects
 };
 
 // The records a title move reads and changes.
@@ -81,7 +83,7 @@ struct TitleRecords {
     bool* computerSeats = nullptr;  // maxPlayers flags, where the skin offers computer seats
 };
 
-// The global game: turn, cards, ui and soundEnabled.
+// The global game: turn, cards, ui and the two sound switches.
 GameRecords liveGame();
 
 // Whether the game screen allows the move as the game stands.

@@ -105,8 +105,9 @@ bool computerToMove() {
 // Kept: During the computer's turn a person can still switch the sound, quit and close the
 // window; any other click only hurries the computer.
 bool openDuringComputerTurn(const Move& move) {
-    return move.kind == MoveKind::ToggleSound || move.kind == MoveKind::Quit ||
-           move.kind == MoveKind::Close || move.kind == MoveKind::LeaveGame;
+    return move.kind == MoveKind::ToggleSound || move.kind == MoveKind::ToggleEffects ||
+           move.kind == MoveKind::Quit || move.kind == MoveKind::Close ||
+           move.kind == MoveKind::LeaveGame;
 }
 
 void noteAidsEvent(const SDL_Event& event) {

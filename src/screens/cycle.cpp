@@ -11,6 +11,7 @@
 #include "gfx/wait.h"
 #include "scores/highscores.h"
 #include "screens/input.h"
+#include "settings/settings.h"
 #include "state/state.h"
 #include "strategy/strategy.h"
 
@@ -90,6 +91,7 @@ void runTitleLoop(Pass& pass) {
     while (pass.titleActive) {
         endIfStopRequested();
         titleIteration(pass);
+        rememberChoices(pass);
         // The 1/60 s frames slept through are counted, so a replay of the
         // title keeps its pauses.
         if (pass.titleActive && titleAtRest(pass) && !moveLog.replaying)
@@ -104,8 +106,24 @@ void runGameLoop(Pass& pass) {
     while (ui.running) {
         endIfStopRequested();
         gameFrame(pass);
+        rememberChoices(pass);
         paceFrame();
     }
+}
+
+// A recording or a replay starts from the game's own defaults, as the
+// replay format assumes: the moves it holds count from them.
+bool choicesRemembered() {
+    return playerSettings.kept && moveLog.recordPath.empty() && moveLog.replayPath.empty();
+}
+
+// The seats the player chose last time, once the skin says whether it has
+// computer seats: a skin without them has only people.
+void takeRememberedSeats() {
+    const Settings& settings = playerSettings.settings;
+    if (!choicesRemembered() || !extras.seats.on) return;
+    for (int seat = 0; seat < maxPlayers; ++seat)
+        turn.computerSeat[seat] = settings.computerSeat[seat];
 }
 
 }  // namespace
@@ -131,8 +149,32 @@ void loadSkinPictures(Pass& pass) {
     loadEffects(pass);
 }
 
+void takeRememberedChoices() {
+    const Settings& settings = playerSettings.settings;
+    if (!choicesRemembered()) return;
+    soundEnabled = settings.music ? 1 : 0;
+    effectsEnabled = settings.effects ? 1 : 0;
+    turn.playerCount = settings.players;
+}
+
+// A replay's choices are the recorded run's, not the player's: they are not kept.
+void rememberChoices(const Pass& pass) {
+    (void)pass;
+    if (!choicesRemembered()) return;
+    Settings& settings = playerSettings.settings;
+    settings.music = soundEnabled == 1;
+    settings.effects = effectsEnabled == 1;
+    settings.players = turn.playerCount;
+    for (int seat = 0; extras.seats.on && seat < maxPlayers; ++seat)
+        settings.computerSeat[seat] = turn.computerSeat[seat];
+    saveSettings(playerSettings);
+}
+
 void startUp(Pass& pass) {
-    if (!pass.screen) buildPassObjects(pass);
+    if (!pass.screen) {
+        buildPassObjects(pass);
+        takeRememberedSeats();
+    }
     resetGame();
     startAids();
     for (int& row : pass.lastWritten)

@@ -30,6 +30,7 @@ struct DrawnScene {
     GameState game;
     GameUi ui;
     int soundEnabled = 0;
+    int effectsEnabled = 0;
     std::string message;
     bool hintShowing = false;
 };
@@ -106,6 +107,11 @@ void shutDown(Pass& pass);
 void runCycle(Pass& pass);
 // The whole cycle, from the first start-up to the window being closed.
 int runGame();
+// Before the first start-up: the sound switches and the player count the
+// player left the game with last time (settings/settings.h).
+void takeRememberedChoices();
+// Keeps what the player has chosen in the settings, saving them when they changed.
+void rememberChoices(const Pass& pass);
 
 [[noreturn]] void returnToTitle();
 

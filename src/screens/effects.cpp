@@ -68,8 +68,8 @@ void noteFrameChanges(Pass& pass, const FrameStart& before) {
                 pass.lastWritten[player] = row;
         if (tookBonus(was, is)) pass.lastWritten[player] = FiveOfAKind;
     }
-    if (soundEnabled != 1) {
-        // The sound button silences the effects together with the music.
+    if (effectsEnabled != 1) {
+        // The effects have a switch of their own, apart from the music's.
         for (int effect = 0; effect < effectCount; ++effect)
             if (pass.effects[effect]) Mix_HaltChannel(effect);
         return;

@@ -40,6 +40,8 @@ void interpretButtons(const SDL_Event& event, MoveList& moves) {
     const Pointer at{event.button.x, event.button.y};
     if (release && hotSpotContains(layout.soundButton, at.x, at.y))
         moves.add({.kind = MoveKind::ToggleSound});
+    if (release && extras.effectsButton.on && hotSpotContains(extras.effectsButton, at.x, at.y))
+        moves.add({.kind = MoveKind::ToggleEffects});
     if (release && hotSpotContains(layout.quitButton, at.x, at.y))
         moves.add({.kind = MoveKind::Quit});
     interpretRollButton(!release, at, moves);

@@ -154,8 +154,8 @@ void settleShownGame() {
 bool sceneUnchanged(const Pass& pass) {
     const DrawnScene& drawn = pass.drawn;
     return drawn.valid && drawn.game == game && drawn.ui == ui &&
-           drawn.soundEnabled == soundEnabled && drawn.message == pass.message &&
-           drawn.hintShowing == hintShowing();
+           drawn.soundEnabled == soundEnabled && drawn.effectsEnabled == effectsEnabled &&
+           drawn.message == pass.message && drawn.hintShowing == hintShowing();
 }
 
 void rememberScene(const Pass& pass, DrawnScene& drawn) {
@@ -165,6 +165,7 @@ void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.game = game;
     drawn.ui = ui;
     drawn.soundEnabled = soundEnabled;
+    drawn.effectsEnabled = effectsEnabled;
 }
 
 // Where the turn indicator stands, as much of it as the screen shows.
@@ -183,6 +184,10 @@ SDL_Rect indicatorArea(const Pass& pass) {
 void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     pass.guiSheet->draw(*pass.screen);
     drawState(target, sheet, layout.soundButton, soundEnabled);
+    const ExtrasSprite& effects = extras.effectsButton;
+    if (effects.on)
+        blitPart(target, effects.X, effects.Y, sheet, effects.X2 + effectsEnabled * effects.W,
+                 effects.Y2, effects.W, effects.H);
     drawRollButton(target, sheet);
     drawCardMarks(pass, target, sheet);
     drawScoreCard(pass, target);

@@ -399,6 +399,7 @@ void Checker::checkExtrasPictures() {
     sprite("HintDie", e.hintDie, 0);
     sprite("HintRow", e.hintRow, 0);
     sprite("HintScore", e.hintScore, 0);
+    sprite("EffectsButton", e.effectsButton, 0, 2);
     sprite("YourTotal", e.yourTotal, 3);
     const ExtrasSeats& seats = e.seats;
     pictures.push_back(
@@ -459,6 +460,7 @@ void Checker::checkExtrasOnScreen() {
         {"HintDie", e.hintDie.on, onDice},
         {"HintRow", e.hintRow.on, inCells(e.hintRow)},
         {"HintScore", e.hintScore.on, {at(e.hintScore, 0, 0)}},
+        {"EffectsButton", e.effectsButton.on, {at(e.effectsButton, 0, 0)}},
     };
     for (const auto& picture : pictures) {
         if (!picture.on) continue;
@@ -565,6 +567,8 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
         addHotSpot(spots, record, dieSection(slot, "hold"), l().dieSprites[slot]);
     const ExtrasSprite& hint = extras.hintButton;
     if (hint.on) spots.push_back(extrasHotSpot("HintButton", "HintButton", hint));
+    const ExtrasSprite& effects = extras.effectsButton;
+    if (effects.on) spots.push_back(extrasHotSpot("EffectsButton", "EffectsButton", effects));
     return spots;
 }
 

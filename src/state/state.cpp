@@ -6,6 +6,7 @@ PlayerCard (&cards)[maxPlayers] = game.cards;
 TurnState& turn = game.turn;
 GameUi ui;
 int soundEnabled = 1;
+int effectsEnabled = 1;
 
 void resetGame() {
     for (PlayerCard& card : cards) {

@@ -92,8 +92,10 @@ extern GameState game;
 extern PlayerCard (&cards)[maxPlayers];
 extern TurnState& turn;
 extern GameUi ui;
-// The sound switch, 1 on and 0 off; the music follows it at the next frame.
+// The sound button's switch, 1 on and 0 off; the music follows it at the next frame.
 extern int soundEnabled;
+// The sound effects' own switch, 1 on and 0 off.
+extern int effectsEnabled;
 
 // True while a hint asked for shows: the game is still the one it was asked for.
 bool hintStands(const GameState& state, const GameUi& shown);

@@ -138,7 +138,8 @@ void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
     const MoveKind kind = move.kind;
     CHECK(kind == MoveKind::LeaveGame || kind == MoveKind::TypeCharacter ||
           kind == MoveKind::Backspace || kind == MoveKind::Return || kind == MoveKind::Quit ||
-          kind == MoveKind::ToggleSound || kind == MoveKind::Close);
+          kind == MoveKind::ToggleSound || kind == MoveKind::ToggleEffects ||
+          kind == MoveKind::Close);
     CHECK(game == before.game);
 }
 
@@ -264,6 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui = GameUi{};
     turn.playerCount = 1 + setUp % 4;
     soundEnabled = 1;
+    effectsEnabled = 1;
     resetGame();
     Uint8 keyState[SDLK_LAST] = {};
     Run run;

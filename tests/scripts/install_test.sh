@@ -76,7 +76,7 @@ find "$root" -exec stat -c '%n %s %Y' {} + | sort >"$work/before"
 start_xvfb "$work"
 mkdir -p "$work/home" "$work/cwd"
 cd "$work/cwd"
-env -u XDG_DATA_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy "$command" >"$work/game.log" 2>&1 &
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy "$command" >"$work/game.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Quintroll$' | head -n 1) ||
     fail "no Quintroll window appeared: $(cat "$work/game.log")"

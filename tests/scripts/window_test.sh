@@ -19,6 +19,8 @@ fail() {
 }
 
 start_xvfb "$work"
+# The player's own settings are neither read nor written.
+export XDG_CONFIG_HOME="$work/config"
 
 # The numbers of a section of a layout file: `layout FILE SECTION [NTH]` prints
 # "KEY=VALUE" lines of the NTH section with that header.

@@ -83,6 +83,8 @@ void writeGuiSheet() {
     sheet.fill(60, 540, 8, 8, hintDieColour);
     sheet.fill(100, 540, 10, 5, hintRowColour);
     sheet.fill(140, 540, 100, 12, hintPlateColour);
+    sheet.fill(240, 540, 20, 10, effectsOffColour);
+    sheet.fill(260, 540, 20, 10, effectsOnColour);
     sheet.save("skin/GUI.bmp");
 }
 
@@ -233,7 +235,10 @@ std::string extrasText() {
            "HoldSound: hold.wav\n"
            "WriteSound: write.wav\n"
            "BonusSound: bonus.wav\n"
-           "EndSound: end.wav\n";
+           "EndSound: end.wav\n"
+           "EffectsButton: " +
+           std::to_string(effectsButton.x) + " " + std::to_string(effectsButton.y) +
+           " 20 10 240 540\n";
 }
 
 std::string aidsText() {
@@ -263,6 +268,7 @@ void resetGlobals() {
     extras = Extras{};
     highScores = HighScoreTable{};
     soundEnabled = 1;
+    effectsEnabled = 1;
     if (music) Mix_FreeMusic(music);
     music = nullptr;
     musicPlaying = false;

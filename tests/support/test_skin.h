@@ -109,7 +109,10 @@ inline constexpr Uint32 hintRowColour = 0x20F080;
 inline constexpr Uint32 hintPlateColour = 0x603010;
 inline constexpr Point seats{100, 300};  // seat i at x + 30 i, 20 x 10
 inline constexpr int seatStep = 30;
-inline constexpr Point hintButton{300, 10};  // 20 x 10
+inline constexpr Point hintButton{300, 10};      // 20 x 10
+inline constexpr Point effectsButton{560, 460};  // 20 x 10
+inline constexpr Uint32 effectsOffColour = 0x506070;
+inline constexpr Uint32 effectsOnColour = 0x70A050;
 inline constexpr Point hintPlate{300, 440};  // 100 x 12
 std::string aidsText();
 // Writes Extras.txt (extrasText() unless given) and the sound files it names.

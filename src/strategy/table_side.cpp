@@ -89,7 +89,8 @@ bool allowedFor(const TurnState& turn, const PlayerCard& card, const Move& move)
     copies[turn.currentPlayer] = card;
     GameUi shown;
     int sound = 0;
-    return moveAllowed({copy, copies, shown, sound}, move);
+    int effects = 0;
+    return moveAllowed({copy, copies, shown, sound, effects}, move);
 }
 
 // A free row's score now, and what the table says the card is worth after it where that is a

@@ -110,13 +110,9 @@ bool returnOnce(Pass& pass) {
     pass.fullRefresh = true;
     gameFrame(pass);
     releaseOver(layout.quitButton);
-    try {
-        gameFrame(pass);
-    } catch (const ReturnToTitle&) {
-        startUp(pass);
-        return true;
-    }
-    return false;
+    if (gameFrame(pass) != FrameOutcome::BackToTitle) return false;
+    startUp(pass);
+    return true;
 }
 
 int runRestarts(int count) {

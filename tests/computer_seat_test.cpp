@@ -233,7 +233,7 @@ TEST_F(SeatTest, AComputerTurnGivesWayToSoundQuitAndClose) {
 
     ui.running = true;
     pushRelease(quitButton.x + 5, quitButton.y + 5);
-    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
 }
 
 // With the hold hint and the score prompt too, so every prompt the person sees is on the skin.

@@ -90,7 +90,7 @@ TEST_F(EndOfGameTest, WithoutAHighScoreAnyReleaseLeavesAndKeysDoNothing) {
     for (int button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT}) {
         SCOPED_TRACE(testing::Message() << "button " << button);
         pushRelease(5, 470, button);
-        EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+        EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(EndOfGameTest, AQualifyingWinnerTypesANameThatIsStoredAndSaved) {
     EXPECT_EQ(pixel(textBox.x + 3 * glyphWidth + 3, textBox.y + 1), guiBackground);
 
     pushKey(SDLK_RETURN);
-    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
     EXPECT_EQ(readFile("highscore.dat").substr(0, 7), "aB1 150");
     startUp(pass);
     EXPECT_STREQ(highScores.places[0].name, "aB1");
@@ -174,7 +174,7 @@ TEST_F(EndOfGameTest, SoundAndQuitButtonsWorkDuringTheNameEntry) {
     gameFrame(pass);
     EXPECT_EQ(soundEnabled, 0);
     pushRelease(quitButton.x + 5, quitButton.y + 5);
-    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
     EXPECT_FALSE(std::ifstream("highscore.dat").good()) << "quitting stored the name";
 }
 

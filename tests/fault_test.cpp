@@ -525,7 +525,7 @@ TEST_P(FaultGame, AWholeGameIsPlayedAndTheTableIsNeverLost) {
     const std::string tableBefore = describeTable();
     typeName("fault");
     testing::internal::CaptureStderr();
-    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
     startUp(pass);
     const std::string saveErrors = testing::internal::GetCapturedStderr();
     titleIteration(pass);
@@ -662,15 +662,11 @@ TEST(FaultAsPlayer, AnUnwritableDirectoryKeepsTheOldTableAndSaysSo) {
         cards[0].rowValue[GrandTotal] = 500;
         std::snprintf(ui.nameBuffer, sizeof ui.nameBuffer, "%s", "Winner");
         ui.nameLength = 6;
-        try {
-            storeTypedName();
-        } catch (const ReturnToTitle&) {
-            // Not saved, but kept: the title's table holds it, to be saved later.
-            const bool kept = std::strcmp(highScores.places[0].name, "Winner") == 0 &&
-                              highScores.unsaved.size() == 1;
-            return kept ? 0 : 3;
-        }
-        return 2;
+        storeTypedName();
+        // Not saved, but kept: the title's table holds it, to be saved later.
+        const bool kept =
+            std::strcmp(highScores.places[0].name, "Winner") == 0 && highScores.unsaved.size() == 1;
+        return kept ? 0 : 3;
     });
     fs::permissions(scratch.path(), fs::perms(0755));
     EXPECT_EQ(run.status, 0) << run.errors;

@@ -242,7 +242,7 @@ TEST_F(GameFrameTest, QuitButtonAbandonsTheFrameAndLeavesLaterEventsQueued) {
     fillSurface(surface(), 1, 2, 3);
     pushRelease(quitButton.x + 39, quitButton.y + 20);
     pushClick(dieSpot(0).x, dieSpot(0).y);
-    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
     EXPECT_EQ(pixel(320, 240), 0x010203u) << "the abandoned frame drew";
     EXPECT_EQ(queuedEvents(), 2);
     EXPECT_FALSE(turn.held[0]);

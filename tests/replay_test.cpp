@@ -348,7 +348,7 @@ class ReplayTest : public GameTest {
         pushKey(SDLK_l);
         gameFrame(pass);
         pushKey(SDLK_RETURN);
-        ASSERT_THROW(gameFrame(pass), ReturnToTitle);
+        ASSERT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
 
         startUp(pass);
         titleIteration(pass);

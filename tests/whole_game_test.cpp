@@ -89,7 +89,7 @@ TEST_F(WholeGameTest, FourPlayersPlayThirteenRoundsAndTheWinnerIsListed) {
     pushKey(SDLK_i);
     pushKey(SDLK_n);
     pushKey(SDLK_RETURN);
-    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
 
     HighScoreTable saved;
     loadHighScores(saved);

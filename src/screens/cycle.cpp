@@ -101,14 +101,16 @@ void runTitleLoop(Pass& pass) {
     }
 }
 
-void runGameLoop(Pass& pass) {
+FrameOutcome runGameLoop(Pass& pass) {
     pass.fullRefresh = true;
     while (ui.running) {
         endIfStopRequested();
-        gameFrame(pass);
+        const FrameOutcome outcome = gameFrame(pass);
         rememberChoices(pass);
+        if (outcome == FrameOutcome::BackToTitle) return outcome;
         paceFrame();
     }
+    return FrameOutcome::GoOn;
 }
 
 // A recording or a replay starts from the game's own defaults, as the
@@ -206,17 +208,12 @@ void shutDown(Pass& pass) {
     freeEffects(pass);
 }
 
+// A game left for the title starts the cycle over.
 void runCycle(Pass& pass) {
-    for (;;) {
-        try {
-            startUp(pass);
-            runTitleLoop(pass);
-            runGameLoop(pass);
-            return;
-        } catch (const ReturnToTitle&) {
-            // The game was left for the title: start the cycle over.
-        }
-    }
+    do {
+        startUp(pass);
+        runTitleLoop(pass);
+    } while (runGameLoop(pass) == FrameOutcome::BackToTitle);
 }
 
 int runGame() {
@@ -229,10 +226,6 @@ int runGame() {
         shutDown(pass);
         throw;
     }
-}
-
-void returnToTitle() {
-    throw ReturnToTitle{};
 }
 
 void applyMusicRule() {

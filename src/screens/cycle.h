@@ -13,10 +13,6 @@
 #include "gfx/skin.h"
 #include "state/state.h"
 
-// Thrown by returnToTitle: the frame in progress is abandoned and the screen
-// cycle starts over at the start-up sequence.
-struct ReturnToTitle {};
-
 // Thrown to end the program at once (the window closed on the title, QUIT,
 // no display); main returns the status.
 struct ExitGame {
@@ -113,8 +109,6 @@ void takeRememberedChoices();
 // Keeps what the player has chosen in the settings, saving them when they changed.
 void rememberChoices(const Pass& pass);
 
-[[noreturn]] void returnToTitle();
-
 // One iteration of the title menu; throws ExitGame on QUIT or window close.
 void titleIteration(Pass& pass);
 // True when the title shows all there is: nothing on it changes before the
@@ -128,14 +122,19 @@ struct TextPlace {
 };
 // Where the score card draws value for player in row.
 TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value);
-// One frame of the game screen, input to refresh. Throws ReturnToTitle.
-void gameFrame(Pass& pass);
+// How a game frame ended: the game goes on, or it was left for the title. A
+// frame that leaves takes no more events (those queued stay for the title),
+// draws nothing and shows nothing; the cycle then starts over at start-up.
+enum class FrameOutcome : int { GoOn, BackToTitle };
+// One frame of the game screen, input to refresh.
+FrameOutcome gameFrame(Pass& pass);
 // Once the game is over, opens the name entry when the winner's total makes the table.
 void updateEndOfGame();
 // The end-of-game dialogs over everything else.
 void drawEndOfGame(Pass& pass);
-// Drains the event queue and applies every event to the game state.
-void handleGameEvents(Screen& screen);
+// Drains the event queue and applies every event to the game state; stops at
+// a move that leaves for the title and says so.
+FrameOutcome handleGameEvents(Screen& screen);
 // Brakes a loop to the 60 Hz of a display refresh: waits out the rest of the
 // current 1/60 s frame. Frame functions called by tests never wait.
 void paceFrame();

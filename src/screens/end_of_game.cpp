@@ -138,5 +138,4 @@ void drawEndOfGame(Pass& pass) {
 void storeTypedName() {
     storeHighScore(winnerTotal(), ui.nameBuffer, highScores, runTableFile(),
                    {highScoreLockMilliseconds, keepWindowWhileWaiting});
-    returnToTitle();
 }

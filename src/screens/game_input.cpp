@@ -107,12 +107,12 @@ MoveOutcome playGameMove(const Move& move) {
     if (outcome == MoveOutcome::Rejected) return outcome;
     recordMove(move);
     updateEndOfGame();
-    if (outcome == MoveOutcome::LeaveForTitle) returnToTitle();
-    if (outcome == MoveOutcome::StoreName) storeTypedName();
-    return outcome;
+    if (outcome != MoveOutcome::StoreName) return outcome;
+    storeTypedName();
+    return MoveOutcome::LeaveForTitle;
 }
 
-void handleGameEvents(Screen& screen) {
+FrameOutcome handleGameEvents(Screen& screen) {
     screen.keyState = SDL_GetKeyState(nullptr);
     while (SDL_PollEvent(&screen.event)) {
         if (screen.keepSizeAfter(screen.event)) continue;
@@ -122,7 +122,8 @@ void handleGameEvents(Screen& screen) {
         for (int index = 0; index < moves.count; ++index) {
             const Move& move = moves.moves[index];
             if (computerToMove() && !openDuringComputerTurn(move)) continue;
-            playAskedMove(move);
+            if (playAskedMove(move) == MoveOutcome::LeaveForTitle) return FrameOutcome::BackToTitle;
         }
     }
+    return FrameOutcome::GoOn;
 }

@@ -250,14 +250,17 @@ TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value
     return {cardTextX(font, int(cell.X), value), cellY};
 }
 
-void gameFrame(Pass& pass) {
+FrameOutcome gameFrame(Pass& pass) {
     beginFrame();
     applyMusicRule();
     const FrameStart before = game;
     const auto playOnGame = [](Pass&, const Move& move) { return playGameMove(move); };
     // A replay holds the computer's moves too: the computer plays only when no replay does.
-    if (!playReplayedFrame(playOnGame, pass)) {
-        handleGameEvents(*pass.screen);
+    const ReplayedFrame replayed = playReplayedFrame(playOnGame, pass);
+    if (replayed == ReplayedFrame::LeftForTitle) return FrameOutcome::BackToTitle;
+    if (replayed == ReplayedFrame::NoReplay) {
+        if (handleGameEvents(*pass.screen) == FrameOutcome::BackToTitle)
+            return FrameOutcome::BackToTitle;
         playComputerTurn();
     }
     settleShownGame();
@@ -269,9 +272,10 @@ void gameFrame(Pass& pass) {
     // A granted double buffer does not hold the last frame: no partial redraw.
     if (sceneUnchanged(pass) && !pass.screen->doubleBuffered) {
         redrawIndicator(pass);
-        return;
+        return FrameOutcome::GoOn;
     }
     drawGameScreen(pass);
     rememberScene(pass, pass.drawn);
     if (pass.fullRefresh) pass.screen->flip();
+    return FrameOutcome::GoOn;
 }

@@ -37,8 +37,8 @@ extern RollSource rollSource;
 Move rollOnSystemClock(const TurnState& turn);
 
 // Plays a move on the game screen: applies it to the global game, records it
-// when it took effect and follows its outcome (the title or the high-score
-// table). Returns the outcome; does not return for a move that leaves.
+// when it took effect and follows its outcome: a typed name is stored. Returns
+// the outcome, LeaveForTitle for every move after which the game is left.
 MoveOutcome playGameMove(const Move& move);
 // Plays a move asked for on the game screen, by a click or a computer seat: a
 // Roll takes its faces from rollSource first, once the roll is allowed.
@@ -46,8 +46,8 @@ MoveOutcome playAskedMove(Move move);
 // Plays a move on the title screen; throws ExitGame for the program's end.
 MoveOutcome playTitleMove(Pass& pass, const Move& move);
 
-// Stores the typed name with the winner's total and returns to the title.
-[[noreturn]] void storeTypedName();
+// Stores the typed name with the winner's total in the table.
+void storeTypedName();
 
 // The run's moves on their way to a replay file or from one. The frame
 // number counts title iterations and game frames alike from the start of the
@@ -71,10 +71,15 @@ void beginFrame();
 // Writes a move that took effect into the recording, if one is running.
 void recordMove(const Move& move);
 // While a replay runs, the window's close is the only input taken; the
-// replay's moves of this frame are played instead. Returns false once the
-// replay has ended and the player's input counts again. A move the game
-// refuses ends the program with a line naming the replay's line.
-bool playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& pass);
+// replay's moves of this frame are played instead, up to one that leaves for
+// the title. A move the game refuses ends the program with a line naming the
+// replay's line.
+enum class ReplayedFrame : int {
+    NoReplay,  // the replay has ended: the player's input counts again
+    Played,
+    LeftForTitle,
+};
+ReplayedFrame playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& pass);
 // The table file of the run: highScoreFile, or while a replay runs a scratch
 // copy that starts as the replay's table, so a replay never touches the
 // player's own table.

@@ -215,23 +215,28 @@ void removeStaleReplayScratch() {
         removeScratchDirectory(path);
 }
 
-bool playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& pass) {
-    if (!moveLog.replaying) return false;
+ReplayedFrame playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& pass) {
+    if (!moveLog.replaying) return ReplayedFrame::NoReplay;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (pass.screen->keepSizeAfter(event)) continue;
         if (event.type == SDL_QUIT) play(pass, {.kind = MoveKind::Close});
     }
     const std::vector<RecordedMove>& moves = moveLog.replay.moves;
-    while (moveLog.next < moves.size() && moves[moveLog.next].frame <= moveLog.frame) {
+    ReplayedFrame played = ReplayedFrame::Played;
+    while (played == ReplayedFrame::Played && moveLog.next < moves.size() &&
+           moves[moveLog.next].frame <= moveLog.frame) {
         const RecordedMove& recorded = moves[moveLog.next++];
-        if (recorded.frame < moveLog.frame || play(pass, recorded.move) == MoveOutcome::Rejected)
-            refuse(recorded);
+        const MoveOutcome outcome =
+            recorded.frame < moveLog.frame ? MoveOutcome::Rejected : play(pass, recorded.move);
+        if (outcome == MoveOutcome::Rejected) refuse(recorded);
+        if (outcome == MoveOutcome::LeaveForTitle) played = ReplayedFrame::LeftForTitle;
     }
-    if (moveLog.next >= moves.size()) {
+    // A replay that ends by leaving the game ends on the title, which the start-up renews.
+    if (played != ReplayedFrame::LeftForTitle && moveLog.next >= moves.size()) {
         moveLog.replaying = false;
         // A replay that closes the window ends with the run; any other hands it over.
         if (moves.empty() || moves.back().move.kind != MoveKind::Close) announceReplayEnd(pass);
     }
-    return true;
+    return played;
 }

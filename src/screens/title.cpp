@@ -190,7 +190,7 @@ void titleIteration(Pass& pass) {
     SDL_Surface* target = pass.screen->getSurface();
     const bool drawing = titleNeedsDrawing(pass);
     if (drawing) drawMenu(pass, target);
-    if (!playReplayedFrame(playTitleMove, pass)) handleTitleEvents(pass);
+    if (playReplayedFrame(playTitleMove, pass) == ReplayedFrame::NoReplay) handleTitleEvents(pass);
     if (pass.screen->wholeRedrawNeeded) {
         // The mode was set again: the next iteration draws the whole title.
         pass.screen->wholeRedrawNeeded = false;

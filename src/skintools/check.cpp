@@ -92,6 +92,8 @@ std::vector<TextSpot> spotsOn(const Picture& under,
                               const std::vector<std::pair<long long, long long>>& origins,
                               const char* sample) {
     std::vector<TextSpot> spots;
+    // A state whose frame left the game screen has no picture to look at.
+    if (under.pixels.empty()) return spots;
     for (const auto& [x, y] : origins)
         spots.push_back({&under, x, y, sample});
     return spots;

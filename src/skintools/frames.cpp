@@ -79,11 +79,11 @@ void drawTitle(Pass& pass, int playerCount, int cursor, Uint32 fill) {
     titleIteration(pass);
 }
 
-void drawGame(Pass& pass, Uint32 fill) {
+FrameOutcome drawGame(Pass& pass, Uint32 fill) {
     pass.drawn.valid = false;
     pass.fullRefresh = true;
     fillScreen(pass, fill);
-    gameFrame(pass);
+    return gameFrame(pass);
 }
 
 Picture pictureOf(SDL_Surface* surface) {

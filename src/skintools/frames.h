@@ -20,8 +20,9 @@ void useDummyDrivers();
 // The title with the player count and the cursor on item cursor, drawn by
 // the title iteration after the screen was filled with fill.
 void drawTitle(Pass& pass, int playerCount, int cursor, Uint32 fill = 0);
-// One game frame over the state in turn and cards, drawn whole.
-void drawGame(Pass& pass, Uint32 fill = 0);
+// One game frame over the state in turn and cards, drawn whole; BackToTitle
+// when the frame left the game screen instead and drew nothing.
+FrameOutcome drawGame(Pass& pass, Uint32 fill = 0);
 
 // The screen's pixels as 0xRRGGBB, row by row.
 struct Picture {
@@ -48,7 +49,8 @@ struct PreviewState {
     bool (*offered)() = nullptr;  // whether the skin in extras has this state; null: every skin
 };
 const std::vector<PreviewState>& previewStates();
-// Sets up the state and draws it with the game's frame.
+// Sets up the state and draws it with the game's frame; an empty picture when
+// the frame left the game screen.
 Picture drawPreview(Pass& pass, const PreviewState& state);
 // Outlines the hot spots of the screen on the picture, their edges included.
 void outlineHotSpots(Picture& picture, bool title);

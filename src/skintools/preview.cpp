@@ -164,8 +164,8 @@ Picture drawPreview(Pass& pass, const PreviewState& state) {
     pass.indicatorSheet->frame = 0;
     if (state.title) {
         drawTitle(pass, turn.playerCount, 0);
-    } else {
-        drawGame(pass);
+    } else if (drawGame(pass) == FrameOutcome::BackToTitle) {
+        return Picture{};
     }
     return pictureOf(pass.screen->getSurface());
 }
@@ -239,12 +239,13 @@ int writePreview(Pass& pass, const PreviewState& state, const std::string& outDi
     Picture picture;
     try {
         picture = drawPreview(pass, state);
-    } catch (const ReturnToTitle&) {
-        std::fprintf(stderr, "%s: not written: the game screen was left while it was drawn\n",
-                     printable(path).c_str());
-        return 1;
     } catch (const ExitGame&) {
         std::fprintf(stderr, "%s: not written: the game ended while it was drawn\n",
+                     printable(path).c_str());
+        return 1;
+    }
+    if (picture.pixels.empty()) {
+        std::fprintf(stderr, "%s: not written: the game screen was left while it was drawn\n",
                      printable(path).c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 //                 resident memory after the first and after the last
 //   --frames=N    N end-of-game frames and nothing else, for a profiler
 //   --strategy=N  the optimal strategy's figures, with N simulated games
+//   --reference-table=FILE  the reference solver's table digest, for the tests
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 
 void profiledFrames(Pass& pass, int count);
 int runStrategy(long games);
+int writeReferenceTable(const char* path);
 
 namespace {
 
@@ -200,6 +202,8 @@ bool countOption(const char* argument, const char* name, int& count) {
 int main(int argc, char** argv) {
     int count = 0;
     for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--reference-table=", 18) == 0)
+            return writeReferenceTable(argv[i] + 18);
         if (countOption(argv[i], "--restarts=", count)) return runRestarts(count);
         if (countOption(argv[i], "--frames=", count)) return runFrames(count);
         if (countOption(argv[i], "--strategy=", count)) return runStrategy(count);

@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "state/state.h"
@@ -38,6 +41,62 @@ StrategyTable oneFreeRowTable(const CardPosition& position) {
 TEST(StrategyTest, TextbookGameReproducesThePublishedFigure) {
     const StrategyTable table = solveStrategy(textbookRules);
     EXPECT_NEAR(table.valueOf({}), 245.87, 0.005);
+}
+
+// The table as first solved, kept in tests/data (written by quintroll_bench
+// --reference-table): a digest of every value to the nearest 1e-9, and in full the values too
+// near a rounding boundary for the digest. A faster solve must still give this table.
+struct ReferenceTable {
+    size_t positions = 0;
+    std::uint64_t digest = 0;
+    double margin = 0;
+    std::map<size_t, double> listed;
+};
+
+ReferenceTable readReferenceTable() {
+    std::ifstream in(QUINTROLL_SOURCE_DIR "/tests/data/strategy-reference.txt");
+    ReferenceTable reference;
+    std::string line, word;
+    size_t count = 0;
+    while (std::getline(in, line) && line.rfind('#', 0) == 0) {
+    }
+    std::istringstream header(line);
+    header >> word >> reference.positions >> word >> std::hex >> reference.digest >> std::dec >>
+        word >> count >> word >> reference.margin;
+    size_t index;
+    double value;
+    while (in >> index >> value)
+        reference.listed[index] = value;
+    EXPECT_EQ(reference.listed.size(), count);
+    return reference;
+}
+
+std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
+    for (int byte = 0; byte < 8; ++byte)
+        hash = (hash ^ (word >> (8 * byte) & 0xff)) * 1099511628211ull;
+    return hash;
+}
+
+TEST(StrategyTest, TheTableIsTheOneFirstSolvedToABillionth) {
+    const ReferenceTable reference = readReferenceTable();
+    ASSERT_GT(reference.positions, 0u);
+    const StrategyTable table = solveStrategy(gameRules);
+    ASSERT_EQ(table.values.size(), reference.positions);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < table.values.size(); ++i) {
+        const double value = table.values[i];
+        const auto listed = reference.listed.find(i);
+        if (std::isnan(value)) {
+            hash = mixWord(hash, 1ull << 63);
+        } else if (listed != reference.listed.end()) {
+            EXPECT_NEAR(value, listed->second, 1e-9) << "position " << i;
+            hash = mixWord(hash, (1ull << 63) + 1);
+        } else {
+            // Off the list, the first value lay at least the margin from a boundary.
+            hash = mixWord(hash, std::uint64_t(std::llround(value * 1e9)));
+        }
+    }
+    EXPECT_EQ(hash, reference.digest) << "some value moved by 1e-9 or more";
 }
 
 TEST(StrategyTest, RuleSwitchesChangeOnlyTheirRows) {

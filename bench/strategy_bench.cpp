@@ -1,5 +1,7 @@
 // The optimal strategy's figures: both rule sets' values, the solve's time and memory, the
 // time of one decision, and a Monte Carlo of the policy against its own exact value.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -15,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "reference_solver.h"
 #include "state/state.h"
 #include "strategy/strategy.h"
 
@@ -114,7 +118,7 @@ struct Tally {
 // each thread counted.
 template <class Count, class Game>
 Count onEveryProcessor(long games, std::uint64_t seed, const Game& game) {
-    const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = availableProcessors();
     std::vector<Count> counts(threads);
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
@@ -198,10 +202,78 @@ StrategyTable timedSolve(const char* name, const StrategyRules& rules, int threa
     StrategyTable table = solveStrategy(rules, threads);
     const double took = secondsSince(start);
     std::printf("strategy: %s rules: optimal expected score %.4f, solved in %.3f s on %d threads\n",
-                name, table.valueOf({}), took,
-                threads ? threads : int(std::thread::hardware_concurrency()));
+                name, table.valueOf({}), took, threads ? threads : availableProcessors());
     if (seconds) *seconds = took;
     return table;
+}
+
+// Runs `work` with this thread (and the threads it starts) on the first `cores` processors it
+// may use, as taskset would.
+template <class Work>
+void onCores(int cores, const Work& work) {
+    cpu_set_t all, some;
+    sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&some);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+    sched_setaffinity(0, sizeof some, &some);
+    work();
+    sched_setaffinity(0, sizeof all, &all);
+}
+
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    double largest = a.size() == b.size() ? 0 : INFINITY;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (std::isnan(a[i]) != std::isnan(b[i]))
+            largest = INFINITY;
+        else if (!std::isnan(a[i]))
+            largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
+// The game's solve on 1, 2 and all processors, each sized by its affinity, beside the solver
+// as it was (bench/reference_solver.cpp) on the same processors: the fastest of three runs of
+// the game's solve, one run of the reference.
+void compareSolves(const StrategyTable& game) {
+    const int all = availableProcessors();
+    std::printf("strategy: the solve, this game's rules (fastest of 3; the reference once):\n");
+    std::printf("strategy:   %-10s %10s %12s %10s %8s\n", "processors", "solve", "its CPU time",
+                "reference", "speed-up");
+    std::vector<int> counts{1};
+    if (all >= 2) counts.push_back(2);
+    if (all > 2) counts.push_back(all);
+    for (int cores : counts) {
+        double fastest = INFINITY, cpu = 0, reference = 0;
+        onCores(cores, [&] {
+            for (int run = 0; run < 3; ++run) {
+                const std::clock_t cpuStart = std::clock();
+                const Clock::time_point start = Clock::now();
+                const StrategyTable table = solveStrategy(gameRules);
+                const double took = secondsSince(start);
+                if (took < fastest) {
+                    fastest = took;
+                    cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+                }
+                if (largestDifference(table.values, game.values) != 0)
+                    std::printf("strategy: the solve on %d processors DIFFERS from the first\n",
+                                cores);
+            }
+            const Clock::time_point start = Clock::now();
+            referenceSolve(gameRules, availableProcessors());
+            reference = secondsSince(start);
+        });
+        std::printf("strategy:   %-10d %8.3f s %10.3f s %8.3f s %7.1fx%s\n", cores, fastest, cpu,
+                    reference, reference / fastest,
+                    cores == 1   ? "   (target: at most 1.0 s)"
+                    : cores == 2 ? "   (target: at most 0.6 s)"
+                                 : "");
+    }
+    const std::vector<double> reference = referenceSolve(gameRules, all);
+    std::printf("strategy: largest difference from the reference table: %.3g\n",
+                largestDifference(game.values, reference));
 }
 
 }  // namespace
@@ -216,7 +288,7 @@ int runStrategy(long games) {
         "the %ld kB before the solve\n",
         positionCount(), game.values.size() * sizeof(double) / 1024, peak, peak - residentBefore,
         residentBefore);
-    timedSolve("game", gameRules, 1);
+    compareSolves(game);
     timedSolve("textbook", textbookRules, 0);
 
     std::mt19937_64 rng(13);

@@ -1,6 +1,9 @@
 // The optimal strategy: the textbook game's published figure, moves known by hand, and the
 // five-of-a-kind bonus's fixed point against its closed form.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -10,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/files.h"
 #include "state/state.h"
 #include "strategy/strategy.h"
 #include "support/support.h"
@@ -302,6 +306,37 @@ TEST(StrategyTest, AStoppedSolveGivesUpAndSavesNothing) {
     EXPECT_TRUE(cachedStrategy("table", gameRules, &stop).values.empty());
     StrategyTable read;
     EXPECT_FALSE(loadStrategy("table", gameRules, read));
+}
+
+// What a child process returns: its exit status, or 128 and the signal that ended it.
+template <class Work>
+int inChild(const Work& work) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(work());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A stop signal ends a solve as the game's closing does; the solve's threads follow the
+// processors the process may run on, not the machine's.
+TEST(StrategyTest, AStopSignalEndsTheSolveAndThreadsFollowTheAffinity) {
+    EXPECT_EQ(inChild([] {
+                  cpu_set_t one;
+                  CPU_ZERO(&one);
+                  sched_getaffinity(0, sizeof one, &one);
+                  int first = 0;
+                  while (!CPU_ISSET(first, &one))
+                      ++first;
+                  CPU_ZERO(&one);
+                  CPU_SET(first, &one);
+                  if (sched_setaffinity(0, sizeof one, &one) != 0) return 1;
+                  if (availableProcessors() != 1) return 2;
+                  installStopSignals();
+                  raise(SIGTERM);
+                  return solveStrategy(gameRules).values.empty() ? 0 : 3;
+              }),
+              0);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The exact solve: every card position's expected score to come, from the full cards back to
 // the empty one, and one turn's best play from the values of the positions it can lead to.
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "files/files.h"
 #include "rules/scoring.h"
 #include "strategy/strategy.h"
 
@@ -201,6 +205,19 @@ int scoreOf(const DiceSets& s, const StrategyRules& rules, int cat, int roll) {
     return score;
 }
 
+// What writing `score` into category `cat` leads to: the upper bonus if it is reached now, and
+// the value of the position after.
+double successorValue(const std::vector<double>& values, const CardPosition& p, int cat,
+                      int score) {
+    CardPosition next = p;
+    next.written |= 1u << cat;
+    if (cat < faceCount) next.upperSum = std::min(upperCap, p.upperSum + score);
+    if (cat == fiveOfAKindCategory) next.fiveOfAKindScored = score > 0;
+    const double gain = p.upperSum < upperCap && next.upperSum >= upperCap ? upperBonusValue : 0;
+    if (next.written == (1u << categoryCount) - 1) return gain;
+    return gain + values[positionIndex(next)];
+}
+
 // One position's turn: the successors' values for each row and throw, and the bonus.
 struct TurnEvaluator {
     const StrategyRules& rules;
@@ -213,14 +230,7 @@ struct TurnEvaluator {
     Lane finalThrow{}, keptLast{}, secondThrow{}, keptFirst{};
 
     double successor(const CardPosition& p, int cat, int score) const {
-        CardPosition next = p;
-        next.written |= 1u << cat;
-        if (cat < faceCount) next.upperSum = std::min(upperCap, p.upperSum + score);
-        if (cat == fiveOfAKindCategory) next.fiveOfAKindScored = score > 0;
-        const double gain =
-            p.upperSum < upperCap && next.upperSum >= upperCap ? upperBonusValue : 0;
-        if (std::popcount(next.written) == categoryCount) return gain;
-        return gain + values[positionIndex(next)];
+        return successorValue(values, p, cat, score);
     }
 
     void prepare(const CardPosition& p) {
@@ -296,23 +306,376 @@ struct TurnEvaluator {
     }
 };
 
+// --- The solve: the upper sums of one card side by side -----------------------------------
+//
+// Positions that differ only in their upper sum throw the same dice and keep the same sets;
+// only what writing a row leads to differs. The solve lays up to laneWidth such sums side by
+// side and runs one turn for all of them, in element-wise loops of pairs of doubles, which the
+// baseline target's vector registers hold (SSE2 on x86-64). Four lanes make two independent
+// chains of work for the processor; wider vectors the compiler would take apart.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+using PairMask = long long __attribute__((vector_size(2 * sizeof(long long))));
+constexpr int pairsPerLanes = 2;
+constexpr int laneWidth = 2 * pairsPerLanes;
+
+struct Lanes {
+    Pair pair[pairsPerLanes] = {};
+
+    static Lanes all(double v) {
+        Lanes l;
+        for (Pair& p : l.pair)
+            p = Pair{v, v};
+        return l;
+    }
+    double get(int lane) const { return pair[lane / 2][lane % 2]; }
+    void set(int lane, double v) { pair[lane / 2][lane % 2] = v; }
+    Lanes& operator+=(const Lanes& o) {
+        for (int i = 0; i < pairsPerLanes; ++i)
+            pair[i] += o.pair[i];
+        return *this;
+    }
+};
+
+Lanes operator+(Lanes l, double v) {
+    for (Pair& p : l.pair)
+        p += v;
+    return l;
+}
+
+Lanes operator*(double v, Lanes l) {
+    for (Pair& p : l.pair)
+        p *= v;
+    return l;
+}
+
+// Lane by lane the larger; b where they are equal.
+Lanes larger(const Lanes& a, const Lanes& b) {
+    Lanes l;
+    for (int i = 0; i < pairsPerLanes; ++i)
+        l.pair[i] = a.pair[i] > b.pair[i] ? a.pair[i] : b.pair[i];
+    return l;
+}
+
+// The dice sets' links as flat lists, and the chance of each throw of five dice.
+struct LaneShape {
+    // The sets of four dice, whose children are throws, and the smaller sets after them.
+    int fourDiceEnd = 0;
+    std::array<std::array<short, faceCount>, keepCount - rollCount> children;
+    // For the best sub-sets: the sets in groups of the same size and number of parents (the
+    // set less one die), smallest sets first, so a group's parents are done before it.
+    struct Group {
+        int parents;
+        bool throws;  // a group of throws, whose own values come from the level's throws
+        int begin, end;
+    };
+    std::vector<Group> groups;
+    std::vector<std::array<short, 1 + faceCount>> entries;  // the set, then its parents
+    std::array<double, rollCount> chance;
+    std::array<short, faceCount> fives;  // the throws that are five of a kind
+};
+
+LaneShape buildLaneShape() {
+    const DiceSets& s = diceSets();
+    LaneShape shape;
+    for (int k = rollCount; k < keepCount; ++k) {
+        int dice = 0;
+        for (int n : s.counts[k])
+            dice += n;
+        if (dice == diceCount - 1) shape.fourDiceEnd = k + 1;
+        for (int face = 0; face < faceCount; ++face)
+            shape.children[k - rollCount][face] = short(s.child[k][face]);
+    }
+    for (int size = 0; size <= diceCount; ++size)
+        for (int parents = 0; parents <= faceCount; ++parents) {
+            const int begin = int(shape.entries.size());
+            for (int k = emptyKeep; k >= 0; --k) {
+                int dice = 0;
+                for (int n : s.counts[k])
+                    dice += n;
+                std::array<short, 1 + faceCount> entry{short(k)};
+                int found = 0;
+                for (int face = 0; face < faceCount; ++face)
+                    if (s.parent[k][face] >= 0) entry[1 + found++] = short(s.parent[k][face]);
+                if (dice == size && found == parents) shape.entries.push_back(entry);
+            }
+            if (int(shape.entries.size()) > begin)
+                shape.groups.push_back(
+                    {parents, size == diceCount, begin, int(shape.entries.size())});
+        }
+    const int factorial[diceCount + 1] = {1, 1, 2, 6, 24, 120};
+    int five = 0;
+    for (int r = 0; r < rollCount; ++r) {
+        int orders = factorial[diceCount];
+        for (int face = 0; face < faceCount; ++face)
+            orders /= factorial[s.counts[r][face]];
+        shape.chance[r] = orders / 7776.0;
+        if (s.fiveOfAKind[r]) shape.fives[five++] = short(r);
+    }
+    return shape;
+}
+
+const LaneShape& laneShape() {
+    static const LaneShape shape = buildLaneShape();
+    return shape;
+}
+
+// One turn of up to laneWidth positions at once: the best row to write for every throw, the
+// values of every set of dice kept, and the best of every set's sub-sets.
+struct LaneTurn {
+    double rowScore[categoryCount][rollCount];  // what each row scores for each throw
+    Lanes written[rollCount];
+    Lanes value[keepCount];
+    Lanes best[keepCount];
+};
+
+// The positions of one block: the same card, each lane its own upper sum.
+struct LaneBlock {
+    CardPosition position[laneWidth];
+    bool bonusOpen = false;
+};
+
+std::unique_ptr<LaneTurn> laneTurnFor(const StrategyRules& rules) {
+    auto t = std::make_unique<LaneTurn>();
+    for (int cat = 0; cat < categoryCount; ++cat)
+        for (int r = 0; r < rollCount; ++r)
+            t->rowScore[cat][r] = scoreOf(diceSets(), rules, cat, r);
+    return t;
+}
+
+void prepareLanes(LaneTurn& t, const std::vector<double>& values, const LaneBlock& block) {
+    const DiceSets& s = diceSets();
+    const unsigned written = block.position[0].written;
+    // What each free row leads to: an upper row by the count of its face, a lower row by
+    // whether it scores (which matters only to five of a kind).
+    int upper[faceCount], lower[categoryCount - faceCount];
+    int uppers = 0, lowers = 0;
+    Lanes after[faceCount][diceCount + 1];
+    Lanes nothing[categoryCount - faceCount], scoring[categoryCount - faceCount];
+    auto successors = [&](Lanes& into, int cat, int score) {
+        for (int lane = 0; lane < laneWidth; ++lane)
+            into.set(lane, successorValue(values, block.position[lane], cat, score));
+    };
+    for (int cat = 0; cat < categoryCount; ++cat) {
+        if (written >> cat & 1) continue;
+        if (cat < faceCount) {
+            for (int n = 0; n <= diceCount; ++n) {
+                successors(after[uppers][n], cat, (cat + 1) * n);
+                after[uppers][n] = after[uppers][n] + double((cat + 1) * n);
+            }
+            upper[uppers++] = cat;
+            continue;
+        }
+        successors(nothing[lowers], cat, 0);
+        if (cat == fiveOfAKindCategory)
+            successors(scoring[lowers], cat, 1);
+        else
+            scoring[lowers] = nothing[lowers];
+        lower[lowers++] = cat;
+    }
+    for (int r = 0; r < rollCount; ++r) {
+        Lanes best = Lanes::all(-1);
+        for (int i = 0; i < uppers; ++i)
+            best = larger(after[i][s.counts[r][upper[i]]], best);
+        for (int i = 0; i < lowers; ++i) {
+            const double score = t.rowScore[lower[i]][r];
+            best = larger((score > 0 ? scoring[i] : nothing[i]) + score, best);
+        }
+        t.written[r] = best;
+    }
+}
+
+// The values of every kept set when the rest is thrown, from `throws`, the values of the
+// throws at the end of this roll: the average over the face of one more die.
+void spreadLanes(LaneTurn& t, const LaneShape& shape, const Lanes* throws) {
+    constexpr double oneDie = 1.0 / faceCount;
+    for (int k = rollCount; k < keepCount; ++k) {
+        const Lanes* from = k < shape.fourDiceEnd ? throws : t.value;
+        const auto& children = shape.children[k - rollCount];
+        Lanes v = from[children[0]], w = from[children[1]], u = from[children[2]];
+        v += from[children[3]];
+        w += from[children[4]];
+        u += from[children[5]];
+        v += w;
+        v += u;
+        t.value[k] = oneDie * v;
+    }
+}
+
+template <int parents>
+void bestOfGroup(LaneTurn& t, const LaneShape& shape, const LaneShape::Group& g,
+                 const Lanes* self) {
+    for (int e = g.begin; e < g.end; ++e) {
+        const auto& entry = shape.entries[e];
+        Lanes b = self[entry[0]];
+        for (int i = 1; i <= parents; ++i)
+            b = larger(t.best[entry[i]], b);
+        t.best[entry[0]] = b;
+    }
+}
+
+// The best sub-set of every set, carried as a value: the set itself or the best sub-set of the
+// set less one die. A throw's own value (keeping it all) comes from `throws`, the others' from
+// the kept sets' values.
+void bestLanes(LaneTurn& t, const LaneShape& shape, const Lanes* throws) {
+    for (const LaneShape::Group& g : shape.groups) {
+        const Lanes* self = g.throws ? throws : t.value;
+        switch (g.parents) {
+            case 0:
+                bestOfGroup<0>(t, shape, g, self);
+                break;
+            case 1:
+                bestOfGroup<1>(t, shape, g, self);
+                break;
+            case 2:
+                bestOfGroup<2>(t, shape, g, self);
+                break;
+            case 3:
+                bestOfGroup<3>(t, shape, g, self);
+                break;
+            case 4:
+                bestOfGroup<4>(t, shape, g, self);
+                break;
+            default:
+                bestOfGroup<5>(t, shape, g, self);
+                break;
+        }
+    }
+}
+
+// The turn's value in each lane, a bonus being worth 100 plus `continuation`.
+void runLanes(LaneTurn& t, const LaneBlock& block, const Lanes& continuation, Lanes& value) {
+    const LaneShape& shape = laneShape();
+    // The last throw: the best row, or the bonus.
+    for (int r = 0; r < rollCount; ++r)
+        t.value[r] = t.written[r];
+    if (block.bonusOpen)
+        for (int r : shape.fives)
+            t.value[r] = larger(continuation + bonusValue, t.written[r]);
+    // The keep before the last throw, then the one before the second.
+    spreadLanes(t, shape, t.value);
+    bestLanes(t, shape, t.value);
+    spreadLanes(t, shape, t.best);
+    bestLanes(t, shape, t.best);
+    // The first throw keeps nothing: the chance-weighted sum of the throws' best values.
+    value = Lanes{};
+    for (int r = 0; r < rollCount; ++r)
+        value += shape.chance[r] * t.best[r];
+}
+
+// Each lane's value. With the bonus open, a position is worth its turn with the bonus
+// continuing at its own value: the turn's value is convex and piecewise linear in that
+// continuation with slope below one, so steps through two points of it from `below` (the
+// same card without the bonus) climb to the fixed point and land on it once both points lie
+// on its piece. The first step is the turn's own value, the later ones secants; each lane
+// keeps its value once it has settled.
+void solveLanes(LaneTurn& t, const LaneBlock& block, const Lanes& below, Lanes& x) {
+    if (!block.bonusOpen) {
+        runLanes(t, block, Lanes{}, x);
+        return;
+    }
+    Lanes x0 = below, t0, t1;
+    runLanes(t, block, x0, t0);
+    x = t0;
+    bool settled[laneWidth] = {};
+    for (int step = 0; step < 100; ++step) {
+        runLanes(t, block, x, t1);
+        bool all = true;
+        for (int lane = 0; lane < laneWidth; ++lane) {
+            if (settled[lane]) continue;
+            const double a = x0.get(lane), b = x.get(lane), ta = t0.get(lane), tb = t1.get(lane);
+            const double slope = b == a ? 0 : (tb - ta) / (b - a);
+            const double next = b + (tb - b) / (1 - slope);
+            settled[lane] = std::abs(next - b) <= 1e-13 * std::max(1.0, std::abs(b));
+            x0.set(lane, b);
+            t0.set(lane, tb);
+            x.set(lane, next);
+            all = all && settled[lane];
+        }
+        if (all) break;
+    }
+}
+
 CardPosition positionAt(unsigned written, int upperSum, int fiveState) {
     return {written, upperSum, fiveState == 2};
 }
 
-void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned written) {
-    TurnEvaluator turn{rules, values};
+// The upper sums a card's position needs solving for. Two sums are worth the same when the
+// free upper rows can add nothing that lifts one of them to 63 and not the other: then each
+// row written leads both to positions worth the same, the bonus at the same turn. So only the
+// first sum of each such run is solved, and the others are its copies. Among them are all the
+// sums that the free rows cannot lift to 63 at all.
+struct UpperSums {
+    std::vector<int> solved;
+    std::vector<std::pair<int, int>> copies;  // a sum, and the solved sum it copies
+};
+
+UpperSums upperSumsOf(unsigned written) {
     const UpperSlots& u = upperSlots();
     const int upperMask = int(written & completeUpper);
-    const bool fiveWritten = written >> fiveOfAKindCategory & 1;
+    // What the free upper rows can still add, each between none and five of its face.
+    constexpr int mostAdded = diceCount * (1 + 2 + 3 + 4 + 5 + 6);
+    std::array<bool, mostAdded + 1> addable{};
+    addable[0] = true;
+    for (int face = 0; face < faceCount; ++face) {
+        if (upperMask >> face & 1) continue;
+        for (int sum = mostAdded; sum >= 0; --sum)
+            for (int n = 1; n <= diceCount && !addable[sum]; ++n)
+                addable[sum] = sum >= n * (face + 1) && addable[sum - n * (face + 1)];
+    }
+    // A sum's run: the least it can add that reaches 63, or none.
+    auto runOf = [&](int sum) {
+        for (int added = upperCap - sum; added <= mostAdded; ++added)
+            if (added >= 0 && addable[added]) return added;
+        return -1;
+    };
+    UpperSums sums;
+    int lastRun = -2, lastSolved = -1;
     for (int sum = 0; sum <= upperCap; ++sum) {
         if (u.rank[upperMask][sum] < 0 || (upperMask == completeUpper && sum > 0)) continue;
-        double withoutBonus = 0;
-        for (int fiveState = fiveWritten ? 1 : 0; fiveState <= (fiveWritten ? 2 : 0); ++fiveState) {
-            const CardPosition p = positionAt(written, sum, fiveState);
-            withoutBonus = values[positionIndex(p)] = turn.solve(p, withoutBonus);
+        const int run = runOf(sum);
+        if (run == lastRun) {
+            sums.copies.push_back({sum, lastSolved});
+            continue;
         }
+        lastRun = run;
+        lastSolved = sum;
+        sums.solved.push_back(sum);
     }
+    return sums;
+}
+
+void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned written,
+               LaneTurn& t) {
+    const UpperSums sums = upperSumsOf(written);
+    const int states = written >> fiveOfAKindCategory & 1 ? 2 : 1;
+    for (int fiveState = states == 2 ? 1 : 0; fiveState <= states; ++fiveState) {
+        LaneBlock block;
+        block.bonusOpen = rules.fiveOfAKindBonus && fiveState == 2;
+        for (size_t first = 0; first < sums.solved.size(); first += laneWidth) {
+            const size_t lanes = std::min(sums.solved.size() - first, size_t(laneWidth));
+            Lanes below{};
+            for (int lane = 0; lane < laneWidth; ++lane) {
+                // A block short of lanes repeats its last sum.
+                const int sum = sums.solved[first + std::min(size_t(lane), lanes - 1)];
+                block.position[lane] = positionAt(written, sum, fiveState);
+                if (block.bonusOpen)
+                    below.set(lane, values[positionIndex(positionAt(written, sum, 1))]);
+            }
+            prepareLanes(t, values, block);
+            Lanes solved;
+            solveLanes(t, block, below, solved);
+            for (size_t lane = 0; lane < lanes; ++lane)
+                values[positionIndex(block.position[lane])] = solved.get(int(lane));
+        }
+        for (const auto& [sum, solved] : sums.copies)
+            values[positionIndex(positionAt(written, sum, fiveState))] =
+                values[positionIndex(positionAt(written, solved, fiveState))];
+    }
+}
+
+// The game closing (*stop) or a stop signal ends the solve between two cards' positions.
+bool stopped(const std::atomic<bool>* stop) {
+    return (stop && *stop) || stopRequested();
 }
 
 }  // namespace
@@ -353,20 +716,28 @@ double StrategyTable::valueOf(const CardPosition& p) const {
     return index < 0 ? unreachable : values[index];
 }
 
+int availableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 StrategyTable solveStrategy(const StrategyRules& rules, int threads,
                             const std::atomic<bool>* stop) {
     StrategyTable table{rules, std::vector<double>(positionCount(), unreachable)};
     diceSets();
     upperSlots();
-    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    laneShape();
+    if (threads <= 0) threads = availableProcessors();
     for (int written = categoryCount - 1; written >= 0; --written) {
         std::vector<unsigned> masks;
         for (unsigned m = 0; m < (1u << categoryCount); ++m)
             if (std::popcount(m) == written) masks.push_back(m);
         std::atomic<size_t> next{0};
         auto work = [&] {
-            for (size_t i = next++; i < masks.size() && !(stop && *stop); i = next++)
-                solveMask(rules, table.values, masks[i]);
+            const auto turn = laneTurnFor(rules);
+            for (size_t i = next++; i < masks.size() && !stopped(stop); i = next++)
+                solveMask(rules, table.values, masks[i], *turn);
         };
         std::vector<std::thread> pool;
         for (int t = 1; t < threads; ++t)
@@ -374,7 +745,7 @@ StrategyTable solveStrategy(const StrategyRules& rules, int threads,
         work();
         for (std::thread& t : pool)
             t.join();
-        if (stop && *stop) return {rules, {}};
+        if (stopped(stop)) return {rules, {}};
     }
     return table;
 }

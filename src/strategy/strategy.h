@@ -43,10 +43,13 @@ struct StrategyTable {
 };
 
 // Solves every position, the positions with the same number of written rows on `threads`
-// threads at a time (0: one per processor). Once *stop is set the solve gives up and returns
-// a table with no values.
+// threads at a time (0: one per processor this process may run on). Once *stop is set, or a
+// stop signal came, the solve gives up and returns a table with no values.
 StrategyTable solveStrategy(const StrategyRules& rules, int threads = 0,
                             const std::atomic<bool>* stop = nullptr);
+
+// The processors this process may run on (its CPU affinity), at least one.
+int availableProcessors();
 
 // One position's value from the values of the positions after it in `table`.
 double solvePosition(const StrategyTable& table, const CardPosition& position);

@@ -9,17 +9,22 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev libinih-dev
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xvfb xdotool x11-apps x11-utils libx11-dev \
+# What the tests build with, in debian/control's Build-Depends as <!nocheck>.
+CHECK_PACKAGES := libgtest-dev libgmock-dev
+TEST_PACKAGES := $(RUN_PACKAGES) $(CHECK_PACKAGES) xvfb xdotool x11-apps x11-utils libx11-dev \
 	imagemagick desktop-file-utils appstream man-db
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
 SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tools
 # debian/control's Build-Depends name RUN_PACKAGES (less g++ and make, which
-# Debian's build-essential brings, and dpkg-buildpackage insists on it);
+# Debian's build-essential brings, and dpkg-buildpackage insists on it) and
+# CHECK_PACKAGES;
 # tests/scripts/package_lists_test.sh holds the two lists together.
-DEB_PACKAGES := $(RUN_PACKAGES) build-essential debhelper dpkg-dev lintian
+# autopkgtest runs debian/tests against the built packages, under xvfb-run.
+DEB_PACKAGES := $(RUN_PACKAGES) $(CHECK_PACKAGES) build-essential debhelper dpkg-dev lintian \
+	autopkgtest xvfb xauth xdotool imagemagick
 
-.PHONY: run test test-sanitize bench fuzz skin deb build format clean
+.PHONY: run test test-sanitize bench fuzz skin deb autopkgtest dist build format clean
 
 run: PACKAGES := $(RUN_PACKAGES)
 run: TARGET := --target quintroll
@@ -70,6 +75,17 @@ skin:
 deb:
 	@tools/ensure-packages $(DEB_PACKAGES)
 	tools/build-deb build-deb
+
+# debian/tests against the packages make deb built, installed on this machine
+# (as root) and removed again.
+autopkgtest:
+	@tools/ensure-packages $(DEB_PACKAGES)
+	tools/run-autopkgtest build-deb
+
+# The upstream tarball, quintroll_VERSION.orig.tar.xz, beside the tree where
+# dpkg-buildpackage looks for it.
+dist:
+	tools/make-dist ..
 
 # `make print-RUN_PACKAGES` and the like, for the scripts that check the lists.
 print-%:

@@ -7,22 +7,28 @@ set -euo pipefail
 
 source_dir=${QUINTROLL_SOURCE_DIR:?}
 fail() { echo "FAIL: $*" >&2; exit 1; }
-list() { make --no-print-directory -s -C "$source_dir" "print-$1" | tr ' ' '\n' | sed '/^$/d' | sort -u; }
+list() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -s -C "$source_dir" "print-$1" | tr ' ' '\n' | sed '/^$/d' | sort -u; }
 
 build_depends=$(awk '
     /^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, ""); print; next }
     on && /^[ \t]/ { print; next }
     { on = 0 }' "$source_dir/debian/control" |
-    tr ',' '\n' | sed 's/([^)]*)//; s/\[.*\]//; s/^[ \t]*//; s/[ \t]*$//' | sed '/^$/d' |
+    tr ',' '\n' | sed 's/([^)]*)//; s/\[.*\]//; s/<.*>//; s/^[ \t]*//; s/[ \t]*$//' | sed '/^$/d' |
     grep -v '^debhelper-compat$' | sort -u)
 [ -n "$build_depends" ] || fail "no Build-Depends in debian/control"
 # build-essential, which every Debian build has, brings the compiler and make.
-run_packages=$(list RUN_PACKAGES | grep -vx -e g++ -e make)
-[ "$build_depends" = "$run_packages" ] || fail "Build-Depends and RUN_PACKAGES differ:
+run_packages=$( (list RUN_PACKAGES | grep -vx -e g++ -e make; list CHECK_PACKAGES) | sort -u)
+[ "$build_depends" = "$run_packages" ] || fail "Build-Depends and RUN_PACKAGES, CHECK_PACKAGES differ:
 $(diff <(echo "$build_depends") <(echo "$run_packages"))"
 
 deb_packages=$(list DEB_PACKAGES)
-for package in $(list RUN_PACKAGES) build-essential debhelper dpkg-dev lintian; do
+# The packages only the tests need build-depend <!nocheck>, so that a build
+# without them works.
+for package in $(list CHECK_PACKAGES); do
+    grep -Eq "^ *$package <!nocheck>,?$" "$source_dir/debian/control" ||
+        fail "debian/control does not build-depend on $package <!nocheck>"
+done
+for package in $(list RUN_PACKAGES) $(list CHECK_PACKAGES) build-essential debhelper dpkg-dev lintian; do
     grep -qx -- "$package" <<<"$deb_packages" || fail "DEB_PACKAGES lacks $package"
 done
 compat=$(sed -n 's/.*debhelper-compat (= \([0-9]*\)).*/\1/p' "$source_dir/debian/control")

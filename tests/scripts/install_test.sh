@@ -32,7 +32,7 @@ DESTDIR=$root cmake --install "$build_dir" >"$work/install.log" || fail "cmake -
 installed=$root$prefix
 
 # The menu entry, its metainfo and the man page, as a distribution checks them.
-desktop=$installed/share/applications/quintroll.desktop
+desktop=$installed/share/applications/org.quintroll.quintroll.desktop
 metainfo=$(ls "$installed"/share/metainfo/*.metainfo.xml)
 for size in 16 32 48 64 128 256; do
     icon=$installed/share/icons/hicolor/${size}x${size}/apps/quintroll.png
@@ -66,6 +66,20 @@ if command -v man >/dev/null; then
 fi
 [ ${#validated[@]} -eq 3 ] ||
     echo "SKIPPED validating what has no validator here (have: ${validated[*]:-none}); make test installs them" >&2
+
+# The metainfo names the menu entry by its file name, provides the binary, and
+# shows screenshots that the tree keeps (the homepage mirrors the tree).
+[ "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")" = "$(basename "$desktop")" ] ||
+    fail "the metainfo does not launch $(basename "$desktop")"
+[ "$(basename "$metainfo" .metainfo.xml)" = "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")" ] ||
+    fail "the metainfo file is not named by its id"
+grep -q "<binary>quintroll</binary>" "$metainfo" || fail "the metainfo does not provide the binary"
+homepage=$(sed -n 's:.*<url type="homepage">\(.*\)</url>.*:\1:p' "$metainfo")
+shots=$(sed -n 's:.*<image>\(.*\)</image>.*:\1:p' "$metainfo")
+[ -n "$shots" ] || fail "the metainfo shows no screenshots"
+for shot in $shots; do
+    [ -f "$source_dir/${shot#"$homepage"/}" ] || fail "the screenshot $shot is not in the tree"
+done
 
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 command=$root$exec_line
@@ -129,8 +143,8 @@ grep -q "skin.txt holds at most 84" "$work/long.log" || fail "long prefix: $(cat
 user_prefix=$work/user/.local
 mkdir -p "$work/user"
 cmake --install "$build_dir" --prefix "$user_prefix" >"$work/user.log" || fail "per-user install failed"
-[ "$(sed -n 's/^Exec=//p' "$user_prefix/share/applications/quintroll.desktop")" = "$user_prefix/games/quintroll" ] ||
-    fail "the per-user menu entry runs $(grep ^Exec= "$user_prefix/share/applications/quintroll.desktop")"
+[ "$(sed -n 's/^Exec=//p' "$user_prefix/share/applications/org.quintroll.quintroll.desktop")" = "$user_prefix/games/quintroll" ] ||
+    fail "the per-user menu entry runs $(grep ^Exec= "$user_prefix/share/applications/org.quintroll.quintroll.desktop")"
 grep -q "^\.I $user_prefix/share/games/quintroll/skins/classic$" "$user_prefix/share/man/man6/quintroll.6" ||
     fail "the per-user manual does not name the skins below $user_prefix"
 grep -rlF "$prefix/" "$user_prefix/share/applications" "$user_prefix/share/man" &&
@@ -138,7 +152,7 @@ grep -rlF "$prefix/" "$user_prefix/share/applications" "$user_prefix/share/man" 
 mkdir -p "$work/user-home"
 status=0
 (cd "$work/cwd" && env -u XDG_DATA_HOME HOME="$work/user-home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 3 "$(sed -n 's/^Exec=//p' "$user_prefix/share/applications/quintroll.desktop")" \
+    timeout 3 "$(sed -n 's/^Exec=//p' "$user_prefix/share/applications/org.quintroll.quintroll.desktop")" \
     2>"$work/user.err") || status=$?
 [ "$status" -eq 124 ] && [ ! -s "$work/user.err" ] ||
     fail "the per-user menu entry's game did not start (status $status): $(cat "$work/user.err")"

@@ -5,6 +5,7 @@
 //   --frames=N    N end-of-game frames and nothing else, for a profiler
 //   --strategy=N  the optimal strategy's figures, with N simulated games
 //   --reference-table=FILE  the reference solver's table digest, for the tests
+//   --teach=N     the computer levels over N games each, and the coach's figures
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 void profiledFrames(Pass& pass, int count);
 int runStrategy(long games);
 int writeReferenceTable(const char* path);
+int runTeach(long games);
 
 namespace {
 
@@ -207,6 +209,7 @@ int main(int argc, char** argv) {
         if (countOption(argv[i], "--restarts=", count)) return runRestarts(count);
         if (countOption(argv[i], "--frames=", count)) return runFrames(count);
         if (countOption(argv[i], "--strategy=", count)) return runStrategy(count);
+        if (countOption(argv[i], "--teach=", count)) return runTeach(count);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -780,6 +780,33 @@ TurnValue turnValue(const StrategyTable& table, const CardPosition& position,
     return turn.run<true>(bonusContinuation);
 }
 
+namespace {
+
+int throwOf(const DiceSets& s, const int dice[5]) {
+    Counts c{};
+    for (int die = 0; die < diceCount; ++die)
+        ++c[dice[die]];
+    return s.indexOf(c);
+}
+
+int keptSetOf(const DiceSets& s, const int dice[5], const bool hold[5]) {
+    Counts c{};
+    for (int die = 0; die < diceCount; ++die)
+        if (hold[die]) ++c[dice[die]];
+    return s.indexOf(c);
+}
+
+// The dice of `dice` that make up the kept set k, as hold flags.
+void holdsOfSet(const DiceSets& s, int k, const int dice[5], bool hold[5]) {
+    Counts left = s.counts[k];
+    for (int die = 0; die < diceCount; ++die) {
+        hold[die] = left[dice[die]] > 0;
+        if (hold[die]) --left[dice[die]];
+    }
+}
+
+}  // namespace
+
 struct TurnPlan {
     TurnEvaluator turn;
     CardPosition position;
@@ -811,10 +838,7 @@ TurnDecision decideTurn(const TurnPlan& plan, const int dice[5], int rollsLeft) 
         return decision;
     const TurnEvaluator& turn = plan.turn;
     const DiceSets& s = turn.sets;
-    Counts c{};
-    for (int die = 0; die < diceCount; ++die)
-        ++c[dice[die]];
-    const int roll = s.indexOf(c);
+    const int roll = throwOf(s, dice);
 
     // Keeping every die is the same as writing now, and on a tie writing now saves a roll.
     int keep = -1;
@@ -830,12 +854,7 @@ TurnDecision decideTurn(const TurnPlan& plan, const int dice[5], int rollsLeft) 
             decision.expected = kept.value[keep];
     }
     if (keep >= 0) {
-        Counts left = s.counts[keep];
-        for (int die = 0; die < diceCount; ++die)
-            if (left[dice[die]] > 0) {
-                decision.hold[die] = true;
-                --left[dice[die]];
-            }
+        holdsOfSet(s, keep, dice, decision.hold);
         return decision;
     }
     decision.expected = turn.finalThrow.value[roll];
@@ -843,4 +862,76 @@ TurnDecision decideTurn(const TurnPlan& plan, const int dice[5], int rollsLeft) 
     decision.choice = bonus ? Choice::TakeBonus : Choice::Write;
     decision.category = bonus ? -1 : turn.writtenCategory[roll];
     return decision;
+}
+
+// --- What each choice of a throw is worth ------------------------------------
+
+namespace {
+
+bool turnLeft(const TurnPlan& plan) {
+    return std::popcount(plan.position.written) < categoryCount;
+}
+
+double writeValueOfThrow(const TurnPlan& plan, int roll, int category) {
+    if (category < 0 || category >= categoryCount || (plan.position.written >> category & 1))
+        return -std::numeric_limits<double>::infinity();
+    const TurnEvaluator& turn = plan.turn;
+    const int score = scoreOf(turn.sets, turn.rules, category, roll);
+    return score + turn.successor(plan.position, category, score);
+}
+
+}  // namespace
+
+double keepValue(const TurnPlan& plan, const int dice[5], const bool hold[5], int rollsLeft) {
+    if (!turnLeft(plan) || rollsLeft < 1 || rollsLeft > 2) return 0;
+    const TurnEvaluator& turn = plan.turn;
+    const Lane& kept = rollsLeft == 1 ? turn.keptLast : turn.keptFirst;
+    return kept.value[keptSetOf(turn.sets, dice, hold)];
+}
+
+double writeValue(const TurnPlan& plan, const int dice[5], int category) {
+    return writeValueOfThrow(plan, throwOf(plan.turn.sets, dice), category);
+}
+
+double bonusTakenValue(const TurnPlan& plan) {
+    return bonusValue + plan.value;
+}
+
+double bestValue(const TurnPlan& plan, const int dice[5], int rollsLeft) {
+    if (!turnLeft(plan)) return 0;
+    const TurnEvaluator& turn = plan.turn;
+    const DiceSets& s = turn.sets;
+    const int roll = throwOf(s, dice);
+    if (rollsLeft <= 0) return turn.finalThrow.value[roll];
+    if (rollsLeft == 1) return turn.secondThrow.value[roll];
+    double best = -std::numeric_limits<double>::infinity();
+    for (int i = s.subsetStart[roll]; i < s.subsetStart[roll + 1]; ++i)
+        best = std::max(best, turn.keptFirst.value[s.subsets[i]]);
+    return best;
+}
+
+void listTurnOptions(const TurnPlan& plan, const int dice[5], int rollsLeft, TurnOptions& out) {
+    out.count = 0;
+    if (!turnLeft(plan) || rollsLeft >= rollsPerTurn) return;
+    const TurnEvaluator& turn = plan.turn;
+    const DiceSets& s = turn.sets;
+    const int roll = throwOf(s, dice);
+    if (rollsLeft > 0) {
+        const Lane& kept = rollsLeft == 1 ? turn.keptLast : turn.keptFirst;
+        // Keeping all five is no roll at all: writing stands for it.
+        for (int i = s.subsetStart[roll]; i < s.subsetStart[roll + 1]; ++i) {
+            const int k = s.subsets[i];
+            if (k == roll) continue;
+            TurnDecision& option = out.option[out.count++];
+            option = {.choice = Choice::Roll, .expected = kept.value[k]};
+            holdsOfSet(s, k, dice, option.hold);
+        }
+    }
+    for (int category = 0; category < categoryCount; ++category)
+        if (!(plan.position.written >> category & 1))
+            out.option[out.count++] = {.choice = Choice::Write,
+                                       .category = category,
+                                       .expected = writeValueOfThrow(plan, roll, category)};
+    if (turn.bonusOpen && s.fiveOfAKind[roll])
+        out.option[out.count++] = {.choice = Choice::TakeBonus, .expected = bonusTakenValue(plan)};
 }

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "state/state.h"
 
 // The rules that set this game apart from the textbook dice game, as switches, so that one
 // solver plays both and the textbook figure can check it.
@@ -95,6 +99,26 @@ TurnDecision decideTurn(const TurnPlan& plan, const int dice[5], int rollsLeft);
 TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position, const int dice[5],
                         int rollsLeft);
 
+// What each choice open at a throw is worth: the expected score still to come, this turn
+// included, as decideTurn counts it. keepValue keeps the dice marked in hold and throws the
+// rest with rollsLeft (2 or 1) rolls left; writeValue writes category now (minus infinity for
+// a written one); bonusTakenValue takes a further five of a kind's bonus; bestValue is the
+// best of them all for dice with rollsLeft rolls left.
+double keepValue(const TurnPlan& plan, const int dice[5], const bool hold[5], int rollsLeft);
+double writeValue(const TurnPlan& plan, const int dice[5], int category);
+double bonusTakenValue(const TurnPlan& plan);
+double bestValue(const TurnPlan& plan, const int dice[5], int rollsLeft);
+
+// Every choice open at a throw, each with its value in expected: with rolls left each
+// different set of dice to keep (all five kept is left out: writing stands for it), then each
+// free row, then the bonus where it is open.
+inline constexpr int maxTurnOptions = 32 + categoryCount + 1;
+struct TurnOptions {
+    TurnDecision option[maxTurnOptions];
+    int count = 0;
+};
+void listTurnOptions(const TurnPlan& plan, const int dice[5], int rollsLeft, TurnOptions& out);
+
 // One turn's value from `position` when a five-of-a-kind bonus is worth 100 plus
 // `bonusContinuation`, and the probability that the best play ends it with a bonus. At the
 // position's own value the turn is worth that value again: the bonus's fixed point.
@@ -115,10 +139,23 @@ double bestTurn(const double (&lastThrow)[throwCount]);
 // What a category scores for dice (faces minus one) under `rules`.
 int strategyScore(const StrategyRules& rules, int category, const int dice[5]);
 
+// --- Computer levels ---------------------------------------------------------
+
+// How well a computer seat plays, weakest first; Perfect is the solver's own play.
+enum class Level : int { Beginner, Casual, Strong, Perfect };
+inline constexpr int levelCount = 4;
+// "Beginner", "Casual", "Strong", "Perfect".
+const char* levelName(Level level);
+
+// A level's choice at a throw. Perfect takes decideTurn's; a weaker level looks at every
+// choice's exact value moved by a random amount of the level's size and takes the best of
+// them, so its slips are the near misses a person makes, and a choice far below the best is
+// never taken.
+TurnDecision levelDecision(const TurnPlan& plan, const int dice[5], int rollsLeft, Level level,
+                           std::mt19937_64& noise);
+
 // --- The strategy at the table ------------------------------------------------
 
-struct PlayerCard;
-struct TurnState;
 struct Move;
 
 // A card of the game as the strategy sees it.
@@ -134,6 +171,16 @@ int bankedScore(const PlayerCard& card);
 // write, the bonus or a roll comes instead, so a computer's turn always goes on.
 // Kept: the best for this card's expected score, whoever else is at the table.
 Move computerMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card);
+// The next step towards a decision taken for the dice on the table: the row, the bonus, a
+// hold that must change, or once the holds are right the roll.
+Move moveToward(const TurnDecision& decision, const TurnState& turn);
+// One card played alone from a fresh game at a level, through the game's own moves, with dice
+// drawn from rng; watch, when given, sees each move and the game before it. The final total,
+// or -1 should the game refuse a move.
+using MoveWatch =
+    std::function<void(const TurnState& turn, const PlayerCard (&cards)[maxPlayers], const Move&)>;
+int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
+              const MoveWatch& watch = {});
 // The best play from the table as it lies: the decision and the card's expected final score.
 struct Hint {
     TurnDecision decision;

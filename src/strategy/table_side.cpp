@@ -73,7 +73,10 @@ namespace {
 
 Move strategyMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
     if (!rolledThisTurn(card)) return {.kind = MoveKind::Roll};
-    const TurnDecision d = decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft);
+    return moveToward(decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft), turn);
+}
+
+Move moveToward(const TurnDecision& d, const TurnState& turn) {
     if (d.choice == Choice::TakeBonus) return {.kind = MoveKind::TakeBonus};
     if (d.choice == Choice::Write)
         return {.kind = MoveKind::WriteRow, .row = rowOfCategory(d.category)};

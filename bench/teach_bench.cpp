@@ -1,0 +1,99 @@
+// The teaching aids' figures: each computer level's mean and spread over many games played
+// alone, and what the coach takes for one decision.
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "strategy/coach.h"
+#include "strategy/strategy.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int processorsAllowed() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+struct LevelTally {
+    double sum = 0, squares = 0;
+    long games = 0;
+};
+
+LevelTally playLevel(const StrategyTable& table, Level level, long games, int threads) {
+    std::vector<LevelTally> tallies(threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            std::mt19937_64 rng(0x1e7e1 + 7919 * t + 104729 * int(level));
+            LevelTally& tally = tallies[t];
+            for (long g = t; g < games; g += threads) {
+                const double score = playAlone(table, level, rng);
+                tally.sum += score;
+                tally.squares += score * score;
+                ++tally.games;
+            }
+        });
+    LevelTally all;
+    for (int t = 0; t < threads; ++t) {
+        pool[t].join();
+        all.sum += tallies[t].sum;
+        all.squares += tallies[t].squares;
+        all.games += tallies[t].games;
+    }
+    return all;
+}
+
+void printLevels(const StrategyTable& table, long games, int threads) {
+    std::printf("teach: computer levels, %ld games each played alone on %d threads:\n", games,
+                threads);
+    for (int index = 0; index < levelCount; ++index) {
+        const Clock::time_point start = Clock::now();
+        const LevelTally t = playLevel(table, Level(index), games, threads);
+        const double mean = t.sum / t.games;
+        const double deviation = std::sqrt((t.squares - t.sum * mean) / double(t.games - 1));
+        std::printf("teach:   %-8s mean %7.2f, deviation %6.2f, standard error %.2f  (%.1f s)\n",
+                    levelName(Level(index)), mean, deviation, deviation / std::sqrt(t.games),
+                    secondsSince(start));
+    }
+}
+
+// Each decision of a few games coached from scratch, with no values kept from the one before.
+void printCoachDecision(const StrategyTable& table) {
+    std::vector<double> seconds;
+    std::mt19937_64 rng(77);
+    for (int game = 0; game < 20; ++game)
+        playAlone(table, Level::Casual, rng,
+                  [&](const TurnState& turn, const PlayerCard(&cards)[maxPlayers], const Move& m) {
+                      Coach coach;
+                      const Clock::time_point start = Clock::now();
+                      coachMove(coach, table, turn, cards, m);
+                      if (!coach.decisions.empty()) seconds.push_back(secondsSince(start));
+                  });
+    std::sort(seconds.begin(), seconds.end());
+    std::printf(
+        "teach: the coach's cost of one decision, from scratch, over %zu decisions: median "
+        "%.1f us, 99th percentile %.1f us, worst %.1f us (target: 1 ms)\n",
+        seconds.size(), seconds[seconds.size() / 2] * 1e6, seconds[seconds.size() * 99 / 100] * 1e6,
+        seconds.back() * 1e6);
+}
+
+}  // namespace
+
+int runTeach(long games) {
+    const StrategyTable table = solveStrategy(gameRules, processorsAllowed());
+    printCoachDecision(table);
+    printLevels(table, games, processorsAllowed());
+    return 0;
+}

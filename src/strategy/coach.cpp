@@ -1,0 +1,143 @@
+// The coach's accounts: each card's expectation followed move by move, the luck of each roll and
+// the cost of each decision against the exact values of the solved table.
+#include "strategy/coach.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "rules/play.h"
+
+namespace {
+
+const char* const categoryNames[categoryCount] = {
+    "Ones",           "Twos",           "Threes",          "Fours",
+    "Fives",          "Sixes",          "Three of a kind", "Four of a kind",
+    "Small straight", "Large straight", "Full house",      "Five of a kind",
+    "Chance"};
+
+bool samePosition(const CardPosition& a, const CardPosition& b) {
+    return a.written == b.written && a.upperSum == b.upperSum &&
+           a.fiveOfAKindScored == b.fiveOfAKindScored;
+}
+
+// One turn's values serve all of its decisions; a new card position needs new ones.
+const TurnPlan& planFor(Coach& coach, const StrategyTable& table, int seat,
+                        const PlayerCard& card) {
+    const CardPosition position = positionOfCard(card);
+    if (!coach.plan || coach.planSeat != seat || !samePosition(coach.planPosition, position)) {
+        coach.plan = planTurn(table, position);
+        coach.planSeat = seat;
+        coach.planPosition = position;
+    }
+    return *coach.plan;
+}
+
+TurnDecision madeChoice(const TurnPlan& plan, const TurnState& turn, const PlayerCard& card,
+                        const Move& move) {
+    TurnDecision made;
+    switch (move.kind) {
+        case MoveKind::Roll:
+            std::copy(turn.held, turn.held + diceCount, made.hold);
+            made.expected = keepValue(plan, turn.dice, turn.held, card.rollsLeft);
+            break;
+        case MoveKind::WriteRow:
+            made.choice = Choice::Write;
+            made.category = categoryOfRow(move.row);
+            made.expected = writeValue(plan, turn.dice, made.category);
+            break;
+        default:
+            made.choice = Choice::TakeBonus;
+            made.expected = bonusTakenValue(plan);
+            break;
+    }
+    return made;
+}
+
+// Notes the decision and returns the value to come that it leaves.
+double noteDecision(Coach& coach, const TurnPlan& plan, const TurnState& turn,
+                    const PlayerCard& card, const Move& move) {
+    const int seat = turn.currentPlayer;
+    SeatAccount& account = coach.seats[seat];
+    CoachDecision decision;
+    decision.seat = seat;
+    decision.turn = account.turns;
+    decision.rollsLeft = card.rollsLeft;
+    std::copy(turn.dice, turn.dice + diceCount, decision.dice);
+    decision.made = madeChoice(plan, turn, card, move);
+    decision.best = decideTurn(plan, turn.dice, card.rollsLeft);
+    decision.cost = bestValue(plan, turn.dice, card.rollsLeft) - decision.made.expected;
+    account.cost += decision.cost;
+    ++account.decisions;
+    coach.decisions.push_back(decision);
+    return decision.made.expected;
+}
+
+}  // namespace
+
+void coachMove(Coach& coach, const StrategyTable& table, const TurnState& turn,
+               const PlayerCard (&cards)[maxPlayers], const Move& move) {
+    if (move.kind != MoveKind::Roll && move.kind != MoveKind::WriteRow &&
+        move.kind != MoveKind::TakeBonus)
+        return;
+    // The move tried on copies, through the one set of rules, tells what it does.
+    TurnState after = turn;
+    PlayerCard afterCards[maxPlayers];
+    std::copy(cards, cards + maxPlayers, afterCards);
+    int sound = 0;
+    if (applyMove({after, afterCards, sound}, move) == MoveOutcome::Rejected) return;
+
+    const int seat = turn.currentPlayer;
+    const PlayerCard& card = cards[seat];
+    SeatAccount& account = coach.seats[seat];
+    const TurnPlan& plan = planFor(coach, table, seat, card);
+    const double banked = bankedScore(card);
+    if (!account.started) {
+        account.started = true;
+        account.startExpectation = account.expectation =
+            banked + table.valueOf(positionOfCard(card));
+    }
+    if (move.kind != MoveKind::Roll) {
+        account.expectation = banked + noteDecision(coach, plan, turn, card, move);
+        return;
+    }
+    if (rolledThisTurn(card))
+        account.expectation = banked + noteDecision(coach, plan, turn, card, move);
+    else
+        ++account.turns;
+    const double rolled = banked + bestValue(plan, after.dice, card.rollsLeft - 1);
+    account.luck += rolled - account.expectation;
+    account.expectation = rolled;
+}
+
+std::vector<CoachDecision> costliestDecisions(const Coach& coach, int seat, int count) {
+    std::vector<CoachDecision> chosen;
+    for (const CoachDecision& decision : coach.decisions)
+        if (decision.seat == seat && decision.cost > 0) chosen.push_back(decision);
+    std::stable_sort(
+        chosen.begin(), chosen.end(),
+        [](const CoachDecision& a, const CoachDecision& b) { return a.cost > b.cost; });
+    if (int(chosen.size()) > count) chosen.resize(std::max(0, count));
+    return chosen;
+}
+
+const char* categoryName(int category) {
+    return category >= 0 && category < categoryCount ? categoryNames[category] : "?";
+}
+
+std::string choiceText(const TurnDecision& choice, const int (&dice)[diceCount],
+                       const StrategyRules& rules) {
+    if (choice.choice == Choice::TakeBonus) return "take the bonus";
+    if (choice.choice == Choice::Write) {
+        char text[64];
+        std::snprintf(text, sizeof text, "write %d in %s",
+                      strategyScore(rules, choice.category, dice), categoryName(choice.category));
+        return text;
+    }
+    std::string text;
+    for (int face = 0; face < faceCount; ++face)
+        for (int die = 0; die < diceCount; ++die)
+            if (choice.hold[die] && dice[die] == face) text += ' ' + std::to_string(face + 1);
+    if (text.empty()) return "roll all five";
+    text = "keep" + text;
+    return text;
+}

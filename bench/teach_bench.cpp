@@ -74,13 +74,12 @@ void printCoachDecision(const StrategyTable& table) {
     std::vector<double> seconds;
     std::mt19937_64 rng(77);
     for (int game = 0; game < 20; ++game)
-        playAlone(table, Level::Casual, rng,
-                  [&](const TurnState& turn, const PlayerCard(&cards)[maxPlayers], const Move& m) {
-                      Coach coach;
-                      const Clock::time_point start = Clock::now();
-                      coachMove(coach, table, turn, cards, m);
-                      if (!coach.decisions.empty()) seconds.push_back(secondsSince(start));
-                  });
+        playAlone(table, Level::Casual, rng, [&](const GameState& state, const Move& move) {
+            Coach coach;
+            const Clock::time_point start = Clock::now();
+            coachMove(coach, table, state, move);
+            if (!coach.decisions.empty()) seconds.push_back(secondsSince(start));
+        });
     std::sort(seconds.begin(), seconds.end());
     std::printf(
         "teach: the coach's cost of one decision, from scratch, over %zu decisions: median "

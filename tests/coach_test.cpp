@@ -21,10 +21,7 @@ const StrategyTable& gameTable() {
     return table;
 }
 
-struct Table {
-    TurnState turn;
-    PlayerCard cards[maxPlayers];
-};
+using Table = GameState;
 
 // One player's card with every row written but the free ones, the upper rows summing to
 // upperSum, and the Five of a kind row written as 0; the dice show faces.
@@ -98,7 +95,7 @@ TEST(CoachTest, CostsOfKnownPositions) {
             ASSERT_GT(cost, 30);
         }
         Coach coach;
-        coachMove(coach, gameTable(), t.turn, t.cards, move);
+        coachMove(coach, gameTable(), t, move);
         ASSERT_EQ(coach.decisions.size(), 1u);
         EXPECT_NEAR(coach.decisions[0].cost, cost, 1e-9);
         EXPECT_NEAR(coach.seats[0].cost, cost, 1e-9);
@@ -109,9 +106,9 @@ TEST(CoachTest, CostsOfKnownPositions) {
 TEST(CoachTest, MovesThatDecideNothingOrAreRefusedAreNotCounted) {
     Table t = tableWithFree({Chance, -1}, 63, {6, 6, 1, 1, 1}, 1);
     Coach coach;
-    coachMove(coach, gameTable(), t.turn, t.cards, {.kind = MoveKind::Hold, .die = 0});
-    coachMove(coach, gameTable(), t.turn, t.cards, {.kind = MoveKind::WriteRow, .row = Ones});
-    coachMove(coach, gameTable(), t.turn, t.cards, {.kind = MoveKind::TakeBonus});
+    coachMove(coach, gameTable(), t, {.kind = MoveKind::Hold, .die = 0});
+    coachMove(coach, gameTable(), t, {.kind = MoveKind::WriteRow, .row = Ones});
+    coachMove(coach, gameTable(), t, {.kind = MoveKind::TakeBonus});
     EXPECT_TRUE(coach.decisions.empty());
     EXPECT_FALSE(coach.seats[0].started);
 }
@@ -123,10 +120,9 @@ struct PlayedGame {
 
 PlayedGame coachedGame(Level level, std::mt19937_64& rng) {
     PlayedGame game;
-    game.total =
-        playAlone(gameTable(), level, rng,
-                  [&](const TurnState& turn, const PlayerCard(&cards)[maxPlayers],
-                      const Move& move) { coachMove(game.coach, gameTable(), turn, cards, move); });
+    game.total = playAlone(gameTable(), level, rng, [&](const GameState& state, const Move& move) {
+        coachMove(game.coach, gameTable(), state, move);
+    });
     return game;
 }
 

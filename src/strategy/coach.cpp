@@ -74,20 +74,19 @@ double noteDecision(Coach& coach, const TurnPlan& plan, const TurnState& turn,
 
 }  // namespace
 
-void coachMove(Coach& coach, const StrategyTable& table, const TurnState& turn,
-               const PlayerCard (&cards)[maxPlayers], const Move& move) {
+void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, const Move& move) {
     if (move.kind != MoveKind::Roll && move.kind != MoveKind::WriteRow &&
         move.kind != MoveKind::TakeBonus)
         return;
-    // The move tried on copies, through the one set of rules, tells what it does.
-    TurnState after = turn;
-    PlayerCard afterCards[maxPlayers];
-    std::copy(cards, cards + maxPlayers, afterCards);
+    // The move tried on a copy, through the one set of rules, tells what it does.
+    GameState after = game;
+    GameUi ui;
     int sound = 0;
-    if (applyMove({after, afterCards, sound}, move) == MoveOutcome::Rejected) return;
+    if (applyMove({after.turn, after.cards, ui, sound}, move) == MoveOutcome::Rejected) return;
 
+    const TurnState& turn = game.turn;
     const int seat = turn.currentPlayer;
-    const PlayerCard& card = cards[seat];
+    const PlayerCard& card = game.cards[seat];
     SeatAccount& account = coach.seats[seat];
     const TurnPlan& plan = planFor(coach, table, seat, card);
     const double banked = bankedScore(card);
@@ -104,7 +103,7 @@ void coachMove(Coach& coach, const StrategyTable& table, const TurnState& turn,
         account.expectation = banked + noteDecision(coach, plan, turn, card, move);
     else
         ++account.turns;
-    const double rolled = banked + bestValue(plan, after.dice, card.rollsLeft - 1);
+    const double rolled = banked + bestValue(plan, after.turn.dice, card.rollsLeft - 1);
     account.luck += rolled - account.expectation;
     account.expectation = rolled;
 }

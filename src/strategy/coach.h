@@ -43,8 +43,7 @@ struct Coach {
 
 // Notes a move before it is applied to the game as given; moves the game would refuse and
 // moves that decide nothing (holds, the sound, the name) change nothing.
-void coachMove(Coach& coach, const StrategyTable& table, const TurnState& turn,
-               const PlayerCard (&cards)[maxPlayers], const Move& move);
+void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, const Move& move);
 
 // The seat's decisions that cost most, costliest first (of equal costs the earlier), at most
 // count of them and none that cost nothing.

@@ -63,11 +63,12 @@ TurnDecision levelDecision(const TurnPlan& plan, const int dice[5], int rollsLef
 
 int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
               const MoveWatch& watch) {
-    TurnState turn;
-    PlayerCard cards[maxPlayers];
+    GameState state;
+    GameUi ui;
     int sound = 0;
-    const GameRecords game{turn, cards, sound};
-    PlayerCard& card = cards[0];
+    const GameRecords game{state.turn, state.cards, ui, sound};
+    const TurnState& turn = state.turn;
+    const PlayerCard& card = state.cards[0];
     TurnPlanPtr plan;
     TurnDecision decision;
     bool decided = false;
@@ -83,7 +84,7 @@ int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
         if (move.kind == MoveKind::Roll)
             for (int die = 0; die < diceCount; ++die)
                 move.faces[die] = turn.held[die] ? turn.dice[die] : int(rng() % faceCount);
-        if (watch) watch(turn, cards, move);
+        if (watch) watch(state, move);
         // A refused move would be offered again for ever.
         if (applyMove(game, move) == MoveOutcome::Rejected) return -1;
         if (move.kind != MoveKind::Hold) decided = false;

@@ -177,8 +177,7 @@ Move moveToward(const TurnDecision& decision, const TurnState& turn);
 // One card played alone from a fresh game at a level, through the game's own moves, with dice
 // drawn from rng; watch, when given, sees each move and the game before it. The final total,
 // or -1 should the game refuse a move.
-using MoveWatch =
-    std::function<void(const TurnState& turn, const PlayerCard (&cards)[maxPlayers], const Move&)>;
+using MoveWatch = std::function<void(const GameState& game, const Move& move)>;
 int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
               const MoveWatch& watch = {});
 // The best play from the table as it lies: the decision and the card's expected final score.

@@ -69,13 +69,6 @@ Hint hintFor(const StrategyTable& table, const TurnState& turn, const PlayerCard
     return {decision, bankedScore(card) + decision.expected};
 }
 
-namespace {
-
-Move strategyMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
-    if (!rolledThisTurn(card)) return {.kind = MoveKind::Roll};
-    return moveToward(decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft), turn);
-}
-
 Move moveToward(const TurnDecision& d, const TurnState& turn) {
     if (d.choice == Choice::TakeBonus) return {.kind = MoveKind::TakeBonus};
     if (d.choice == Choice::Write)
@@ -83,6 +76,13 @@ Move moveToward(const TurnDecision& d, const TurnState& turn) {
     for (int die = 0; die < diceCount; ++die)
         if (turn.held[die] != d.hold[die]) return {.kind = MoveKind::Hold, .die = die};
     return {.kind = MoveKind::Roll};
+}
+
+namespace {
+
+Move strategyMove(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
+    if (!rolledThisTurn(card)) return {.kind = MoveKind::Roll};
+    return moveToward(decideTurn(table, positionOfCard(card), turn.dice, card.rollsLeft), turn);
 }
 
 // Whether the rules take the move from this card as the game stands.

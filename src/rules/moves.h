@@ -76,6 +76,17 @@ struct GameRecords {
     int& effectsEnabled;  // the sound effects
 };
 
+// A game apart from the screens' own, with an interface and switches of its own: for trying
+// moves on a copy, or playing a game no one sees.
+struct DetachedGame {
+    GameState state;
+    GameUi ui;
+    int soundEnabled = 0;
+    int effectsEnabled = 0;
+
+    GameRecords records() { return {state.turn, state.cards, ui, soundEnabled, effectsEnabled}; }
+};
+
 // The records a title move reads and changes.
 struct TitleRecords {
     int& menuCursor;

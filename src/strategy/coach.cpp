@@ -79,10 +79,9 @@ void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, 
         move.kind != MoveKind::TakeBonus)
         return;
     // The move tried on a copy, through the one set of rules, tells what it does.
-    GameState after = game;
-    GameUi ui;
-    int sound = 0;
-    if (applyMove({after.turn, after.cards, ui, sound}, move) == MoveOutcome::Rejected) return;
+    DetachedGame after;
+    after.state = game;
+    if (applyMove(after.records(), move) == MoveOutcome::Rejected) return;
 
     const TurnState& turn = game.turn;
     const int seat = turn.currentPlayer;
@@ -103,7 +102,7 @@ void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, 
         account.expectation = banked + noteDecision(coach, plan, turn, card, move);
     else
         ++account.turns;
-    const double rolled = banked + bestValue(plan, after.turn.dice, card.rollsLeft - 1);
+    const double rolled = banked + bestValue(plan, after.state.turn.dice, card.rollsLeft - 1);
     account.luck += rolled - account.expectation;
     account.expectation = rolled;
 }

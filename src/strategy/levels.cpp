@@ -63,10 +63,9 @@ TurnDecision levelDecision(const TurnPlan& plan, const int dice[5], int rollsLef
 
 int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
               const MoveWatch& watch) {
-    GameState state;
-    GameUi ui;
-    int sound = 0;
-    const GameRecords game{state.turn, state.cards, ui, sound};
+    DetachedGame detached;
+    const GameState& state = detached.state;
+    const GameRecords game = detached.records();
     const TurnState& turn = state.turn;
     const PlayerCard& card = state.cards[0];
     TurnPlanPtr plan;

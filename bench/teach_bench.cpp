@@ -1,7 +1,5 @@
 // The teaching aids' figures: each computer level's mean and spread over many games played
 // alone, and what the coach takes for one decision.
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,12 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-int processorsAllowed() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
 }
 
 struct LevelTally {
@@ -91,8 +83,8 @@ void printCoachDecision(const StrategyTable& table) {
 }  // namespace
 
 int runTeach(long games) {
-    const StrategyTable table = solveStrategy(gameRules, processorsAllowed());
+    const StrategyTable table = solveStrategy(gameRules, availableProcessors());
     printCoachDecision(table);
-    printLevels(table, games, processorsAllowed());
+    printLevels(table, games, availableProcessors());
     return 0;
 }

@@ -5,7 +5,7 @@
 start_xvfb() {
     local number_file=$1/xvfb.display
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$number_file" >"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp 3>"$number_file" >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
     [ -s "$number_file" ] || { echo "Xvfb did not start (see $1/xvfb.log)" >&2; return 1; }

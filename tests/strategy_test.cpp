@@ -1,7 +1,9 @@
 // The optimal strategy: the textbook game's published figure, moves known by hand, and the
 // five-of-a-kind bonus's fixed point against its closed form.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,11 +11,13 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "files/files.h"
+#include "rules/moves.h"
 #include "state/state.h"
 #include "strategy/strategy.h"
 #include "support/support.h"
@@ -337,6 +341,91 @@ TEST(StrategyTest, AStopSignalEndsTheSolveAndThreadsFollowTheAffinity) {
                   return solveStrategy(gameRules).values.empty() ? 0 : 3;
               }),
               0);
+}
+
+// A checksum only tells a cut file: a cache that holds values no game can have is damaged too,
+// and is solved again rather than trusted (a computer once wrote a taken row for ever).
+TEST(StrategyTest, ACacheHoldingValuesNoGameCanHaveIsDamaged) {
+    ScratchDir scratch;
+    ASSERT_TRUE(saveStrategy("table", gameTable()));
+    StrategyTable read;
+    ASSERT_TRUE(loadStrategy("table", gameRules, read)) << "the solver's own table";
+    const double infinity = std::numeric_limits<double>::infinity();
+    const CardPosition start{}, lastRowOpen{onlyFree(Chance), 20, false};
+    for (const double bad : {std::nan(""), infinity, -infinity, -1e300, -1.0, 1e6}) {
+        for (const CardPosition& position : {start, lastRowOpen}) {
+            SCOPED_TRACE(testing::Message() << bad << " at " << position.written);
+            StrategyTable damaged = gameTable();
+            damaged.values[size_t(positionIndex(position))] = bad;
+            ASSERT_TRUE(saveStrategy("table", damaged));
+            read = {};
+            EXPECT_FALSE(loadStrategy("table", gameRules, read));
+        }
+    }
+}
+
+// Whatever a table answers, a computer gets only moves the rules take, and its game ends.
+TEST(StrategyTest, AComputerOnADamagedTablePlaysOnlyAllowedMovesToTheEnd) {
+    const struct {
+        const char* name;
+        double (*value)(size_t slot);
+    } tables[] = {
+        {"NaN", [](size_t) { return std::nan(""); }},
+        {"infinite", [](size_t) { return std::numeric_limits<double>::infinity(); }},
+        {"huge negative", [](size_t) { return -1e300; }},
+        {"alternating", [](size_t slot) { return slot % 2 ? 1e9 : -1e9; }},
+        {"the solver's", [](size_t slot) { return gameTable().values[slot]; }},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        StrategyTable table{gameRules, std::vector<double>(size_t(positionCount()))};
+        for (size_t slot = 0; slot < table.values.size(); ++slot)
+            table.values[slot] = t.value(slot);
+        GameState state;
+        state.turn.playerCount = 2;
+        GameUi shown;
+        int sound = 0;
+        const GameRecords game{state.turn, state.cards, shown, sound};
+        unsigned seed = 7;
+        int moves = 0;
+        for (; !state.turn.gameOver && moves < 2000; ++moves) {
+            Move move = computerMove(table, state.turn, state.cards[state.turn.currentPlayer]);
+            for (int die = 0; die < diceCount && move.kind == MoveKind::Roll; ++die) {
+                seed = seed * 1103515245u + 12345u;
+                move.faces[die] = state.turn.held[die] ? state.turn.dice[die] : int(seed >> 16) % 6;
+            }
+            ASSERT_NE(applyMove(game, move), MoveOutcome::Rejected)
+                << "move " << moves << ": kind " << int(move.kind) << ", row " << move.row;
+        }
+        EXPECT_TRUE(state.turn.gameOver) << moves << " moves";
+    }
+}
+
+// Another copy holding the cache's lock (stopped with Ctrl-Z while it solves, say) never holds
+// this one up: the cache is read without the lock, and without a cache this copy solves for
+// itself, keeping no file, or gives up at once when the game closes. In a child, whose alarm
+// ends a hang.
+TEST(StrategyTest, TheCacheIsReadOrSolvedWhateverItsLockDoes) {
+    ScratchDir scratch;
+    const StrategyTable& solved = gameTable();
+    const int lock = open("table.lock", O_RDONLY | O_CREAT, 0644);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(120);
+        const std::atomic<bool> closing{true};
+        if (!cachedStrategy("table", gameRules, &closing).values.empty()) _exit(1);
+        if (!saveStrategy("table", solved)) _exit(2);
+        if (cachedStrategy("table", gameRules).valueOf({}) != solved.valueOf({})) _exit(3);
+        unlink("table");
+        if (cachedStrategy("table", gameRules).valueOf({}) != solved.valueOf({})) _exit(4);
+        _exit(access("table", F_OK) == 0 ? 5 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(lock);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -146,24 +146,20 @@ void useCacheDirectory() {
     strategyCachePath = directory + "/" + strategyCacheName;
 }
 
-namespace {
-
-// 1.0.0 kept the strategy cache beside the scores; it is moved into the cache directory once.
-void moveOldCache(const std::string& dataDirectory) {
+void moveOldStrategyCache(const std::string& dataDirectory) {
     const std::string old = dataDirectory + "/" + strategyCacheName;
     struct stat info;
-    if (!strategyCachePath.empty() && lstat(old.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        std::rename(old.c_str(), strategyCachePath.c_str()) == 0)
-        return;
-    // Another file system, no cache directory, or a link: a cache is solved again.
+    // On another file system, without a cache directory or for a link, the table is solved again.
+    const bool moved = !strategyCachePath.empty() && lstat(old.c_str(), &info) == 0 &&
+                       S_ISREG(info.st_mode) &&
+                       std::rename(old.c_str(), strategyCachePath.c_str()) == 0;
     for (const char* suffix : {"", ".tmp", ".lock"}) {
         const std::string leftover = old + suffix;
-        if (lstat(leftover.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+        if ((!moved || *suffix) && lstat(leftover.c_str(), &info) == 0 &&
+            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
             unlink(leftover.c_str());
     }
 }
-
-}  // namespace
 
 SkinTxt installedSkin(const std::string& name) {
     const std::string data = installedDataDirectory();
@@ -205,7 +201,7 @@ DataPlace enterDataDirectory() {
         return DataPlace::Failed;
     }
     useCacheDirectory();
-    moveOldCache(directory);
+    moveOldStrategyCache(directory);
     if (exists("skin.txt")) return DataPlace::UserDirectory;
     const std::string failed = writeSkinTxt(directory + "/skin.txt", installedSkin(shippedSkin));
     if (!failed.empty()) {

@@ -33,6 +33,9 @@ std::string makeUserDirectory(const std::string& path);
 // The strategy cache goes into the user's cache directory, made if need be;
 // when it cannot be made, a line says so and the table is kept in memory only.
 void useCacheDirectory();
+// 1.0.0 kept the strategy cache beside the scores: a cache found there is moved
+// to strategyCachePath, or removed (with its lock and temporary) when it cannot be.
+void moveOldStrategyCache(const std::string& dataDirectory);
 
 // The installed skin NAME (a directory under the installed data's skins/)
 // with the music.ogg inside it, by absolute paths; empty fields when the game

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -458,17 +459,9 @@ TEST(FaultSignals, TermOrIntAtAnyMomentEndsTheGameAndLeavesNothingBehind) {
 
 // --- A whole game in this process ------------------------------------------
 
-// The test skin written, the case's damage done, then start-up as the game
-// runs it; the fixture's helpers push the player's input.
-class FaultGame : public GameTest, public testing::WithParamInterface<FaultCase> {
+// A game on the test skin that ends with a high score and a typed name.
+class FaultPlay : public GameTest {
   protected:
-    void SetUp() override {
-        testskin::resetGlobals();
-        testskin::writeSkin();
-        writeFile(highScoreFile, savedTable);
-        GetParam().breakFiles();
-    }
-
     // Four complete cards; the first seat's total beats the whole table.
     static void finishTheGame() {
         turn.playerCount = maxPlayers;
@@ -487,6 +480,18 @@ class FaultGame : public GameTest, public testing::WithParamInterface<FaultCase>
         for (const char* c = name; *c; ++c)
             pushKey(SDLKey(*c));
         pushKey(SDLK_RETURN);
+    }
+};
+
+// The test skin written, the case's damage done, then start-up as the game
+// runs it; the fixture's helpers push the player's input.
+class FaultGame : public FaultPlay, public testing::WithParamInterface<FaultCase> {
+  protected:
+    void SetUp() override {
+        testskin::resetGlobals();
+        testskin::writeSkin();
+        writeFile(highScoreFile, savedTable);
+        GetParam().breakFiles();
     }
 };
 
@@ -564,6 +569,52 @@ std::vector<FaultCase> inProcessCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FaultGame, testing::ValuesIn(inProcessCases()), caseName);
+
+// --- Another copy holding the table's lock ---------------------------------
+
+// Another copy of the game holds highscore.dat.lock and does not let go. The
+// save after the name waits for it once, keeping the window alive, and closing
+// the window ends that wait at once; the retries at the title and at the end
+// only try. The wait is made an hour long: the alarm fails a test that hangs.
+class FaultLockedTable : public FaultPlay {
+  protected:
+    void addToSkin() override { writeFile(highScoreFile, savedTable); }
+    void SetUp() override {
+        FaultPlay::SetUp();
+        highScoreLockMilliseconds = 3600 * 1000;
+        lock = open((std::string(highScoreFile) + ".lock").c_str(), O_RDONLY | O_CREAT, 0644);
+        flock(lock, LOCK_EX);
+        alarm(120);
+    }
+    void TearDown() override {
+        alarm(0);
+        close(lock);
+        highScoreLockMilliseconds = 3000;
+        FaultPlay::TearDown();
+    }
+    int lock = -1;
+};
+
+TEST_F(FaultLockedTable, TheSaveWaitsOnceAndClosingTheWindowEndsTheWait) {
+    startGame();
+    finishTheGame();
+    gameFrame(pass);
+    ASSERT_EQ(ui.highScoreQualified, 1);
+    typeName("Locked");
+    pushQuit();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    startUp(pass);
+    saveHighScoresAtExit(highScores);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    // Kept to be saved later, and shown; the close waits in the queue for the title.
+    EXPECT_EQ(highScores.unsaved.size(), 1u);
+    EXPECT_STREQ(highScores.places[0].name, "Locked");
+    EXPECT_EQ(pass.message, "High score not saved");
+    EXPECT_EQ(queuedEvents(), 1);
+    EXPECT_EQ(readFile(highScoreFile), savedTable);
+    EXPECT_EQ(linesNaming(errors, "another copy of the game keeps it locked"), 3) << errors;
+}
 
 // --- A sheet saved with a palette -------------------------------------------
 

@@ -150,4 +150,23 @@ TEST(SkinPreview, DrivesOnlyTheStatesTheSkinOffers) {
     }
 }
 
+// A tool run writes into its output directory and nowhere else: the computer's table that the
+// hint picture needs is kept in the game's cache directory ($XDG_CACHE_HOME, the build
+// directory's for the tests), not where the tool was run.
+TEST(SkinPreview, WritesOnlyIntoItsOutputDirectory) {
+    ScratchDir scratch;
+    const std::string command = std::string(QUINTROLL_GAME_BINARY) + " --preview-skin " +
+                                sourceDir() + "/skins/classic out >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+        const fs::path& path = entry.path();
+        EXPECT_TRUE(path == "./out" ||
+                    (path.parent_path() == "./out" && path.extension() == ".png"))
+            << path;
+    }
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cache, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(std::string(cache) + "/quintroll/strategy.cache"));
+}
+
 }  // namespace

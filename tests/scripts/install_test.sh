@@ -89,14 +89,17 @@ find "$root" -exec stat -c '%n %s %Y' {} + | sort >"$work/before"
 # Empty HOME, empty working directory, a real display.
 start_xvfb "$work"
 mkdir -p "$work/home" "$work/cwd"
+# A strategy cache that 1.0.0 left beside the scores moves to the cache directory.
+user_dir=$work/home/.local/share/quintroll
+mkdir -p "$user_dir"
+echo "a 1.0.0 cache" >"$user_dir/strategy.cache"
 cd "$work/cwd"
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy "$command" >"$work/game.log" 2>&1 &
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy "$command" >"$work/game.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Quintroll$' | head -n 1) ||
     fail "no Quintroll window appeared: $(cat "$work/game.log")"
 xprop -id "$window" WM_HINTS | grep -q "to use for icon" ||
     fail "the window has no icon: $(xprop -id "$window" WM_HINTS)"
-user_dir=$work/home/.local/share/quintroll
 [ -f "$user_dir/skin.txt" ] || fail "no skin.txt in $user_dir"
 skin_dir=$(head -n 1 "$user_dir/skin.txt")
 [ "$skin_dir" = "$(realpath "$installed/share/games/quintroll/skins/classic")" ] ||
@@ -119,6 +122,8 @@ for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; don
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not end when its window was closed"
 game_pid=
 [ -z "$(ls -A "$work/cwd")" ] || fail "the game wrote into its working directory: $(ls -A "$work/cwd")"
+[ ! -e "$user_dir/strategy.cache" ] && [ -f "$work/home/.cache/quintroll/strategy.cache" ] ||
+    fail "the strategy cache was not moved: $(cd "$work/home" && find . -name 'strategy*')"
 find "$root" -exec stat -c '%n %s %Y' {} + | sort >"$work/after"
 diff "$work/before" "$work/after" >&2 || fail "the game wrote below its install prefix"
 
@@ -151,7 +156,7 @@ grep -rlF "$prefix/" "$user_prefix/share/applications" "$user_prefix/share/man" 
     fail "the per-user install names the configured prefix $prefix"
 mkdir -p "$work/user-home"
 status=0
-(cd "$work/cwd" && env -u XDG_DATA_HOME HOME="$work/user-home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+(cd "$work/cwd" && env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$work/user-home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     timeout 3 "$(sed -n 's/^Exec=//p' "$user_prefix/share/applications/org.quintroll.quintroll.desktop")" \
     2>"$work/user.err") || status=$?
 [ "$status" -eq 124 ] && [ ! -s "$work/user.err" ] ||

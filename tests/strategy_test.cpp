@@ -384,8 +384,8 @@ TEST(StrategyTest, AComputerOnADamagedTablePlaysOnlyAllowedMovesToTheEnd) {
         GameState state;
         state.turn.playerCount = 2;
         GameUi shown;
-        int sound = 0;
-        const GameRecords game{state.turn, state.cards, shown, sound};
+        int sound = 0, effects = 0;
+        const GameRecords game{state.turn, state.cards, shown, sound, effects};
         unsigned seed = 7;
         int moves = 0;
         for (; !state.turn.gameOver && moves < 2000; ++moves) {

@@ -603,7 +603,7 @@ TEST_F(FaultLockedTable, TheSaveWaitsOnceAndClosingTheWindowEndsTheWait) {
     typeName("Locked");
     pushQuit();
     testing::internal::CaptureStderr();
-    EXPECT_THROW(gameFrame(pass), ReturnToTitle);
+    EXPECT_EQ(gameFrame(pass), FrameOutcome::BackToTitle);
     startUp(pass);
     saveHighScoresAtExit(highScores);
     const std::string errors = testing::internal::GetCapturedStderr();

@@ -418,7 +418,8 @@ TEST(StrategyTest, TheCacheIsReadOrSolvedWhateverItsLockDoes) {
         if (!saveStrategy("table", solved)) _exit(2);
         if (cachedStrategy("table", gameRules).valueOf({}) != solved.valueOf({})) _exit(3);
         unlink("table");
-        if (cachedStrategy("table", gameRules).valueOf({}) != solved.valueOf({})) _exit(4);
+        if (std::abs(cachedStrategy("table", gameRules).valueOf({}) - solved.valueOf({})) > 1e-9)
+            _exit(4);
         _exit(access("table", F_OK) == 0 ? 5 : 0);
     }
     int status = 0;

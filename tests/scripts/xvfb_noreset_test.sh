@@ -7,15 +7,16 @@ set -euo pipefail
 source_dir=${QUINTROLL_SOURCE_DIR:?}
 cd "$source_dir"
 # A command line that runs the server: Xvfb or xvfb-run followed by an option
-# or a display, in a shell script, a Makefile or a program's exec call.
-# The tree may be a copy without git (the package build).
+# or a display in a shell script or a Makefile, or a program's exec call with
+# "Xvfb" as an argument. Comments and documents only talk about it.
 list_files() {
+    # The tree may be a copy without git (the package build).
     git ls-files -z 2>/dev/null && return
     find . -path ./.git -prune -o -path './build*' -prune -o -type f -print0
 }
 starts=$(list_files | xargs -0 grep -nE \
-    '(^|[[:space:];&|(`"])(Xvfb|xvfb-run)("?,|[[:space:]]+[-:$"])' -- 2>/dev/null |
-    grep -vE '^(\./)?[^:]+\.md:' || true)
+    '(^|[[:space:];&|(`])(Xvfb|xvfb-run)[[:space:]]+[-:$"]|"(Xvfb|xvfb-run)"[[:space:]]*,' -- \
+    2>/dev/null | grep -vE '^(\./)?[^:]+\.md:|^[^:]+:[0-9]+:[[:space:]]*(#|//)' || true)
 [ -n "$starts" ] || { echo "FAIL: found no place that starts Xvfb; the pattern is stale" >&2; exit 1; }
 missing=$(printf '%s\n' "$starts" | grep -v -- '-noreset' || true)
 if [ -n "$missing" ]; then

@@ -23,6 +23,7 @@
 #include "app/userdata.h"
 #include "files/files.h"
 #include "gfx/stream.h"
+#include "settings/settings.h"
 #include "skintools/frames.h"
 #include "strategy/strategy.h"
 #include "support/support.h"
@@ -246,6 +247,12 @@ TEST(AtomicFiles, NoWriterFollowsALinkPlantedAtItsFileOrItsTemporary) {
         {"game.png",
          [] {
              writePng("game.png", Picture{2, 1, {0xFF0000, 0x00FF00}});
+         }},
+        {"settings.ini",
+         [] {
+             SettingsFile file = loadSettings(fs::absolute("settings.ini"));
+             file.settings.scale = 2;
+             saveSettings(file);
          }},
     };
     for (const Case& c : cases) {

@@ -176,18 +176,10 @@ std::string makeDirectories(const std::string& path) {
     }
 }
 
-// Until the files helper for whole-file writes is in: temporary beside, then renamed over.
+// Written whole (an AtomicFile), never through a link planted at its name.
 std::string writeFileWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    FILE* out = std::fopen(temporary.c_str(), "w");
-    if (!out) return printable(path) + ": cannot be written (" + std::strerror(errno) + ")";
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return printable(path) + ": cannot be written (" + reason + ")";
-    }
-    return "";
+    const std::string problem = writeFileAtomically(path, text);
+    return problem.empty() ? "" : printable(path) + ": cannot be written (" + problem + ")";
 }
 
 std::string directoryOf(const std::string& path) {

@@ -38,10 +38,6 @@ bool fellBackToTextMode() {
     return false;
 }
 
-int clampToInt(long long value) {
-    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 // One axis of a copy, cut to the part that lies inside both the source picture
 // and the destination surface, so that every value fits SDL's 16-bit rectangle.
 struct Span {
@@ -257,6 +253,10 @@ void appendPixels(SDL_Surface* surface, std::vector<Uint8>& pixels) {
 }
 
 }  // namespace
+
+int clampToInt(long long value) {
+    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 
 Screen::Screen(int w, int h, int depth, Uint32 flags) {
     registerQuitAtExitOnce();

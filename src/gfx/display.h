@@ -5,6 +5,13 @@
 
 #include <vector>
 
+// The game's picture: every skin is laid out on it, and the window shows it.
+inline constexpr int pictureWidth = 640;
+inline constexpr int pictureHeight = 480;
+
+// A coordinate worked out in 64 bits, brought back into an int.
+int clampToInt(long long value);
+
 struct Screen {
     int height = 0;
     int width = 0;

@@ -143,18 +143,9 @@ int glyphWidth(const BitmapFont& font, char character) {
     return font.widths[static_cast<unsigned char>(character)];
 }
 
-int clampToInt(long long value) {
-    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-// Kept: The cut is two pixels wider than the advance, so neighbouring glyphs overlap
-// by two pixels; skins draw their glyphs with that overlap in mind.
 void drawGlyph(SDL_Surface* destination, const BitmapFont& font, int x, int y, char character) {
-    const int code = static_cast<unsigned char>(character);
-    const int width = glyphWidth(font, character);
-    const int cell = font.cellSize;
-    blitPart(destination, x, y, font.texture, (code % glyphsPerRow) * cell + cell / 2 - width / 2,
-             (code / glyphsPerRow) * cell, width + 2, cell);
+    const GlyphCut cut = glyphCut(font, static_cast<unsigned char>(character));
+    blitPart(destination, x, y, font.texture, cut.x, cut.y, cut.w, cut.h);
 }
 
 long long advanceOf(const BitmapFont& font, const char* text) {
@@ -165,6 +156,15 @@ long long advanceOf(const BitmapFont& font, const char* text) {
 }
 
 }  // namespace
+
+// Kept: The cut is two pixels wider than the advance, so neighbouring glyphs overlap
+// by two pixels; skins draw their glyphs with that overlap in mind.
+GlyphCut glyphCut(const BitmapFont& font, int code) {
+    const int width = font.widths[code];
+    const int cell = font.cellSize;
+    return {(code % glyphsPerRow) * cell + cell / 2 - width / 2, (code / glyphsPerRow) * cell,
+            width + 2, cell};
+}
 
 BitmapFont* loadFont(const char* directory, float red, float green, float blue, float alphaScale) {
     if (!directory) directory = "";

@@ -11,6 +11,14 @@ struct BitmapFont {
     unsigned char* pixels = nullptr;
 };
 
+// Where the glyph of code (0 to 255) is cut from the font's texture: its left
+// and top edges and its size, centred on the cell and two pixels wider than
+// the advance.
+struct GlyphCut {
+    int x, y, w, h;
+};
+GlyphCut glyphCut(const BitmapFont& font, int code);
+
 // Loads font.ini, font.raw and font.dat from directory; returns null (with one
 // line on stderr naming the file) when there is no usable font. The display
 // must be open.

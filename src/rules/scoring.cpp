@@ -1,6 +1,9 @@
 // The rule book: row scores for the five dice, the upper bonus and the totals.
 #include "rules/scoring.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Sorts above every stored face, so a repeated face drops to the end of the sorted dice.
@@ -23,14 +26,6 @@ void markRepeats(Values& values) {
     for (int p = 0; p < diceCount; ++p) {
         for (int q = 0; q < diceCount; ++q) {
             if (q != p && values[q] == values[p]) values[q] = repeatMarker;
-        }
-    }
-}
-
-void bubbleSortAscending(Values& values) {
-    for (int pass = 0; pass < diceCount - 1; ++pass) {
-        for (int j = 1; j < diceCount - pass; ++j) {
-            if (values[j - 1] > values[j]) swapInts(values[j - 1], values[j]);
         }
     }
 }
@@ -67,12 +62,6 @@ bool isFullHouse(const Values& sorted) {
 
 }  // namespace
 
-void swapInts(int& a, int& b) {
-    int t = a;
-    a = b;
-    b = t;
-}
-
 // Kept: The whole roll counts, not only the matching dice.
 int scoreOfAKind(const Dice& dice, int moreThan) {
     for (int face = 0; face < faceCount; ++face) {
@@ -86,7 +75,7 @@ int scorePattern(const Dice& dice, int kind) {
     for (int die = 0; die < diceCount; ++die)
         values[die] = dice[die];
     if (kind == smallStraightKind) markRepeats(values);
-    bubbleSortAscending(values);
+    std::stable_sort(std::begin(values), std::end(values));
     switch (kind) {
         case smallStraightKind:
             return isSmallStraight(values) ? smallStraightValue : 0;

@@ -18,8 +18,6 @@ inline constexpr int smallStraightKind = 0;
 inline constexpr int largeStraightKind = 1;
 inline constexpr int fullHouseKind = 2;
 
-void swapInts(int& a, int& b);
-
 // Sum of all five faces when some face shows on more than moreThan dice, else 0.
 int scoreOfAKind(const Dice& dice, int moreThan);
 // Small straight 30, large straight 40, full house 25, or 0.

@@ -1,4 +1,5 @@
 // Turn flow: the reseeding dice roll, claiming rows, the five-of-a-kind bonus and passing the turn.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -137,25 +138,17 @@ bool allCardsComplete(const TurnState& state, const PlayerCard (&playerCards)[ma
     return true;
 }
 
-// Kept: Bubble passes that swap only strictly lower totals upwards, so of players
-// with the same total the earlier seat ranks higher.
+// Kept: A stable sort by total, so of players with the same total the earlier seat ranks
+// higher.
 void rankSeats(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers],
                int (&seats)[maxPlayers]) {
-    int totals[maxPlayers] = {};
     for (int& seat : seats)
         seat = 0;
-    for (int player = 0; player < state.playerCount; ++player) {
-        totals[player] = playerCards[player].rowValue[GrandTotal];
+    for (int player = 0; player < state.playerCount; ++player)
         seats[player] = player;
-    }
-    for (int pass = 0; pass < state.playerCount - 1; ++pass) {
-        for (int place = 1; place < state.playerCount - pass; ++place) {
-            if (totals[place - 1] < totals[place]) {
-                swapInts(totals[place - 1], totals[place]);
-                swapInts(seats[place - 1], seats[place]);
-            }
-        }
-    }
+    const auto total = [&](int seat) { return playerCards[seat].rowValue[GrandTotal]; };
+    std::stable_sort(seats, seats + state.playerCount,
+                     [&](int a, int b) { return total(a) > total(b); });
 }
 
 int rankWinner(const TurnState& state, const PlayerCard (&playerCards)[maxPlayers]) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -96,14 +97,13 @@ bool qualifies(int total, const Places& places) {
     return false;
 }
 
-// Kept: Equal scores are never exchanged, so a new entry ends below every older one of its score.
+// Kept: A stable sort, so a new entry, put in the last place, ends below every older one of
+// its score.
 void insertEntry(Places& places, const HighScoreEntry& entry) {
     places[highScorePlaces - 1] = entry;
-    for (int pass = 0; pass < highScorePlaces - 1; ++pass) {
-        for (int j = 1; j < highScorePlaces - pass; ++j) {
-            if (places[j - 1].score < places[j].score) std::swap(places[j - 1], places[j]);
-        }
-    }
+    std::stable_sort(
+        std::begin(places), std::end(places),
+        [](const HighScoreEntry& a, const HighScoreEntry& b) { return a.score > b.score; });
 }
 
 // Entries that another copy's better scores have pushed out of the table do

@@ -20,8 +20,6 @@ bool musicPlaying = false;
 
 namespace {
 
-constexpr int screenWidth = 640;
-constexpr int screenHeight = 480;
 constexpr int screenDepth = 32;
 constexpr double frameMilliseconds = 1000.0 / 60.0;
 
@@ -131,7 +129,7 @@ void takeRememberedSeats() {
 }  // namespace
 
 bool openGameScreen(Pass& pass) {
-    pass.screen = std::make_unique<Screen>(screenWidth, screenHeight, screenDepth,
+    pass.screen = std::make_unique<Screen>(pictureWidth, pictureHeight, screenDepth,
                                            SDL_HWSURFACE | SDL_DOUBLEBUF);
     return pass.screen->getSurface() != nullptr;
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int windowWidth = 640;
-constexpr int windowHeight = 480;
+constexpr int windowWidth = pictureWidth;
+constexpr int windowHeight = pictureHeight;
 constexpr Uint32 magenta = 0xFF00FF;
 // Two fills the screen gets before a frame: whatever differs between the two
 // drawings is a pixel that no picture covers.
@@ -726,10 +726,10 @@ long long inkHeight(const BitmapFont* font, const char* text) {
     long long height = 1;
     const int size = font->textureSize, cell = font->cellSize;
     for (const char* c = text; *c; ++c) {
-        const int code = static_cast<unsigned char>(*c), width = font->widths[code];
-        const int left = (code % 16) * cell + cell / 2 - width / 2, top = (code / 16) * cell;
+        const GlyphCut cut = glyphCut(*font, static_cast<unsigned char>(*c));
+        const int left = cut.x, top = cut.y;
         for (int y = 0; y < cell && top + y < size; ++y)
-            for (int x = std::max(left, 0); x < left + width + 2 && x < size; ++x)
+            for (int x = std::max(left, 0); x < left + cut.w && x < size; ++x)
                 if (font->pixels[4 * (size_t(top + y) * size_t(size) + size_t(x)) + 3] != 0)
                     height = std::max<long long>(height, y + 1);
     }
@@ -820,10 +820,11 @@ void Checker::checkHintSentences() {
 }
 
 bool glyphHasInk(const BitmapFont& font, int code) {
-    const int size = font.textureSize, cell = font.cellSize, width = font.widths[code];
-    const int left = (code % 16) * cell + cell / 2 - width / 2, top = (code / 16) * cell;
+    const int size = font.textureSize, cell = font.cellSize;
+    const GlyphCut cut = glyphCut(font, code);
+    const int left = cut.x, top = cut.y;
     for (int y = top; y < top + cell && y < size; ++y)
-        for (int x = std::max(left, 0); x < left + width + 2 && x < size; ++x)
+        for (int x = std::max(left, 0); x < left + cut.w && x < size; ++x)
             if (font.pixels[4 * (size_t(y) * size_t(size) + size_t(x)) + 3] != 0) return true;
     return false;
 }
@@ -935,9 +936,10 @@ void Checker::checkContrast(const BitmapFont& font, const char* colourName, cons
         long long pen = 0;
         for (const char* c = spot.sample.c_str(); *c; ++c) {
             const int code = static_cast<unsigned char>(*c), width = font.widths[code];
-            const int left = (code % 16) * cell + cell / 2 - width / 2, top = (code / 16) * cell;
+            const GlyphCut cut = glyphCut(font, code);
+            const int left = cut.x, top = cut.y;
             for (int gy = 0; gy < cell && top + gy < size; ++gy) {
-                for (int gx = 0; gx < width + 2 && left + gx < size; ++gx) {
+                for (int gx = 0; gx < cut.w && left + gx < size; ++gx) {
                     if (left + gx < 0) continue;
                     const int alpha =
                         font.pixels[4 * (size_t(top + gy) * size_t(size) + size_t(left + gx)) + 3];

@@ -136,6 +136,19 @@ TEST_F(TitleTest, ListsTheTenHighScoresAndAnEmptyNameAsColonAndScore) {
     EXPECT_EQ(pixel(scoreList.x + 5 * glyphWidth, scoreList.y + 20 + 2), titleBackground);
 }
 
+TEST_F(TitleTest, AnEntryNotSavedYetIsMarked) {
+    std::strcpy(highScores.places[0].name, "Ada");
+    highScores.places[0].score = 250;
+    highScores.places[1] = highScores.places[0];
+    highScores.places[1].score = 200;
+    highScores.unsaved = {highScores.places[0]};
+    titleIteration(pass);
+    // "Ada: 250*" is nine glyphs wide; the saved "Ada: 200" eight.
+    EXPECT_EQ(pixel(scoreList.x + 8 * glyphWidth + 2, scoreList.y + 2), textColour);
+    EXPECT_EQ(pixel(scoreList.x + 8 * glyphWidth + 2, scoreList.y + 20 + 2), titleBackground);
+    highScores.unsaved.clear();
+}
+
 TEST_F(TitleTest, ReturningToTheTitleKeepsThePlayerCountAndPutsTheCursorOnStart) {
     turn.playerCount = 3;
     pass.menuCursor = 2;

@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "files/files.h"
+#include "scores/highscores.h"
+#include "screens/cycle.h"
 #include "strategy/strategy.h"
 
 #ifndef QUINTROLL_DATA_FROM_GAMES
@@ -180,35 +183,100 @@ std::string writeSkinTxt(const std::string& path, const SkinTxt& choice) {
     return "";
 }
 
+namespace {
+
+std::string scratchDirectory;
+
+void removeScratchDirectory() {
+    std::error_code error;
+    // A second pass takes what a file written while the first ran left.
+    for (int pass = 0; pass < 2 && !scratchDirectory.empty(); ++pass)
+        std::filesystem::remove_all(scratchDirectory, error);
+}
+
+// The per-user directory's skin.txt and high scores, copied so the run shows
+// them; a link or anything but a regular file is left behind.
+void copyFromUserDirectory(const std::string& from, const char* name) {
+    std::error_code error;
+    const std::string source = from + "/" + name;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(source, error)))
+        std::filesystem::copy_file(source, name, error);
+}
+
+// A per-user directory that cannot be used must not keep the game from
+// playing: it plays in a scratch directory, thrown away at the end, so its
+// scores are not kept. Says so in one line.
+DataPlace enterScratchDirectory(const std::string& problem, const std::string& userDirectory) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string directory = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/quintroll-XXXXXX";
+    if (!mkdtemp(directory.data()) || chdir(directory.c_str()) != 0) {
+        std::fprintf(stderr, "%s\n", printable(problem).c_str());
+        return DataPlace::Failed;
+    }
+    scratchDirectory = directory;
+    std::atexit(removeScratchDirectory);
+    if (!userDirectory.empty()) {
+        copyFromUserDirectory(userDirectory, "skin.txt");
+        copyFromUserDirectory(userDirectory, highScoreFile);
+    }
+    if (!exists("skin.txt") &&
+        !writeSkinTxt(directory + "/skin.txt", installedSkin(shippedSkin)).empty()) {
+        std::fprintf(stderr, "%s\n", printable(problem).c_str());
+        return DataPlace::Failed;
+    }
+    std::fprintf(stderr, "%s; %s\n", printable(problem).c_str(), scoresNotKeptLine);
+    highScores.notKeptNotice = scoresNotKeptNotice;
+    return DataPlace::ScratchDirectory;
+}
+
+bool writable(const std::string& directory) {
+    return access(directory.c_str(), W_OK) == 0;
+}
+
+// After an upgrade or a typo, a per-user skin.txt may name a skin that is
+// gone: the installed shipped skin plays instead, and skin.txt stays as the
+// player wrote it.
+void fallBackFromMissingSkin() {
+    SkinTxt named;
+    try {
+        named = readSkinTxt();
+    } catch (const SkinError&) {
+        return;  // the start-up reports a broken skin.txt as always
+    }
+    if (isDirectory(named.directory)) return;
+    const SkinTxt shipped = installedSkin(shippedSkin);
+    std::fprintf(stderr,
+                 "skin.txt: the skin %s does not exist; playing with the installed %s skin\n",
+                 printable(named.directory).c_str(), shippedSkin);
+    loadSkinFiles(shipped, nullptr);
+}
+
+std::string useUserDirectory(const std::string& directory) {
+    if (directory.empty())
+        return "quintroll: no home directory for the per-user data; set HOME or XDG_DATA_HOME";
+    std::string problem = makeUserDirectory(directory);
+    if (!problem.empty()) return problem;
+    if (chdir(directory.c_str()) != 0)
+        return directory + ": cannot be entered (" + std::strerror(errno) + ")";
+    if (!writable(directory))
+        return directory + ": cannot be written (" + std::strerror(errno) + ")";
+    useCacheDirectory();
+    moveOldStrategyCache(directory);
+    if (exists("skin.txt")) return "";
+    return writeSkinTxt(directory + "/skin.txt", installedSkin(shippedSkin));
+}
+
+}  // namespace
+
 DataPlace enterDataDirectory() {
     if (exists("skin.txt")) return DataPlace::WorkingDirectory;
     if (installedDataDirectory().empty()) return DataPlace::NoSkin;
     const std::string directory = userDataDirectory();
-    if (directory.empty()) {
-        std::fprintf(stderr,
-                     "quintroll: no home directory for the per-user data; set HOME or "
-                     "XDG_DATA_HOME\n");
-        return DataPlace::Failed;
-    }
-    const std::string problem = makeUserDirectory(directory);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", printable(problem).c_str());
-        return DataPlace::Failed;
-    }
-    if (chdir(directory.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot be entered (%s)\n", printable(directory).c_str(),
-                     std::strerror(errno));
-        return DataPlace::Failed;
-    }
-    useCacheDirectory();
-    moveOldStrategyCache(directory);
-    if (exists("skin.txt")) return DataPlace::UserDirectory;
-    const std::string failed = writeSkinTxt(directory + "/skin.txt", installedSkin(shippedSkin));
-    if (!failed.empty()) {
-        std::fprintf(stderr, "%s\n", printable(failed).c_str());
-        return DataPlace::Failed;
-    }
-    return DataPlace::UserDirectory;
+    const std::string problem = useUserDirectory(directory);
+    const DataPlace place =
+        problem.empty() ? DataPlace::UserDirectory : enterScratchDirectory(problem, directory);
+    if (place != DataPlace::Failed) fallBackFromMissingSkin();
+    return place;
 }
 
 const char* noSkinHint() {

@@ -10,6 +10,8 @@
 enum class DataPlace {
     WorkingDirectory,  // the working directory holds skin.txt: everything as always
     UserDirectory,     // an installed game, now inside its per-user data directory
+    ScratchDirectory,  // an installed game whose per-user directory cannot be used: it plays
+                       // in a scratch directory, and its scores are not kept
     NoSkin,            // a game run from its build tree, with no skin.txt here
     Failed,            // the per-user directory could not be used; a line said why
 };

@@ -28,7 +28,15 @@ struct HighScoreTable {
     // A line for the screens while a save has failed ("High score not saved");
     // empty once everything is saved.
     std::string saveProblem;
+    // Set when this run's table lies where nothing is kept (the player's own
+    // directory could not be used): the line the screens show for it.
+    std::string notKeptNotice;
 };
+
+// What the player is told when the run's scores cannot be kept: on stderr
+// after the reason, and on screen.
+inline constexpr const char* scoresNotKeptLine = "scores will not be kept";
+inline constexpr const char* scoresNotKeptNotice = "Scores will not be kept";
 
 extern HighScoreTable highScores;
 

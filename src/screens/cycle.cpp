@@ -186,9 +186,11 @@ void startUp(Pass& pass) {
     loadHighScores(highScores, runTableFile());
     openRecording();
     // The skin's message line tells the player that a high score is not saved
-    // yet, or after a replay that the run's scores are not kept.
+    // yet, or after a replay or without a usable data directory that the
+    // run's scores are not kept.
     pass.message = highScores.saveProblem;
     if (pass.message.empty()) pass.message = replayRunNotice();
+    if (pass.message.empty()) pass.message = highScores.notKeptNotice;
     endIfStopRequested();
     std::srand(unsigned(std::time(nullptr)));
     if (!musicPlaying && soundEnabled == 1) startMusic();

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,16 @@ std::string fitName(const BitmapFont* font, const char* name, int width) {
     return shown + "...";
 }
 
+// An entry stored in this run that could not be saved yet is marked, so that
+// the table does not look saved.
+constexpr const char* unsavedMark = "*";
+
+bool isUnsaved(const HighScoreEntry& entry) {
+    for (const HighScoreEntry& unsaved : highScores.unsaved)
+        if (unsaved.score == entry.score && std::strcmp(unsaved.name, entry.name) == 0) return true;
+    return false;
+}
+
 // Names cut to end before the score column, scores right-aligned in it, and
 // places no one has taken left blank.
 void drawScoreColumns(const Pass& pass, SDL_Surface* target) {
@@ -117,7 +128,10 @@ void drawScoreColumns(const Pass& pass, SDL_Surface* target) {
         const HighScoreEntry& entry = highScores.places[place];
         if (entry.name[0] == '\0') continue;
         const int y = int(list.Y + place * list.H);
-        const std::string name = fitName(pass.font, entry.name, column.X - int(list.X));
+        const bool marked = isUnsaved(entry);
+        const int markWidth = marked ? measureText(pass.font, "%s", unsavedMark) : 0;
+        std::string name = fitName(pass.font, entry.name, column.X - int(list.X) - markWidth);
+        if (marked) name += unsavedMark;
         drawText(target, pass.font, int(list.X), y, "%s", name.c_str());
         const int right = column.X + column.W;
         drawText(target, pass.font, right - measureText(pass.font, "%d", entry.score), y, "%d",
@@ -133,8 +147,8 @@ void drawHighScores(const Pass& pass, SDL_Surface* target) {
     const ScoreListLayout& list = layout.titleScores;
     for (int place = 0; place < highScorePlaces; ++place) {
         const HighScoreEntry& entry = highScores.places[place];
-        drawText(target, pass.font, int(list.X), int(list.Y + place * list.H), "%s: %d", entry.name,
-                 entry.score);
+        drawText(target, pass.font, int(list.X), int(list.Y + place * list.H), "%s: %d%s",
+                 entry.name, entry.score, isUnsaved(entry) ? unsavedMark : "");
     }
 }
 

@@ -127,6 +127,27 @@ game_pid=
 find "$root" -exec stat -c '%n %s %Y' {} + | sort >"$work/after"
 diff "$work/before" "$work/after" >&2 || fail "the game wrote below its install prefix"
 
+# A data directory that cannot be made: the game plays all the same, in a
+# scratch directory it removes at the end, and says once that scores are not
+# kept. A per-user skin.txt naming a skin that is gone falls back to the
+# installed one, with one line.
+: >"$work/a-file"
+mkdir -p "$work/tmp" "$work/stale/quintroll"
+printf '%s\n' "$installed/share/games/quintroll/skins/gone" "$installed/share/games/quintroll/skins/gone/music.ogg" \
+    >"$work/stale/quintroll/skin.txt"
+for case in "read-only:$work/a-file/data:; scores will not be kept$" \
+    "stale:$work/stale:^skin.txt: the skin .*/gone does not exist; playing with the installed classic skin$"; do
+    IFS=: read -r name data_home expected <<<"$case"
+    status=0
+    (cd "$work/cwd" && XDG_DATA_HOME=$data_home TMPDIR=$work/tmp SDL_VIDEODRIVER=dummy \
+        SDL_AUDIODRIVER=dummy timeout 3 "$command" 2>"$work/$name.err") || status=$?
+    [ "$status" -eq 124 ] || fail "$name: the game ended with $status: $(cat "$work/$name.err")"
+    [ "$(wc -l <"$work/$name.err")" -eq 1 ] && grep -q "$expected" "$work/$name.err" ||
+        fail "$name: the game said: $(cat "$work/$name.err")"
+done
+[ -z "$(ls -A "$work/tmp")" ] || fail "the scratch data directory was left: $(ls -AR "$work/tmp")"
+grep -q /gone/ "$work/stale/quintroll/skin.txt" || fail "the fallback rewrote the player's skin.txt"
+
 # From the build tree with no skin.txt: today's message and what to do.
 status=0
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build_dir/quintroll" 2>"$work/no-skin.err" || status=$?

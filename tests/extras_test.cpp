@@ -33,6 +33,9 @@ const char* const allKeys[] = {
     "HintDie: -8 -8 72 72 700 300",
     "HintRow: -7 -3 50 22 800 300",
     "HintScore: 390 344 238 36 648 460",
+    "FocusRing: 255 200 0 2",
+    "HelpPage: 250 244 230",
+    "HelpButton: 600 10 30 30 900 300",
     "RollSound: roll.wav",
     "HoldSound: hold.wav",
     "WriteSound: write.wav",
@@ -72,6 +75,9 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.hintDie.on,
             e.hintRow.on,
             e.hintScore.on,
+            e.focusRing.on,
+            e.helpPage.on,
+            e.helpButton.on,
             e.sounds[RollEffect].on,
             e.sounds[HoldEffect].on,
             e.sounds[WriteEffect].on,
@@ -95,6 +101,8 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
     EXPECT_EQ(e.nameCaret.X2, 400);
     EXPECT_EQ(e.seats.I, 146);
     EXPECT_EQ(e.seats.Y2, 560);
+    EXPECT_EQ(e.focusRing.blue, 0);
+    EXPECT_EQ(e.focusRing.T, 2);
     EXPECT_EQ(e.sounds[BonusEffect].path, "skins/test/bonus.ogg");
     EXPECT_EQ(e.sounds[EndEffect].line, keyCount);
     EXPECT_EQ(e.border.blue, 30);

@@ -122,13 +122,19 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
         {{.kind = MoveKind::LeaveGame}, false, false, false, true, false},
         {{.kind = MoveKind::TypeCharacter, .character = 'a'}, false, false, false, false, true},
         {{.kind = MoveKind::TypeCharacter, .character = ' '}, false, false, false, false, false},
-        {{.kind = MoveKind::TypeCharacter, .character = 123}, false, false, false, false, false},
+        {{.kind = MoveKind::TypeCharacter, .character = '~'}, false, false, false, false, true},
+        {{.kind = MoveKind::TypeCharacter, .character = 127}, false, false, false, false, false},
         {{.kind = MoveKind::Backspace}, false, false, false, false, false},
         {{.kind = MoveKind::Return}, false, false, false, false, false},
         {{.kind = MoveKind::Start}, false, false, false, false, false},
         {{.kind = MoveKind::ChangePlayers, .step = 1}, false, false, false, false, false},
         {{.kind = MoveKind::ToggleSeat, .item = 0}, false, false, false, false, false},
         {{.kind = MoveKind::AskHint}, true, true, true, false, false},
+        // The interface's moves are the screens' business, never the rules'.
+        {{.kind = MoveKind::Focus, .step = 1}, false, false, false, false, false},
+        {{.kind = MoveKind::ShowHelp, .item = 0}, false, false, false, false, false},
+        {{.kind = MoveKind::AskToLeave, .item = 1}, false, false, false, false, false},
+        {{.kind = MoveKind::RefuseName, .item = 1}, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};

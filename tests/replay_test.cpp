@@ -52,6 +52,18 @@ Move withArguments(MoveKind kind) {
         case MoveKind::ToggleSeat:
             move.item = 3;
             break;
+        case MoveKind::Focus:
+            move.step = -1;
+            break;
+        case MoveKind::ShowHelp:
+            move.item = 2;
+            break;
+        case MoveKind::AskToLeave:
+            move.item = 2;
+            break;
+        case MoveKind::RefuseName:
+            move.item = 1;
+            break;
         default:
             break;
     }
@@ -80,6 +92,9 @@ TEST(ReplayText, EveryMoveReadsBackAsItWasWritten) {
     EXPECT_EQ(moveText(withArguments(MoveKind::Roll)), "roll 1 6 3 4 2");
     EXPECT_EQ(moveText(withArguments(MoveKind::ToggleSeat)), "seat 4");
     EXPECT_EQ(moveText({.kind = MoveKind::Hold, .die = 0}), "hold 1");
+    EXPECT_EQ(moveText({.kind = MoveKind::ShowHelp, .item = -1}), "help 0");
+    EXPECT_EQ(moveText(withArguments(MoveKind::AskToLeave)), "ask-leave escape");
+    EXPECT_EQ(moveText(withArguments(MoveKind::RefuseName)), "refuse character");
 }
 
 TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {

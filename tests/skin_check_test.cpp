@@ -233,7 +233,7 @@ const std::vector<BrokenSkin> brokenSkins = {
       "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark beyond its sheet",
      [] { appendText("Extras.txt", "PreviewMark: 1 14 49 2 1270 300\n"); },
-     {"skin/Extras.txt:26:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
+     {"skin/Extras.txt:29:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
       "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark without the preview",
      [] {

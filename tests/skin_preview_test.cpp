@@ -127,6 +127,12 @@ TEST(SkinPreview, DrivesOnlyTheStatesTheSkinOffers) {
              std::string gui = readFile("skin/GUI.txt");
              gui.replace(gui.find("[QUIT BUTTON]\nX:522"), 19, "[QUIT BUTTON]\nX:446");
              writeFile("skin/GUI.txt", gui);
+             // Without a message line QUIT cannot ask first: the click leaves.
+             std::string extras = readFile("skin/Extras.txt");
+             extras.erase(
+                 extras.find("MessageLine:"),
+                 extras.find('\n', extras.find("MessageLine:")) - extras.find("MessageLine:") + 1);
+             writeFile("skin/Extras.txt", extras);
          },
          1},
     };

@@ -163,6 +163,15 @@ bool readSeats(const Words& words, Extras& into, std::string& problem) {
     return true;
 }
 
+bool readFocusRing(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {{"red", 0, 255}, {"green", 0, 255}, {"blue", 0, 255}, {"T", 1, 16}}, v,
+                     problem))
+        return false;
+    into.focusRing = {true, v[0], v[1], v[2], v[3]};
+    return true;
+}
+
 template <ExtrasFlag Extras::*field>
 bool readYesNo(const Words& words, Extras& into, std::string& problem) {
     const bool yes = words.size() == 1 && strcasecmp(words[0].c_str(), "yes") == 0;
@@ -252,6 +261,9 @@ const Key keys[] = {
     key<&Extras::effectsButton>("EffectsButton", "the effects button",
                                 readSprite<&Extras::effectsButton>),
     key<&Extras::border>("BorderColour", "the border colour", readColour<&Extras::border>),
+    key<&Extras::focusRing>("FocusRing", "the keyboard's focus ring", readFocusRing),
+    key<&Extras::helpPage>("HelpPage", "the help screen", readColour<&Extras::helpPage>),
+    key<&Extras::helpButton>("HelpButton", "the help button", readSprite<&Extras::helpButton>),
 };
 
 const Key* findKey(const std::string& name) {

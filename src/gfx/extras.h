@@ -58,6 +58,13 @@ struct ExtrasSeats {
 // clicked; X2, Y2 is its person's picture, the computer's lies W further on.
 ExtrasSprite seatPlate(const ExtrasSeats& seats, int seat);
 
+// A frame of colour T pixels thick drawn just outside a hot spot.
+struct ExtrasRing {
+    bool on = false;
+    int red = 0, green = 0, blue = 0;  // the colour as drawn
+    int T = 0;
+};
+
 struct ExtrasFlag {
     bool on = false;
 };
@@ -114,6 +121,9 @@ struct Extras {
     ExtrasSprite hintScore;           // HintScore
     ExtrasSprite effectsButton;       // EffectsButton
     ExtrasColour border;              // BorderColour
+    ExtrasRing focusRing;             // FocusRing
+    ExtrasColour helpPage;            // HelpPage
+    ExtrasSprite helpButton;          // HelpButton
     std::vector<ExtrasFinding> findings;
     std::vector<ExtrasKeyPlace> keyPlaces;  // one for each key the file names
 };

@@ -217,6 +217,22 @@ int measureText(const BitmapFont* font, const char* format, ...) {
     return clampToInt(advanceOf(*font, text));
 }
 
+bool fontGlyphDrawn(const BitmapFont* font, int character) {
+    if (!font || !font->pixels || !font->widths || character < 0 || character >= glyphCount)
+        return false;
+    const int width = font->widths[character];
+    const int cell = font->cellSize;
+    if (width <= 0) return false;
+    const int left = std::max((character % glyphsPerRow) * cell + cell / 2 - width / 2, 0);
+    const int right = std::min(left + width + 2, font->textureSize);
+    const int top = (character / glyphsPerRow) * cell;
+    for (int y = top; y < top + cell && y < font->textureSize; ++y)
+        for (int x = left; x < right; ++x)
+            if (font->pixels[4 * (size_t(y) * size_t(font->textureSize) + size_t(x)) + 3] != 0)
+                return true;
+    return false;
+}
+
 void freeFont(BitmapFont* font) {
     if (!font) return;
     delete[] font->widths;

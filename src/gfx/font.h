@@ -31,4 +31,7 @@ void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, co
 // The distance the pen advances for the formatted text; 0 with no font.
 int measureText(const BitmapFont* font, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// Whether the font draws anything for character (0 to 255): a glyph with an advance and at
+// least one pixel that is not transparent.
+bool fontGlyphDrawn(const BitmapFont* font, int character);
 void freeFont(BitmapFont* font);

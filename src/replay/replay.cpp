@@ -64,7 +64,24 @@ const MoveWord moveWords[] = {
     {MoveKind::ToggleSeat, "seat", 1},
     {MoveKind::AskHint, "hint", 0},
     {MoveKind::ToggleEffects, "effects", 0},
+    {MoveKind::Focus, "focus", 1},
+    {MoveKind::ShowHelp, "help", 1},
+    {MoveKind::AskToLeave, "ask-leave", 1},
+    {MoveKind::RefuseName, "refuse", 1},
 };
+
+// The words of the AskToLeave and RefuseName items, from 1.
+const char* const askWords[] = {"?", "quit", "escape"};
+const char* const refusalWords[] = {"?", "character", "full"};
+
+bool readWordOf(const std::string& word, const char* const (&words)[3], int& item) {
+    for (int index = 1; index < 3; ++index)
+        if (word == words[index]) {
+            item = index;
+            return true;
+        }
+    return false;
+}
 
 const MoveWord* wordOfKind(MoveKind kind) {
     for (const MoveWord& entry : moveWords)
@@ -151,9 +168,19 @@ bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
             move.item = int(number) - 1;
             return true;
         case MoveKind::ChangePlayers:
+        case MoveKind::Focus:
             if (word != "+1" && word != "-1") return false;
             move.step = word == "+1" ? 1 : -1;
             return true;
+        case MoveKind::ShowHelp:
+            // Pages count from 1; 0 closes the help.
+            if (!readNumber(word, 0, 99, number)) return false;
+            move.item = int(number) - 1;
+            return true;
+        case MoveKind::AskToLeave:
+            return readWordOf(word, askWords, move.item);
+        case MoveKind::RefuseName:
+            return readWordOf(word, refusalWords, move.item);
         default:
             return false;
     }
@@ -251,7 +278,14 @@ std::string moveText(const Move& move) {
         case MoveKind::PointAt:
             return text + " " + (move.item >= 0 && move.item < 3 ? pointItems[move.item] : "?");
         case MoveKind::ChangePlayers:
+        case MoveKind::Focus:
             return text + (move.step > 0 ? " +1" : " -1");
+        case MoveKind::ShowHelp:
+            return text + " " + std::to_string(move.item + 1);
+        case MoveKind::AskToLeave:
+            return text + " " + (move.item == 1 || move.item == 2 ? askWords[move.item] : "?");
+        case MoveKind::RefuseName:
+            return text + " " + (move.item == 1 || move.item == 2 ? refusalWords[move.item] : "?");
         case MoveKind::ToggleSeat:
             return text + " " + std::to_string(move.item + 1);
         default:

@@ -7,7 +7,9 @@
 namespace {
 
 constexpr int firstNameCharacter = 33;
-constexpr int lastNameCharacter = 122;
+// Keys type 33 to 122; the keyboard's own characters add { | } and ~, which a
+// name in the table holds as well.
+constexpr int lastNameCharacter = 126;
 
 PlayerCard& currentCard(GameRecords game) {
     return game.cards[game.turn.currentPlayer];

@@ -42,18 +42,24 @@ enum class MoveKind : int {
     // The game screen again.
     AskHint,        // the hint is shown for the game as it stands
     ToggleEffects,  // the sound effects switch on or off
+    // The interface beside the game screen, with keyboard play (screens/keyboard.h): the
+    // rules never apply these, the screens do.
+    Focus,       // the focus ring steps by step (+1 or -1) over the rows and buttons
+    ShowHelp,    // the help shows page item, or closes for -1
+    AskToLeave,  // QUIT (item 1) or Esc (item 2) asks once before a game in progress is left
+    RefuseName,  // the name entry refused a key: item 1 a character it cannot hold, 2 full
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::ToggleEffects) + 1;
+inline constexpr int moveKindCount = int(MoveKind::RefuseName) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;
     int die = 0;                // Hold: 0 to 4
     int row = 0;                // WriteRow: a claimable ScoreRow
     int faces[diceCount] = {};  // Roll: the five dice after it, face minus one
-    int character = 0;          // TypeCharacter: 33 to 122, shift already applied
-    int item = 0;               // PointAt, ToggleSeat
-    int step = 0;               // ChangePlayers
+    int character = 0;          // TypeCharacter: 33 to 126, shift already applied
+    int item = 0;               // PointAt, ToggleSeat, ShowHelp, AskToLeave, RefuseName
+    int step = 0;               // ChangePlayers, Focus
 };
 
 // What the caller must do once a move is applied.

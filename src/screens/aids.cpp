@@ -107,7 +107,8 @@ bool computerToMove() {
 bool openDuringComputerTurn(const Move& move) {
     return move.kind == MoveKind::ToggleSound || move.kind == MoveKind::ToggleEffects ||
            move.kind == MoveKind::Quit || move.kind == MoveKind::Close ||
-           move.kind == MoveKind::LeaveGame;
+           move.kind == MoveKind::LeaveGame || move.kind == MoveKind::AskToLeave ||
+           move.kind == MoveKind::ShowHelp;
 }
 
 void noteAidsEvent(const SDL_Event& event) {

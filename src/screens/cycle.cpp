@@ -1,5 +1,6 @@
 // Start-up, the screen cycle from title to game and back, and the music rule.
 #include "screens/cycle.h"
+#include "screens/keyboard.h"
 
 #include <cstdio>
 #include <ctime>
@@ -176,6 +177,11 @@ void startUp(Pass& pass) {
         takeRememberedSeats();
     }
     resetGame();
+    resetKeyboardUi();
+    setUiFont(pass.font);
+    // The keyboard layout's characters for the name entry; without keyboard play the name
+    // is typed by key symbols, as it always was.
+    SDL_EnableUNICODE(keyboardPlay() ? 1 : 0);
     startAids();
     for (int& row : pass.lastWritten)
         row = -1;

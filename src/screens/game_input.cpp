@@ -1,12 +1,11 @@
 // Game-screen input: the mouse and keys interpreted into moves, and the moves played.
-#include <cctype>
-
 #include "gfx/display.h"
 #include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "rules/scoring.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "screens/keyboard.h"
 #include "strategy/strategy.h"
 
 namespace {
@@ -43,7 +42,10 @@ void interpretButtons(const SDL_Event& event, MoveList& moves) {
     if (release && extras.effectsButton.on && hotSpotContains(extras.effectsButton, at.x, at.y))
         moves.add({.kind = MoveKind::ToggleEffects});
     if (release && hotSpotContains(layout.quitButton, at.x, at.y))
-        moves.add({.kind = MoveKind::Quit});
+        interpretQuit(AskedByQuitButton, moves);
+    if (release && extras.helpButton.on && extras.helpPage.on &&
+        hotSpotContains(extras.helpButton, at.x, at.y))
+        moves.add({.kind = MoveKind::ShowHelp, .item = 0});
     interpretRollButton(!release, at, moves);
     if (!release) return;
     for (int die = 0; die < diceCount; ++die)
@@ -52,16 +54,11 @@ void interpretButtons(const SDL_Event& event, MoveList& moves) {
     interpretCard(at, moves);
 }
 
-bool shiftHeld(const Uint8* keyState) {
-    return keyState && (keyState[SDLK_LSHIFT] || keyState[SDLK_RSHIFT]);
-}
-
-// Kept: Keys from 33 to 122 type themselves; shift makes letters capitals.
+// Without keyboard play only the name entry reads keys, by the key symbols alone.
 void interpretKey(const SDL_keysym& key, const Uint8* keyState, MoveList& moves) {
     const int sym = key.sym;
-    if (sym >= 33 && sym <= 122)
-        moves.add({.kind = MoveKind::TypeCharacter,
-                   .character = shiftHeld(keyState) ? std::toupper(sym) : sym});
+    if (const int character = keySymbolCharacter(key, keyState))
+        moves.add({.kind = MoveKind::TypeCharacter, .character = character});
     else if (sym == SDLK_BACKSPACE)
         moves.add({.kind = MoveKind::Backspace});
     else if (sym == SDLK_RETURN)
@@ -83,10 +80,21 @@ Move rollOnSystemClock(const TurnState& turn) {
 
 void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList& moves) {
     if (event.type == SDL_QUIT) moves.add({.kind = MoveKind::Close});
+    // The help lies over everything: a release turns its page, and the keys are its own.
+    if (ui.helpPage >= 0) {
+        if (event.type == SDL_MOUSEBUTTONUP) interpretHelpClick(moves);
+        if (event.type == SDL_KEYDOWN) interpretGameKey(event.key.keysym, keyState, moves);
+        return;
+    }
     // Kept: Leaving a finished game takes a release anywhere; the rules refuse it
     // while the game goes on or a high-score name is due.
     if (event.type == SDL_MOUSEBUTTONUP) moves.add({.kind = MoveKind::LeaveGame});
-    if (event.type == SDL_KEYDOWN) interpretKey(event.key.keysym, keyState, moves);
+    if (event.type == SDL_KEYDOWN) {
+        if (keyboardPlay())
+            interpretGameKey(event.key.keysym, keyState, moves);
+        else
+            interpretKey(event.key.keysym, keyState, moves);
+    }
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
         interpretButtons(event, moves);
     interpretHintButton(event, moves);
@@ -99,14 +107,18 @@ MoveOutcome playAskedMove(Move move) {
     return playGameMove(move);
 }
 
+// The interface's own moves change what it shows beside the game; the rules never see them.
 MoveOutcome playGameMove(const Move& move) {
     if (!offeredBySkin(move)) return MoveOutcome::Rejected;
     // A replay shows the hint in the frame the run asked for it, table or not yet.
     if (move.kind == MoveKind::AskHint && moveLog.replaying) waitForGameStrategy();
-    const MoveOutcome outcome = applyMove(liveGame(), move);
+    const bool computerTurn = computerToMove();
+    const MoveOutcome outcome =
+        isInterfaceMove(move) ? applyInterfaceMove(move) : applyMove(liveGame(), move);
     if (outcome == MoveOutcome::Rejected) return outcome;
     recordMove(move);
     updateEndOfGame();
+    settleKeyboardUi(&move, computerTurn);
     if (outcome != MoveOutcome::StoreName) return outcome;
     storeTypedName();
     return MoveOutcome::LeaveForTitle;
@@ -117,8 +129,9 @@ FrameOutcome handleGameEvents(Screen& screen) {
     while (SDL_PollEvent(&screen.event)) {
         if (screen.keepSizeAfter(screen.event)) continue;
         MoveList moves;
+        const bool helpShown = ui.helpPage >= 0;
         interpretGameEvent(screen.event, screen.keyState, moves);
-        noteAidsEvent(screen.event);
+        if (!helpShown) noteAidsEvent(screen.event);
         for (int index = 0; index < moves.count; ++index) {
             const Move& move = moves.moves[index];
             if (computerToMove() && !openDuringComputerTurn(move)) continue;

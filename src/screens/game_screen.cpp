@@ -10,6 +10,7 @@
 #include "rules/scoring.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "screens/keyboard.h"
 #include "state/state.h"
 
 namespace {
@@ -121,10 +122,12 @@ void drawPrompts(SDL_Surface* target, SDL_Surface* sheet) {
     if (extras.scorePrompt.on && rollsLeft == 0) drawSprite(target, sheet, extras.scorePrompt);
 }
 
+// The interface's question or refusal stands in for the game's message while it lasts.
 void drawMessage(const Pass& pass, SDL_Surface* target) {
-    if (!extras.messageLine.on || pass.message.empty()) return;
-    drawText(target, pass.font, extras.messageLine.X, extras.messageLine.Y, "%s",
-             pass.message.c_str());
+    const char* line = interfaceLine();
+    if (!line) line = pass.message.c_str();
+    if (!extras.messageLine.on || line[0] == '\0') return;
+    drawText(target, pass.font, extras.messageLine.X, extras.messageLine.Y, "%s", line);
 }
 
 // Kept: Slot s is placed by die record s but shows the picture of record f, its face.
@@ -189,6 +192,7 @@ void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
         blitPart(target, effects.X, effects.Y, sheet, effects.X2 + effectsEnabled * effects.W,
                  effects.Y2, effects.W, effects.H);
     drawRollButton(target, sheet);
+    if (extras.helpButton.on) drawSprite(target, sheet, extras.helpButton);
     drawCardMarks(pass, target, sheet);
     drawScoreCard(pass, target);
     drawPreview(pass, target, sheet);
@@ -202,7 +206,9 @@ void drawOverIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     drawPrompts(target, sheet);
     drawMessage(pass, target);
     drawAids(pass, target, sheet);
+    drawFocusRing(target);
     drawEndOfGame(pass);
+    if (ui.helpPage >= 0) drawHelp(pass.font, target);
 }
 
 // The whole screen; what lies under the indicator is kept for the frames in
@@ -261,9 +267,11 @@ FrameOutcome gameFrame(Pass& pass) {
     if (replayed == ReplayedFrame::NoReplay) {
         if (handleGameEvents(*pass.screen) == FrameOutcome::BackToTitle)
             return FrameOutcome::BackToTitle;
-        playComputerTurn();
+        // The computer waits while the help is read.
+        if (ui.helpPage < 0) playComputerTurn();
     }
     settleShownGame();
+    settleKeyboardUi(nullptr, false);
     noteFrameChanges(pass, before);
     if (pass.screen->wholeRedrawNeeded) {
         pass.screen->wholeRedrawNeeded = false;

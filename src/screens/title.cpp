@@ -12,6 +12,7 @@
 #include "scores/highscores.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "screens/keyboard.h"
 #include "state/state.h"
 
 namespace {
@@ -43,6 +44,8 @@ void handleTitleEvents(Pass& pass) {
         if (pass.screen->keepSizeAfter(event)) continue;
         MoveList moves;
         interpretTitleEvent(event, moves);
+        if (event.type == SDL_KEYDOWN && keyboardPlay())
+            interpretTitleKey(event.key.keysym, pass.menuCursor, moves);
         for (int index = 0; index < moves.count; ++index)
             playTitleMove(pass, moves.moves[index]);
     }

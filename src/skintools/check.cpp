@@ -976,6 +976,9 @@ void Checker::checkDrawnScreens() {
     BitmapFont* previewFont = pass.previewFont;
     pass.font = nullptr;
     pass.previewFont = nullptr;
+    // The keyboard's ring stands on one box for a moment; the texts lie on the card.
+    const bool ring = extras.focusRing.on;
+    extras.focusRing.on = false;
     soundEnabled = 0;
     highScores = HighScoreTable{};
     resetGame();
@@ -1022,6 +1025,7 @@ void Checker::checkDrawnScreens() {
         if (state.name == "won") won = drawPreview(pass, state);
     }
     extras.nameCaret.on = caret;
+    extras.focusRing.on = ring;
     pass.font = font;
     pass.previewFont = previewFont;
     if (!font) return;

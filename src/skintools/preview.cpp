@@ -10,6 +10,7 @@
 #include "gfx/skin.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
+#include "screens/keyboard.h"
 #include "skintools/frames.h"
 #include "skintools/skintools.h"
 #include "state/state.h"
@@ -54,6 +55,7 @@ void fillCards(int rowsEach) {
 
 void newGame(Pass& pass, int players) {
     resetGame();
+    resetKeyboardUi();
     turn.playerCount = players;
     // The seats' choice outlives a game; each picture starts from people only.
     for (bool& computer : turn.computerSeat)
@@ -152,6 +154,14 @@ const std::vector<PreviewState>& previewStates() {
                             SDL_PushEvent(&click);
                         },
                         [] { return extras.hintButton.on; }});
+        // The first page of the help over a game, where the skin offers it.
+        list.push_back({"help", false,
+                        [](Pass& pass) {
+                            fillTable(0);
+                            newGame(pass, 2);
+                            ui.helpPage = 0;
+                        },
+                        [] { return extras.helpPage.on; }});
         return list;
     }();
     return states;

@@ -83,6 +83,13 @@ struct GameUi {
     // game stays that way.
     bool hintAsked = false;
     GameState hintGame;
+    // Keyboard play (screens/keyboard.h): where the focus ring stands, the question
+    // before leaving, the help page shown and the name entry's last refusal.
+    int focus = -1;      // a row or a FocusTarget; -1 when the ring shows nowhere
+    int focusTurn = -1;  // the turn the ring was placed for
+    int leaveAsked = 0;  // a LeaveAsk, while the question stands
+    int helpPage = -1;   // -1 while the help is closed
+    int refused = 0;     // a NameRefusal
 
     bool operator==(const GameUi&) const = default;
 };

@@ -13,7 +13,7 @@
 // game settled (the totals what the rows give, the game over exactly when every card in play is
 // full); a card never has more than thirteen written rows; a finished game accepts only
 // leaving, the name, quitting, the sound and closing, and none of them changes the game;
-// the name holds only characters 33 to 122.
+// the name holds only characters 33 to 126.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -115,7 +115,7 @@ void checkState() {
     CHECK(ui.nameLength >= 0 && ui.nameLength <= maxNameLength);
     CHECK(int(std::strlen(ui.nameBuffer)) == ui.nameLength);
     for (int at = 0; at < ui.nameLength; ++at)
-        CHECK(ui.nameBuffer[at] >= 33 && ui.nameBuffer[at] <= 122);
+        CHECK(ui.nameBuffer[at] >= 33 && ui.nameBuffer[at] <= 126);
 }
 
 void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
@@ -171,7 +171,13 @@ Move decodeMove(uint8_t op, Input& in) {
             move.item = in.next() % 4;
             break;
         case MoveKind::ChangePlayers:
+        case MoveKind::Focus:
             move.step = in.next() % 3 - 1;
+            break;
+        case MoveKind::ShowHelp:
+        case MoveKind::AskToLeave:
+        case MoveKind::RefuseName:
+            move.item = in.next() % 5 - 1;
             break;
         case MoveKind::ToggleSeat:
             move.item = in.next() % 6 - 1;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built game in a real X window with the shipped skin: resized from
-# outside, then START, roll, hold, claim, sound and quit clicked with xdotool,
-# checked on screenshots, and the window closed the way a window manager
-# closes it.
+# outside, then START, roll, hold, claim, sound and quit (twice: a game in
+# progress asks first) clicked with xdotool, checked on screenshots, and the
+# window closed the way a window manager closes it.
 set -euo pipefail
 
 source_dir=${QUINTROLL_SOURCE_DIR:?}
@@ -136,9 +136,17 @@ wait_change claimed "$sound_X" "$sound_Y" "$sound_W" "$sound_H" ||
     fail "the sound button did not switch"
 shoot sound-off
 
+# A game in progress asks first: the question on the message line, the card as it was.
 read -r qx qy < <(centre GUI.txt 'QUIT BUTTON')
+read -r mx my < <(sed -n 's/^MessageLine: *//p' "$source_dir/skins/classic/Extras.txt")
 click "$qx" "$qy"
-wait_change sound-off 0 0 640 480 || fail "the quit button did not leave the game"
+wait_change sound-off "$mx" "$my" 236 16 || fail "QUIT in a game in progress did not ask first"
+shoot asked
+[ "$(region asked "$grid_X" "$grid_Y" "$grid_W" "$((19 * grid_H))")" = \
+  "$(region sound-off "$grid_X" "$grid_Y" "$grid_W" "$((19 * grid_H))")" ] ||
+    fail "the first click on QUIT left the game"
+click "$qx" "$qy"
+wait_change asked 0 0 640 480 || fail "the quit button did not leave the game"
 sleep 0.3
 shoot back
 # The cursor is on START again, as at the first title.

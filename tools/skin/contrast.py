@@ -78,6 +78,12 @@ hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 3, W=640, H=
 roll_disabled = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
 MESSAGE_LINE = (4, S.score_grid.Y + 8 * S.score_grid.H - 2)
 CARD_NUMBER_INSET = 4
+# Keyboard play: a cyan ring, a colour nothing else on this screen uses, so it is never
+# taken for the yellow tint or a held die's frame.
+FOCUS_RING = (0, 230, 255, 3)
+# The help screen: white on black like the rest; its button on the bare black above the dice.
+HELP_PAGE = (0, 0, 0)
+HELP_BUTTON = L.Sprite(X=540, Y=2, W=96, H=34)
 
 # --- Title screen --------------------------------------------------------------------
 
@@ -138,6 +144,7 @@ def _pack():
         ("hintdie", hint_die.W, hint_die.H),
         ("last", last_written.W, last_written.H),
         ("previewmark", preview_mark.W, preview_mark.H),
+        ("help", HELP_BUTTON.W, HELP_BUTTON.H),
     ])
     S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll"][0] + 2 * S.roll_button.W, gui["roll"][1]
@@ -156,6 +163,7 @@ def _pack():
     hint_score.X2, hint_score.Y2 = 0, 500
     last_written.X2, last_written.Y2 = gui["last"]
     preview_mark.X2, preview_mark.Y2 = gui["previewmark"]
+    HELP_BUTTON.X2, HELP_BUTTON.Y2 = gui["help"]
 
     dialogs = L.shelf_pack((0, 0) + DIALOGS_SHEET, [
         ("won", S.won_banner.W, S.won_banner.H),
@@ -202,6 +210,9 @@ def extras_file():
         ("HintDie", hint_die),
         ("HintRow", hint_row),
         ("HintScore", hint_score),
+        ("FocusRing", " ".join(str(c) for c in FOCUS_RING)),
+        ("HelpPage", " ".join(str(c) for c in HELP_PAGE)),
+        ("HelpButton", HELP_BUTTON),
     ] + list(SOUNDS.items()))
 
 
@@ -332,6 +343,14 @@ def hint_pictures():
     return [up, shown]
 
 
+def help_picture():
+    w, h = HELP_BUTTON.W, HELP_BUTTON.H
+    img, d = canvas(w, h)
+    frame(d, (0, 0, w - 1, h - 1), 3)
+    text(d, (w // 2, h // 2), "HELP", 22, anchor="mm")
+    return img
+
+
 def tint_picture():
     g = S.score_grid
     img, d = canvas(column_tint.W, column_tint.H, TINT)
@@ -404,6 +423,7 @@ def gui_sheet():
     full.paste(hint_score_picture(), (hint_score.X2, hint_score.Y2))
     full.paste(last_written_picture(), (last_written.X2, last_written.Y2))
     full.paste(preview_mark_picture(), (preview_mark.X2, preview_mark.Y2))
+    full.paste(help_picture(), (HELP_BUTTON.X2, HELP_BUTTON.Y2))
     return np.asarray(full)
 
 

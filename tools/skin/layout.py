@@ -197,6 +197,13 @@ hint_button = Sprite(X=446, Y=414, W=68, H=42)
 hint_die = Sprite(X=-3, Y=-3, W=DIE + 6, H=DIE + 6)
 hint_row = Sprite(X=1, Y=1, W=score_grid.W - 1, H=score_grid.H - 1)
 hint_score = Sprite(X=390, Y=342, W=238, H=40)
+# Keyboard play: the ring round the focused box or button, in the roll button's red so it
+# stands out on the paper and on the felt alike.
+FOCUS_RING = (200, 40, 20, 2)
+# The help screen: the card's ink on the card's paper; its button in the corner beside the
+# game's name.
+HELP_PAGE = (251, 246, 230)
+help_button = Sprite(X=602, Y=17, W=32, H=32)
 SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write.wav",
           "BonusSound": "bonus.wav", "EndSound": "end.wav"}
 
@@ -235,6 +242,7 @@ def _pack():
         ("hint_die", hint_die.W, hint_die.H),
         ("hint_row", hint_row.W, hint_row.H),
         ("hint_score", hint_score.W, hint_score.H),
+        ("help_button", help_button.W, help_button.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -251,6 +259,7 @@ def _pack():
     hint_die.X2, hint_die.Y2 = gui["hint_die"]
     hint_row.X2, hint_row.Y2 = gui["hint_row"]
     hint_score.X2, hint_score.Y2 = gui["hint_score"]
+    help_button.X2, help_button.Y2 = gui["help_button"]
     # The tall column tint stands on its own at the sheet's right edge.
     column_tint.X2 = GUI_SHEET[0] - column_tint.W - 4
     column_tint.Y2 = GUI_SPRITE_AREA[1]
@@ -334,7 +343,7 @@ _EXTRAS_FIELDS = {
     "ScorePrompt": _SPRITE, "ColumnTint": _SPRITE, "LastWritten": _SPRITE,
     "Standings": ("X", "Y", "H", "W"), "YourTotal": _SPRITE, "NameCaret": ("W", "H", "X2", "Y2"),
     "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
-    "HintScore": _SPRITE,
+    "HintScore": _SPRITE, "HelpButton": _SPRITE,
 }
 
 
@@ -371,4 +380,7 @@ def extras_file():
         ("HintDie", hint_die),
         ("HintRow", hint_row),
         ("HintScore", hint_score),
+        ("FocusRing", " ".join(str(c) for c in FOCUS_RING)),
+        ("HelpPage", " ".join(str(c) for c in HELP_PAGE)),
+        ("HelpButton", help_button),
     ])

@@ -383,6 +383,15 @@ def hint_button_picture(shown):
     return pic
 
 
+def help_button_picture():
+    """The help button, a round teal plate with a question mark, like the hint button."""
+    b = L.help_button
+    pic = Picture(b.W, b.H)
+    plate(pic, (1, 1, b.W - 1, b.H - 3), (b.W - 2) / 2, (60, 150, 132), (18, 92, 80), KEEP_DARK)
+    pic.text((b.W / 2, b.H / 2 - 1), "?", 19, WHITE, anchor="mm")
+    return pic
+
+
 def hint_die_picture():
     """A teal ring just round a die the best play keeps, with a tag at its top."""
     m = L.hint_die
@@ -592,6 +601,8 @@ def gui_sheet():
     hs = L.hint_score
     put(hint_score_picture().keyed_over(backdrop(bg, hs.X, hs.Y, hs.W, hs.H)), hs.X2, hs.Y2)
     put(column_tint_picture(bg), L.column_tint.X2, L.column_tint.Y2)
+    hp = L.help_button
+    put(help_button_picture().keyed_over(backdrop(bg, hp.X, hp.Y, hp.W, hp.H)), hp.X2, hp.Y2)
     return sheet, bg
 
 

@@ -154,7 +154,8 @@ TEST(Settings, ASaveMakesTheDirectoryAndWritesOnlyWhatChanged) {
     ASSERT_TRUE(saveSettings(file));
     EXPECT_EQ(readFile(file.path), "changed behind the game's back\n")
         << "nothing changed, nothing written";
-    EXPECT_FALSE(std::filesystem::exists(file.path + ".tmp"));
+    const auto entries = std::filesystem::directory_iterator("config/quintroll");
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "no temporary file is left";
 }
 
 // The game plays on: a save that fails says so once, and never again in the run.

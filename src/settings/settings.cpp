@@ -176,15 +176,20 @@ std::string makeDirectories(const std::string& path) {
     }
 }
 
-// Written whole (an AtomicFile), never through a link planted at its name.
-std::string writeFileWhole(const std::string& path, const std::string& text) {
-    const std::string problem = writeFileAtomically(path, text);
-    return problem.empty() ? "" : printable(path) + ": cannot be written (" + problem + ")";
-}
-
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The directory made if need be, then the file written whole: "" or what failed.
+std::string writeSettingsFile(const SettingsFile& file) {
+    if (file.path.empty()) return "no home directory for the settings; set HOME or XDG_CONFIG_HOME";
+    const std::string failed = makeDirectories(directoryOf(file.path));
+    if (!failed.empty())
+        return printable(failed) + ": cannot be made (" + std::strerror(errno) + ")";
+    const std::string unwritten = writeFileAtomically(file.path, formatSettings(file.settings));
+    if (!unwritten.empty()) return printable(file.path) + ": cannot be written (" + unwritten + ")";
+    return "";
 }
 
 }  // namespace
@@ -259,13 +264,7 @@ SettingsFile loadSettings(const std::string& path) {
 bool saveSettings(SettingsFile& file) {
     if (!file.kept || (file.savedValid && file.saved == file.settings)) return true;
     if (file.warned) return false;
-    std::string problem;
-    if (file.path.empty())
-        problem = "no home directory for the settings; set HOME or XDG_CONFIG_HOME";
-    else if (const std::string failed = makeDirectories(directoryOf(file.path)); !failed.empty())
-        problem = printable(failed) + ": cannot be made (" + std::strerror(errno) + ")";
-    else
-        problem = writeFileWhole(file.path, formatSettings(file.settings));
+    const std::string problem = writeSettingsFile(file);
     if (problem.empty()) {
         file.saved = file.settings;
         file.savedValid = true;

@@ -35,6 +35,23 @@ bool setUpMoveLog(const Options& options) {
     return true;
 }
 
+// The command line for this run, else the settings; an installed game's
+// first start fits the desktop, and a run from a skin's own directory opens
+// at 1x as it always did.
+WindowChoice chosenWindow(const Options& options, const Settings& settings, DataPlace place) {
+    WindowChoice choice;
+    if (options.scale > 0)
+        choice.scale = options.scale;
+    else if (settings.scale > 0)
+        choice.scale = settings.scale;
+    else
+        choice.scale = place == DataPlace::UserDirectory ? 0 : 1;
+    choice.fullscreen = settings.fullscreen;
+    if (options.windowMode != Options::WindowMode::Remembered)
+        choice.fullscreen = options.windowMode == Options::WindowMode::Fullscreen;
+    return choice;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +86,7 @@ int main(int argc, char** argv) {
     if (place == DataPlace::Failed) return 1;
     playerSettings = loadSettings(settingsPath());
     takeRememberedChoices();
+    windowRequest = chosenWindow(options, playerSettings.settings, place);
     try {
         // Remembered only in the per-user skin.txt: a working directory's own
         // skin.txt belongs to the skin author.

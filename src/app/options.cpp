@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct OptionSpec {
     const char* manual;
     void (*apply)(Options& options, const char* value, const char* second);
 };
+
+std::string quoted(const std::string& text);
 
 // Adding an option is adding a row: the parser, --help and the manual page
 // all read this table.
@@ -70,6 +73,30 @@ const OptionSpec optionTable[] = {
      "skin of that name. An installed game remembers the choice in its per-user "
      "skin.txt. The shipped skins are classic and contrast.",
      [](Options& options, const char* name, const char*) { options.skinName = name; }},
+    {"scale", Takes::Value, "N", "show the 640 x 480 picture magnified N times (1 to 16)",
+     "Each pixel becomes N by N pixels. For this run only: a scale the player picks in the "
+     "game (Ctrl with + or -, or dragging the window's edge) is what the game remembers. "
+     "A scale larger than the desktop takes is cut to the largest that fits.",
+     [](Options& options, const char* value, const char*) {
+         char* end = nullptr;
+         const long scale = std::strtol(value, &end, 10);
+         if (end == value || *end != '\0' || scale < 1 || scale > 16)
+             options.error =
+                 "option '--scale' needs a whole number from 1 to 16, not " + quoted(value);
+         else
+             options.scale = int(scale);
+     }},
+    {"fullscreen", Takes::Nothing, nullptr, "play fullscreen at the desktop's resolution",
+     "The picture is magnified by the largest whole number that fits and centred, with a "
+     "border around it. For this run only; F11 or Alt+Return switches in the game.",
+     [](Options& options, const char*, const char*) {
+         options.windowMode = Options::WindowMode::Fullscreen;
+     }},
+    {"window", Takes::Nothing, nullptr, "play in a window, whatever the settings say",
+     "With --scale 1, the game opens exactly as it always did, in a 640 x 480 window.",
+     [](Options& options, const char*, const char*) {
+         options.windowMode = Options::WindowMode::Window;
+     }},
     {"check-skin", Takes::OptionalValue, "[DIR]",
      "list every fault of the skin in DIR (or of skin.txt's); exit 1 on a fault",
      "Each fault is one line naming the file, line and column. Exits 0 when nothing is "
@@ -159,7 +186,7 @@ std::string applyRow(const OptionSpec& spec, Options& options, const char* value
         second = argv[optind++];
     }
     spec.apply(options, value, second);
-    return "";
+    return options.error;
 }
 
 }  // namespace

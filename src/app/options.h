@@ -14,6 +14,9 @@ struct Options {
     std::string replayFile;      // --replay, --replay-fast: the run replays it
     bool replayFast = false;     // --replay-fast: unpaced
     std::string skinName;        // --skin NAME: play with this skin
+    int scale = 0;               // --scale N: the window's magnification for this run; 0: not given
+    // --fullscreen or --window, the last one given, for this run.
+    enum class WindowMode { Remembered, Fullscreen, Window } windowMode = WindowMode::Remembered;
     // --check-skin [DIR]: check DIR, or the skin skin.txt names when empty.
     bool checkSkin = false;
     std::string checkSkinDirectory;

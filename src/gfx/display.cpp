@@ -258,7 +258,7 @@ int clampToInt(long long value) {
     return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-Screen::Screen(int w, int h, int depth, Uint32 flags) {
+Screen::Screen(int w, int h, int depth, Uint32 flags, WindowChoice choice) {
     registerQuitAtExitOnce();
     width = w;
     height = h;
@@ -274,24 +274,13 @@ Screen::Screen(int w, int h, int depth, Uint32 flags) {
         return;
     }
     setWindowIcon();
-    surface = SDL_SetVideoMode(w, h, depth, flags);
-    if (!surface) std::fprintf(stderr, "Unable to set %d x %d video: %s\n", w, h, SDL_GetError());
-    doubleBuffered = surface && (surface->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
-    Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096);
-}
-
-bool Screen::keepSizeAfter(const SDL_Event& event) {
-    if (event.type != SDL_VIDEORESIZE) return false;
-    if (SDL_Surface* reset = SDL_SetVideoMode(width, height, depth_, flags_)) {
-        surface = reset;
-        doubleBuffered = (surface->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
+    // SDL tells the desktop's size only before the first video mode is set.
+    if (const SDL_VideoInfo* info = SDL_GetVideoInfo()) {
+        desktopWidth = info->current_w;
+        desktopHeight = info->current_h;
     }
-    wholeRedrawNeeded = true;
-    return true;
-}
-
-void Screen::flip() {
-    if (surface) SDL_Flip(surface);
+    openWindow(choice);
+    Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096);
 }
 
 SpriteSheet::SpriteSheet(const char* path, int lastFrame, int frameWidth, int frameHeight, int x,

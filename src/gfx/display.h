@@ -12,34 +12,85 @@ inline constexpr int pictureHeight = 480;
 // A coordinate worked out in 64 bits, brought back into an int.
 int clampToInt(long long value);
 
+// How the window shows the game's picture, as asked for at start-up.
+struct WindowChoice {
+    int scale = 1;  // whole magnification; 0: the largest within 90 % of the desktop
+    bool fullscreen = false;
+};
+
+// The game draws into a picture of width x height pixels. At 1x in a window
+// of that size the picture is the window itself, as it always was; at any
+// other scale, or once the window has changed, it is a surface of its own
+// that the window shows magnified by a whole number, centred, with a border
+// of one colour around it. Only what the game hands to flip and update is
+// magnified, so a frame that changes little costs little at any scale.
 struct Screen {
-    int height = 0;
+    int height = 0;  // the picture's
     int width = 0;
-    SDL_Surface* surface = nullptr;  // null when the video mode could not be set
+    SDL_Surface* surface = nullptr;  // the picture; null when the video mode could not be set
     SDL_Event event{};
     Uint8* keyState = nullptr;
 
     // Initialises SDL video and audio, sets the video mode and opens the audio
     // device; failures are reported on stderr and leave surface null.
-    Screen(int width, int height, int depth, Uint32 flags);
+    Screen(int width, int height, int depth, Uint32 flags, WindowChoice choice = {});
+    ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
     SDL_Surface* getSurface() const { return surface; }
+    // Shows the whole picture.
     void flip();
-    // A window manager that resizes the window leaves SDL's mouse confined to
-    // the smallest size it had. On such a resize the mode is set again, so the
-    // screen stays width x height and the mouse reaches all of it; the screen
-    // is then blank and wholeRedrawNeeded is set. True for a resize event.
-    bool keepSizeAfter(const SDL_Event& event);
+    // Shows these parts of the picture, each clipped to it.
+    void update(int count, const SDL_Rect* areas);
+    // The next event for the screens. The window's own events never reach
+    // them: a resize picks the scale, Ctrl with + or - steps it, F11 and
+    // Alt+Return switch fullscreen. Mouse positions come mapped into the
+    // picture; a press, release or move over the border is not passed on.
+    bool pollEvent(SDL_Event& next);
+    // Whether the window handles the event itself (see pollEvent); mouse
+    // events are mapped in place, and true for those over the border.
+    bool takeWindowEvent(SDL_Event& event);
+    // The colour around the magnified picture, 0xRRGGBB; black until a skin names one.
+    void setBorder(Uint32 rgb);
+    // Changing the window. False, with a line on stderr, when the display refuses.
+    bool setScale(int scale);
+    bool setFullscreen(bool on);
+    // The largest whole scale whose window fits within fraction of the desktop, at least 1.
+    int fittingScale(double fraction) const;
+    // Where a point of the window lies in the picture; false over the border.
+    bool toPicture(int windowX, int windowY, int& x, int& y) const;
+
+    // The display's whole picture must be drawn again: the screens set the
+    // flag back once they have.
     bool wholeRedrawNeeded = false;
     // Whether the display granted the double buffer asked for: the buffer
     // drawn into then does not hold the last frame, so a frame is drawn whole.
     bool doubleBuffered = false;
 
+    SDL_Surface* window = nullptr;  // the window's surface: surface itself at plain 1x
+    int scale = 1;                  // the picture's magnification in the window now
+    int windowedScale = 1;          // in a window: the one left when going fullscreen
+    bool fullscreen = false;
+    SDL_Rect shown{};      // where the magnified picture lies in the window
+    int desktopWidth = 0;  // the desktop's size before the game's window opened
+    int desktopHeight = 0;
+    bool playerChanged = false;  // the player (or a first start's fit) chose the window
+
   private:
     int depth_ = 0;
     Uint32 flags_ = 0;
+    Uint32 border_ = 0;
+    SDL_Surface* picture_ = nullptr;  // owned, once the picture is apart from the window
+    bool windowFlips_ = false;        // the window itself is double-buffered
+    void openWindow(WindowChoice choice);
+    bool setMode(int windowWidth, int windowHeight, int newScale, bool full);
+    void stepScale(int step);
+    void resizeTo(int windowWidth, int windowHeight);
+    bool windowKey(const SDL_keysym& key);
+    void separatePicture();
+    void showWhole();
+    void magnify(const SDL_Rect& area);
 };
 
 struct SpriteSheet {

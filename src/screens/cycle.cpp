@@ -17,6 +17,7 @@
 #include "strategy/strategy.h"
 
 Mix_Music* music = nullptr;
+WindowChoice windowRequest;
 bool musicPlaying = false;
 
 namespace {
@@ -76,6 +77,9 @@ void buildPassObjects(Pass& pass) {
     if (!openGameScreen(pass)) throw ExitGame{1};
     SDL_WM_SetCaption("Quintroll", nullptr);
     if (!skin.loaded) loadSkinFiles(readSkinTxt(), nullptr);
+    const ExtrasColour& border = extras.border;
+    if (border.on)
+        pass.screen->setBorder(Uint32(border.red << 16 | border.green << 8 | border.blue));
     endIfStopRequested();
     loadSkinPictures(pass);
     endIfStopRequested();
@@ -131,7 +135,7 @@ void takeRememberedSeats() {
 
 bool openGameScreen(Pass& pass) {
     pass.screen = std::make_unique<Screen>(pictureWidth, pictureHeight, screenDepth,
-                                           SDL_HWSURFACE | SDL_DOUBLEBUF);
+                                           SDL_HWSURFACE | SDL_DOUBLEBUF, windowRequest);
     return pass.screen->getSurface() != nullptr;
 }
 
@@ -160,9 +164,12 @@ void takeRememberedChoices() {
 
 // A replay's choices are the recorded run's, not the player's: they are not kept.
 void rememberChoices(const Pass& pass) {
-    (void)pass;
     if (!choicesRemembered()) return;
     Settings& settings = playerSettings.settings;
+    if (pass.screen && pass.screen->playerChanged) {
+        settings.scale = pass.screen->windowedScale;
+        settings.fullscreen = pass.screen->fullscreen;
+    }
     settings.music = soundEnabled == 1;
     settings.effects = effectsEnabled == 1;
     settings.players = turn.playerCount;

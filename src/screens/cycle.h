@@ -81,6 +81,8 @@ struct StandingsLine {
 // Equal totals share a rank, so a draw on points shows.
 std::vector<StandingsLine> finalStandings();
 
+// How the game's window opens: 1x unless the settings or the command line say otherwise.
+extern WindowChoice windowRequest;
 extern Mix_Music* music;
 extern bool musicPlaying;
 

@@ -126,8 +126,7 @@ MoveOutcome playGameMove(const Move& move) {
 
 FrameOutcome handleGameEvents(Screen& screen) {
     screen.keyState = SDL_GetKeyState(nullptr);
-    while (SDL_PollEvent(&screen.event)) {
-        if (screen.keepSizeAfter(screen.event)) continue;
+    while (screen.pollEvent(screen.event)) {
         MoveList moves;
         const bool helpShown = ui.helpPage >= 0;
         interpretGameEvent(screen.event, screen.keyState, moves);

@@ -245,7 +245,7 @@ void redrawIndicator(Pass& pass) {
     indicator.drawFrame(*pass.screen, turn.currentPlayer);
     drawOverIndicator(pass, target, pass.guiSheet->getSurface());
     SDL_SetClipRect(target, nullptr);
-    SDL_UpdateRect(target, area.x, area.y, area.w, area.h);
+    pass.screen->update(1, &area);
 }
 
 }  // namespace

@@ -218,8 +218,7 @@ void removeStaleReplayScratch() {
 ReplayedFrame playReplayedFrame(MoveOutcome (*play)(Pass& pass, const Move& move), Pass& pass) {
     if (!moveLog.replaying) return ReplayedFrame::NoReplay;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (pass.screen->keepSizeAfter(event)) continue;
+    while (pass.screen->pollEvent(event)) {
         if (event.type == SDL_QUIT) play(pass, {.kind = MoveKind::Close});
     }
     const std::vector<RecordedMove>& moves = moveLog.replay.moves;

@@ -40,8 +40,7 @@ bool isRelease(const SDL_Event& event, int button) {
 
 void handleTitleEvents(Pass& pass) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (pass.screen->keepSizeAfter(event)) continue;
+    while (pass.screen->pollEvent(event)) {
         MoveList moves;
         interpretTitleEvent(event, moves);
         if (event.type == SDL_KEYDOWN && keyboardPlay())
@@ -193,7 +192,7 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
                   : highScoreListWidth;
     addArea(target, areas, list.X, list.Y, width, highScorePlaces * list.H);
     // One call: under X11 every call waits for the display server to catch up.
-    if (!areas.empty()) SDL_UpdateRects(target, int(areas.size()), areas.data());
+    if (!areas.empty()) pass.screen->update(int(areas.size()), areas.data());
 }
 
 }  // namespace

@@ -1,0 +1,296 @@
+// The window around the game's picture: whole-number magnification, resizing, fullscreen, the
+// mouse.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "gfx/display.h"
+
+namespace {
+
+// The part of area that lies inside a width x height picture.
+SDL_Rect clipped(const SDL_Rect& area, int width, int height) {
+    const int left = std::max<int>(area.x, 0);
+    const int top = std::max<int>(area.y, 0);
+    const int right = std::min<int>(area.x + area.w, width);
+    const int bottom = std::min<int>(area.y + area.h, height);
+    if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
+}
+
+SDL_Surface* surfaceLike(const SDL_Surface* like, int width, int height) {
+    const SDL_PixelFormat& format = *like->format;
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, format.BitsPerPixel, format.Rmask,
+                                format.Gmask, format.Bmask, format.Amask);
+}
+
+bool isPlus(SDLKey key) {
+    return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS;
+}
+
+bool isMinus(SDLKey key) {
+    return key == SDLK_MINUS || key == SDLK_KP_MINUS;
+}
+
+}  // namespace
+
+Screen::~Screen() {
+    SDL_FreeSurface(picture_);
+}
+
+void Screen::openWindow(WindowChoice choice) {
+    const int largest = fittingScale(1.0);
+    windowedScale = choice.scale == 0 ? fittingScale(0.9) : std::clamp(choice.scale, 1, largest);
+    // A first start's fit is the player's until they change it.
+    playerChanged = choice.scale == 0;
+    if (choice.fullscreen) {
+        setFullscreen(true);
+        return;
+    }
+    if (windowedScale > 1) {
+        setMode(width * windowedScale, height * windowedScale, windowedScale, false);
+        return;
+    }
+    // Plain 1x: the window is the picture, as it has always been.
+    surface = window = SDL_SetVideoMode(width, height, depth_, flags_ | SDL_RESIZABLE);
+    if (!surface)
+        std::fprintf(stderr, "Unable to set %d x %d video: %s\n", width, height, SDL_GetError());
+    doubleBuffered = surface && (surface->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
+    shown = {0, 0, Uint16(width), Uint16(height)};
+}
+
+int Screen::fittingScale(double fraction) const {
+    if (desktopWidth <= 0 || desktopHeight <= 0) return std::max(windowedScale, 1);
+    const int across = int(fraction * desktopWidth) / width;
+    const int down = int(fraction * desktopHeight) / height;
+    return std::max(1, std::min(across, down));
+}
+
+// The picture is copied out of the window before the window changes: it
+// keeps what the screens drew, so nothing has to be drawn again for it.
+void Screen::separatePicture() {
+    if (picture_ || !window || surface != window) return;
+    picture_ = surfaceLike(window, width, height);
+    if (!picture_) return;
+    SDL_BlitSurface(window, nullptr, picture_, nullptr);
+    surface = picture_;
+}
+
+bool Screen::setMode(int windowWidth, int windowHeight, int newScale, bool full) {
+    separatePicture();
+    const Uint32 flags = flags_ | (full ? SDL_FULLSCREEN : SDL_RESIZABLE);
+    SDL_Surface* opened = SDL_SetVideoMode(windowWidth, windowHeight, depth_, flags);
+    if (!opened) {
+        std::fprintf(stderr, "Unable to set %d x %d video: %s\n", windowWidth, windowHeight,
+                     SDL_GetError());
+        // The window as it was, if the display still takes it.
+        if (window)
+            window = SDL_SetVideoMode(shown.w + 2 * shown.x, shown.h + 2 * shown.y, depth_,
+                                      flags_ | (fullscreen ? SDL_FULLSCREEN : SDL_RESIZABLE));
+        if (window) showWhole();
+        return false;
+    }
+    window = opened;
+    if (!picture_) picture_ = surfaceLike(window, width, height);
+    surface = picture_;
+    scale = newScale;
+    fullscreen = full;
+    shown = {Sint16((windowWidth - width * scale) / 2), Sint16((windowHeight - height * scale) / 2),
+             Uint16(width * scale), Uint16(height * scale)};
+    // The picture keeps the last frame whatever the window does.
+    doubleBuffered = false;
+    windowFlips_ = (window->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
+    wholeRedrawNeeded = true;
+    showWhole();
+    return true;
+}
+
+void Screen::setBorder(Uint32 rgb) {
+    border_ = rgb;
+    if (surface && surface != window) showWhole();
+}
+
+void Screen::showWhole() {
+    if (!window || !surface || surface == window) return;
+    const Uint32 colour =
+        SDL_MapRGB(window->format, Uint8(border_ >> 16), Uint8(border_ >> 8), Uint8(border_));
+    SDL_FillRect(window, nullptr, colour);
+    magnify({0, 0, Uint16(width), Uint16(height)});
+    SDL_Flip(window);
+}
+
+// Nearest neighbour: each pixel of a row becomes scale pixels, and the row
+// so widened is copied to the scale - 1 rows below it.
+void Screen::magnify(const SDL_Rect& area) {
+    if (area.w == 0 || area.h == 0 || !window || !surface) return;
+    const int bytes = surface->format->BytesPerPixel;
+    if (window->format->BytesPerPixel != bytes) return;
+    if (SDL_LockSurface(window) != 0) return;
+    if (SDL_LockSurface(surface) != 0) {
+        SDL_UnlockSurface(window);
+        return;
+    }
+    const size_t rowBytes = size_t(area.w) * size_t(scale) * size_t(bytes);
+    for (int row = area.y; row < area.y + area.h; ++row) {
+        const Uint8* from = static_cast<const Uint8*>(surface->pixels) +
+                            size_t(row) * surface->pitch + size_t(area.x) * size_t(bytes);
+        Uint8* to = static_cast<Uint8*>(window->pixels) +
+                    size_t(shown.y + row * scale) * window->pitch +
+                    size_t(shown.x + area.x * scale) * size_t(bytes);
+        if (bytes == 4) {
+            const Uint32* source = reinterpret_cast<const Uint32*>(from);
+            Uint32* target = reinterpret_cast<Uint32*>(to);
+            for (int x = 0; x < area.w; ++x)
+                for (int copy = 0; copy < scale; ++copy)
+                    *target++ = source[x];
+        } else {
+            Uint8* target = to;
+            for (int x = 0; x < area.w; ++x)
+                for (int copy = 0; copy < scale; ++copy, target += bytes)
+                    std::memcpy(target, from + size_t(x) * size_t(bytes), size_t(bytes));
+        }
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(to + size_t(copy) * window->pitch, to, rowBytes);
+    }
+    SDL_UnlockSurface(surface);
+    SDL_UnlockSurface(window);
+}
+
+void Screen::flip() {
+    if (!surface) return;
+    if (surface == window) {
+        SDL_Flip(surface);
+        return;
+    }
+    if (windowFlips_) {
+        showWhole();
+        return;
+    }
+    magnify({0, 0, Uint16(width), Uint16(height)});
+    SDL_UpdateRect(window, shown.x, shown.y, shown.w, shown.h);
+}
+
+void Screen::update(int count, const SDL_Rect* areas) {
+    if (!surface || count <= 0) return;
+    if (surface == window) {
+        SDL_UpdateRects(window, count, const_cast<SDL_Rect*>(areas));
+        return;
+    }
+    if (windowFlips_) {
+        flip();
+        return;
+    }
+    SDL_Rect magnified[64];
+    int shownCount = 0;
+    for (int index = 0; index < count; ++index) {
+        const SDL_Rect area = clipped(areas[index], width, height);
+        if (area.w == 0) continue;
+        magnify(area);
+        magnified[shownCount++] = {Sint16(shown.x + area.x * scale),
+                                   Sint16(shown.y + area.y * scale), Uint16(area.w * scale),
+                                   Uint16(area.h * scale)};
+        // One call to the display for many areas: under X11 each call waits for the server.
+        if (shownCount == int(std::size(magnified))) {
+            SDL_UpdateRects(window, shownCount, magnified);
+            shownCount = 0;
+        }
+    }
+    if (shownCount > 0) SDL_UpdateRects(window, shownCount, magnified);
+}
+
+bool Screen::toPicture(int windowX, int windowY, int& x, int& y) const {
+    if (surface == window) {
+        x = windowX;
+        y = windowY;
+        return true;
+    }
+    if (windowX < shown.x || windowY < shown.y) return false;
+    x = (windowX - shown.x) / scale;
+    y = (windowY - shown.y) / scale;
+    return x < width && y < height;
+}
+
+bool Screen::setScale(int newScale) {
+    newScale = std::clamp(newScale, 1, fittingScale(1.0));
+    playerChanged = true;
+    windowedScale = newScale;
+    if (fullscreen) return true;
+    return setMode(width * newScale, height * newScale, newScale, false);
+}
+
+bool Screen::setFullscreen(bool on) {
+    playerChanged = true;
+    if (!on) return setMode(width * windowedScale, height * windowedScale, windowedScale, false);
+    const int full = fittingScale(1.0);
+    const int across = desktopWidth > 0 ? desktopWidth : width * full;
+    const int down = desktopHeight > 0 ? desktopHeight : height * full;
+    return setMode(across, down, full, true);
+}
+
+void Screen::stepScale(int step) {
+    if (!fullscreen) {
+        setScale(windowedScale + step);
+        return;
+    }
+    // In fullscreen the picture grows or shrinks inside the same screen.
+    const int newScale = std::clamp(scale + step, 1, fittingScale(1.0));
+    if (newScale != scale && window) setMode(window->w, window->h, newScale, true);
+}
+
+// The largest whole scale that fits the size the window was dragged to; a
+// window dragged smaller than the picture goes back to the picture's size.
+void Screen::resizeTo(int windowWidth, int windowHeight) {
+    const int newScale = std::max(1, std::min(windowWidth / width, windowHeight / height));
+    playerChanged = true;
+    windowedScale = newScale;
+    setMode(std::max(windowWidth, width * newScale), std::max(windowHeight, height * newScale),
+            newScale, false);
+}
+
+bool Screen::windowKey(const SDL_keysym& key) {
+    const bool control = (key.mod & KMOD_CTRL) != 0;
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    if (control && isPlus(key.sym)) {
+        stepScale(+1);
+    } else if (control && isMinus(key.sym)) {
+        stepScale(-1);
+    } else if (key.sym == SDLK_F11 ||
+               (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
+        setFullscreen(!fullscreen);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Screen::takeWindowEvent(SDL_Event& event) {
+    int x = 0, y = 0;
+    switch (event.type) {
+        case SDL_VIDEORESIZE:
+            if (!fullscreen) resizeTo(event.resize.w, event.resize.h);
+            return true;
+        case SDL_KEYDOWN:
+            return windowKey(event.key.keysym);
+        case SDL_MOUSEMOTION:
+            if (!toPicture(event.motion.x, event.motion.y, x, y)) return true;
+            event.motion.x = Uint16(x);
+            event.motion.y = Uint16(y);
+            event.motion.xrel = Sint16(event.motion.xrel / scale);
+            event.motion.yrel = Sint16(event.motion.yrel / scale);
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!toPicture(event.button.x, event.button.y, x, y)) return true;
+            event.button.x = Uint16(x);
+            event.button.y = Uint16(y);
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool Screen::pollEvent(SDL_Event& next) {
+    while (SDL_PollEvent(&next))
+        if (!takeWindowEvent(next)) return true;
+    return false;
+}

@@ -12,6 +12,8 @@ inline constexpr int pictureHeight = 480;
 // A coordinate worked out in 64 bits, brought back into an int.
 int clampToInt(long long value);
 
+inline constexpr int maxWindowScale = 16;
+
 // How the window shows the game's picture, as asked for at start-up.
 struct WindowChoice {
     int scale = 1;  // whole magnification; 0: the largest within 90 % of the desktop

@@ -59,8 +59,10 @@ void Screen::openWindow(WindowChoice choice) {
     shown = {0, 0, Uint16(width), Uint16(height)};
 }
 
+// A display that tells no desktop size (SDL's dummy driver) limits nothing
+// but the largest scale there is, and a first start there opens at 1x.
 int Screen::fittingScale(double fraction) const {
-    if (desktopWidth <= 0 || desktopHeight <= 0) return std::max(windowedScale, 1);
+    if (desktopWidth <= 0 || desktopHeight <= 0) return fraction < 1 ? 1 : maxWindowScale;
     const int across = int(fraction * desktopWidth) / width;
     const int down = int(fraction * desktopHeight) / height;
     return std::max(1, std::min(across, down));
@@ -221,10 +223,9 @@ bool Screen::setScale(int newScale) {
 bool Screen::setFullscreen(bool on) {
     playerChanged = true;
     if (!on) return setMode(width * windowedScale, height * windowedScale, windowedScale, false);
-    const int full = fittingScale(1.0);
-    const int across = desktopWidth > 0 ? desktopWidth : width * full;
-    const int down = desktopHeight > 0 ? desktopHeight : height * full;
-    return setMode(across, down, full, true);
+    if (desktopWidth <= 0 || desktopHeight <= 0)
+        return setMode(width * windowedScale, height * windowedScale, windowedScale, true);
+    return setMode(desktopWidth, desktopHeight, fittingScale(1.0), true);
 }
 
 void Screen::stepScale(int step) {

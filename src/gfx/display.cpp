@@ -16,6 +16,7 @@
 #include "gfx/skin.h"
 #include "gfx/stream.h"
 #include "gfx/window_icon.h"
+#include "gfx/window_system.h"
 
 namespace {
 
@@ -24,18 +25,10 @@ void registerQuitAtExitOnce() {
     (void)registered;
 }
 
-// SDL falls back to drawing in the terminal (its libcaca and aalib drivers)
-// when it finds no display. Nobody can play in that, so the game stops there
-// unless the user named the driver.
-bool fellBackToTextMode() {
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked && *asked) return false;
-    char name[32] = {};
-    if (!SDL_VideoDriverName(name, sizeof name)) return false;
-    for (const char* text : {"caca", "aalib", "dummy"}) {
-        if (std::strcmp(name, text) == 0) return true;
-    }
-    return false;
+void sayNoDisplay() {
+    std::fprintf(stderr,
+                 "quintroll: needs a graphical display and found none (is DISPLAY "
+                 "set to a running X server?)\n");
 }
 
 // One axis of a copy, cut to the part that lies inside both the source picture
@@ -264,13 +257,20 @@ Screen::Screen(int w, int h, int depth, Uint32 flags, WindowChoice choice) {
     height = h;
     depth_ = depth;
     flags_ = flags;
+    if (noDisplayToUse()) {
+        sayNoDisplay();
+        return;
+    }
+    nameDriverForDisplay();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+        if (!driverNamedByUser() && !SDL_WasInit(SDL_INIT_VIDEO)) {
+            sayNoDisplay();
+            return;
+        }
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
-    } else if (fellBackToTextMode()) {
+    } else if (tookNoWindowSystem()) {
         SDL_Quit();
-        std::fprintf(stderr,
-                     "quintroll: needs a graphical display and found none (is DISPLAY "
-                     "set to a running X server?)\n");
+        sayNoDisplay();
         return;
     }
     setWindowIcon();

@@ -45,5 +45,20 @@ status=0
 [ "$status" -eq 1 ] || fail "with no display the game ended with status $status"
 [ "$(wc -l <"$work/game.err")" -eq 1 ] || fail "with no display stderr was: $(cat "$work/game.err")"
 grep -q "needs a graphical display" "$work/game.err" || fail "no-display line: $(cat "$work/game.err")"
+# Nothing reached the terminal: no escape codes, no new title.
+[ ! -s "$work/game.out" ] || fail "with no display the game wrote to stdout: $(od -c "$work/game.out" | head -3)"
+# A DISPLAY that names no running server: one line too, and nothing on stdout.
+status=0
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:59999 TERM=xterm SDL_AUDIODRIVER=dummy HOME="$work" \
+    timeout 20 "$game" </dev/null >"$work/game.out" 2>"$work/game.err" || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <"$work/game.err")" -eq 1 ] && [ ! -s "$work/game.out" ] ||
+    fail "with a dead DISPLAY: status $status, said: $(cat "$work/game.err" "$work/game.out")"
+# A driver the user names is always taken: dummy plays with no display at all.
+status=0
+"${no_display[@]}" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 2 "$game" </dev/null \
+    >"$work/game.out" 2>"$work/game.err" || status=$?
+[ "$status" -eq 124 ] && [ ! -s "$work/game.err" ] ||
+    fail "SDL_VIDEODRIVER=dummy did not play: status $status, $(cat "$work/game.err")"
+rm -f "$work/game.out" "$work/game.err"
 [ -e "$work/highscore.dat" ] && fail "with no display the game wrote highscore.dat"
 echo "no-display test passed"

@@ -71,6 +71,34 @@ class ExtrasFrameTest : public GameTest {
     }
 };
 
+// Card numbers are placed in a wider type: a cell far beyond the right or
+// bottom edge keeps its number beyond that edge instead of wrapping round
+// to the left or the top (where it would be drawn on screen).
+TEST(CardNumberPlace, ACellBeyondTheEdgeKeepsItsNumberBeyondIt) {
+    const struct {
+        const char* skin;
+        SkinRect grid;
+        ExtrasCardNumbers numbers;
+        int player;
+    } cases[] = {
+        {"X at the int limit, moved right", {2147483647, 20, 50, 15}, {true, false, 10, 0}, 0},
+        {"a column a third of the int range wide, right-aligned",
+         {0, 20, 1431655765, 15},
+         {true, true, 3, 0},
+         1},
+        {"Y at the int limit, moved down", {20, 2147483647, 50, 15}, {true, false, 0, 10}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skin);
+        layout.scoreGrid = c.grid;
+        extras.cardNumbers = c.numbers;
+        const TextPlace place = cardNumberPlace(nullptr, c.player, Ones, 5);
+        EXPECT_TRUE(place.x >= 640 || place.y >= 480) << place.x << ", " << place.y;
+    }
+    layout = SkinLayout{};
+    extras = Extras{};
+}
+
 TEST(PreviewScore, IsWhatAClaimWouldWrite) {
     struct Case {
         int faces[diceCount];

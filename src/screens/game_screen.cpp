@@ -27,11 +27,12 @@ bool isSpacerRow(int row) {
 
 // Where a number of the card starts: at the cell's corner, unless the
 // extension moves it or aligns it to the cell's right edge.
-int cardTextX(const BitmapFont* font, int cellX, int value) {
+// Worked out wide: a cell far right and a wide one must not wrap round to the left.
+long long cardTextX(const BitmapFont* font, long long cellX, int value) {
     const ExtrasCardNumbers& place = extras.cardNumbers;
     if (!place.on) return cellX;
     if (!place.right) return cellX + place.DX;
-    return cellX + int(layout.scoreGrid.W) - place.DX - measureText(font, "%d", value);
+    return cellX + layout.scoreGrid.W - place.DX - measureText(font, "%d", value);
 }
 
 void drawCardNumber(SDL_Surface* target, const BitmapFont* font, int player, int row, int value) {
@@ -53,8 +54,9 @@ void drawScoreCard(const Pass& pass, SDL_Surface* target) {
 void drawAtCell(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int player,
                 int row) {
     const SkinRect cell = cardCell(player, row);
-    blitPart(target, int(cell.X) + sprite.X, int(cell.Y) + sprite.Y, sheet, sprite.X2, sprite.Y2,
-             sprite.W, sprite.H);
+    blitPart(target, clampToInt(1LL * int32_t(cell.X) + sprite.X),
+             clampToInt(1LL * int32_t(cell.Y) + sprite.Y), sheet, sprite.X2, sprite.Y2, sprite.W,
+             sprite.H);
 }
 
 // What every free row of the current column would score with the dice on the
@@ -252,8 +254,8 @@ void redrawIndicator(Pass& pass) {
 
 TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value) {
     const SkinRect cell = cardCell(player, row);
-    const int cellY = int(cell.Y) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0);
-    return {cardTextX(font, int(cell.X), value), cellY};
+    const long long cellY = int32_t(cell.Y) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0LL);
+    return {clampToInt(cardTextX(font, int32_t(cell.X), value)), clampToInt(cellY)};
 }
 
 FrameOutcome gameFrame(Pass& pass) {

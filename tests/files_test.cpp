@@ -36,6 +36,60 @@ constexpr const char* highScoreFileName = "highscore.dat";
 
 // Runs work in a child, which may ask to stop or meet a limit without ending the tests; gives
 // its exit status, or 128 and the signal that ended it. A work that hangs ends by the alarm.
+// A 16-bit mono WAV of the given length at 22050 Hz, whose header may claim
+// another byte rate.
+std::string wavOf(double seconds, uint32_t claimedBytesPerSecond = 44100) {
+    const uint32_t dataSize = uint32_t(seconds * 22050) * 2;
+    std::string wav = "RIFF";
+    auto le = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav += char(value >> (8 * i) & 0xFF);
+    };
+    le(36 + dataSize, 4);
+    wav += "WAVEfmt ";
+    le(16, 4);
+    le(1, 2);  // PCM
+    le(1, 2);  // mono
+    le(22050, 4);
+    le(claimedBytesPerSecond, 4);
+    le(2, 2);
+    le(16, 2);
+    wav += "data";
+    le(dataSize, 4);
+    return wav + std::string(dataSize, '\0');
+}
+
+// An effect longer than 10 s is refused, told by a WAV's header or by an Ogg
+// Vorbis stream decoded no further than that, and measured once more after
+// loading when the header understates.
+TEST(EffectFiles, AnEffectLongerThanTenSecondsIsRefused) {
+    ScratchDir scratch;
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
+    writeFile("short.wav", wavOf(2));
+    writeFile("long.wav", wavOf(11));
+    writeFile("understated.wav", wavOf(11, 441000));
+    const struct {
+        std::string path;
+        const char* problem;  // "" when it loads
+    } cases[] = {
+        {"short.wav", ""},
+        {"long.wav", "it lasts 11.0 s, more than the 10 s an effect may last"},
+        {"understated.wav", "it lasts 11.0 s, more than the 10 s an effect may last"},
+        {sourceDir() + "/tests/data/one-second.ogg", ""},
+        {sourceDir() + "/skins/classic/music.ogg",
+         "it lasts 41.7 s, more than the 10 s an effect may last"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string problem;
+        Mix_Chunk* chunk = loadEffectFile(c.path, problem);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(chunk != nullptr, std::string(c.problem).empty());
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+}
+
 int inChild(int (*work)()) {
     const pid_t pid = fork();
     if (pid == 0) {

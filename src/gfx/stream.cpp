@@ -1,8 +1,12 @@
 // SDL streams over the game's files, the checks on a BMP's header, and loading sheets and music.
 #include "gfx/stream.h"
 
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -90,7 +94,126 @@ bool sdlReadsCompression(Uint32 compression, int bitsPerPixel) {
     return compression == 3 && (bitsPerPixel == 16 || bitsPerPixel == 32);
 }
 
+// Vorbis reads the stream through SDL's calls; the stream stays ours to close.
+size_t vorbisRead(void* buffer, size_t size, size_t count, void* source) {
+    const int read = SDL_RWread(static_cast<SDL_RWops*>(source), buffer, int(size), int(count));
+    return read < 0 ? 0 : size_t(read);
+}
+
+int vorbisSeek(void* source, ogg_int64_t offset, int whence) {
+    if (offset != ogg_int64_t(int(offset))) return -1;
+    return SDL_RWseek(static_cast<SDL_RWops*>(source), int(offset), whence) < 0 ? -1 : 0;
+}
+
+long vorbisTell(void* source) {
+    return SDL_RWtell(static_cast<SDL_RWops*>(source));
+}
+
+// How long an effect lasts, told before it is decoded whole: from a WAV's
+// header, or by decoding an Ogg Vorbis stream a piece at a time, no further
+// than the longest effect allowed (the length its pages claim could lie).
+// The length in seconds; over maxEffectSeconds when it is longer, and then
+// the length the file claims when it claims one; negative when the form
+// does not tell it before loading.
+double wavSeconds(SDL_RWops* stream) {
+    Uint8 riff[12];
+    if (SDL_RWread(stream, riff, 1, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return -1;
+    Uint32 bytesPerSecond = 0;
+    Uint8 chunk[8];
+    while (SDL_RWread(stream, chunk, 1, 8) == 8) {
+        const Uint32 size = littleEndian(chunk + 4, 4);
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return bytesPerSecond ? double(size) / bytesPerSecond : -1;
+        Uint32 skipped = size + (size & 1);
+        if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+            Uint8 format[16];
+            if (SDL_RWread(stream, format, 1, 16) != 16) return -1;
+            bytesPerSecond = littleEndian(format + 8, 4);
+            skipped -= 16;
+        }
+        if (SDL_RWseek(stream, int(skipped), RW_SEEK_CUR) < 0) return -1;
+    }
+    return -1;
+}
+
+double vorbisSeconds(SDL_RWops* stream) {
+    OggVorbis_File file;
+    const ov_callbacks calls = {vorbisRead, vorbisSeek, nullptr, vorbisTell};
+    if (ov_open_callbacks(stream, &file, nullptr, 0, calls) != 0) return -1;
+    const double claimed = ov_time_total(&file, -1);
+    double decoded = 0;
+    int section = 0;
+    for (int holes = 0; decoded <= maxEffectSeconds && holes < 64;) {
+        float** samples = nullptr;
+        const long got = ov_read_float(&file, &samples, 4096, &section);
+        if (got == OV_HOLE) {
+            ++holes;
+            continue;
+        }
+        if (got <= 0) break;
+        const vorbis_info* info = ov_info(&file, section);
+        if (!info || info->rate <= 0) break;
+        decoded += double(got) / double(info->rate);
+    }
+    ov_clear(&file);
+    return decoded > maxEffectSeconds ? std::max(decoded, claimed) : decoded;
+}
+
+double effectSeconds(SDL_RWops* stream) {
+    const int start = SDL_RWtell(stream);
+    char magic[4] = {};
+    SDL_RWread(stream, magic, 1, 4);
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    double seconds = -1;
+    if (std::memcmp(magic, "RIFF", 4) == 0) seconds = wavSeconds(stream);
+    if (std::memcmp(magic, "OggS", 4) == 0) seconds = vorbisSeconds(stream);
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    return seconds;
+}
+
+// The length of a loaded chunk in the mixer's own format.
+double chunkSeconds(const Mix_Chunk& chunk) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels)) return 0;
+    const double bytesPerSecond = double(frequency) * channels * ((format & 0xFF) / 8);
+    return bytesPerSecond > 0 ? chunk.alen / bytesPerSecond : 0;
+}
+
+std::string tooLong(double seconds) {
+    char text[96];
+    std::snprintf(text, sizeof text, "it lasts %.1f s, more than the %.0f s an effect may last",
+                  seconds, maxEffectSeconds);
+    return text;
+}
+
 }  // namespace
+
+Mix_Chunk* loadEffectFile(const std::string& path, std::string& problem) {
+    SDL_RWops* stream = openGameStream(path, FileKind::Music, problem);
+    if (!stream) return nullptr;
+    const double seconds = effectSeconds(stream);
+    if (seconds > maxEffectSeconds) {
+        SDL_RWclose(stream);
+        problem = tooLong(seconds);
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
+    if (!chunk) {
+        problem = Mix_GetError();
+        return nullptr;
+    }
+    // Other forms, and a header that understates, are measured once decoded.
+    const double decoded = chunkSeconds(*chunk);
+    if (decoded > maxEffectSeconds) {
+        Mix_FreeChunk(chunk);
+        problem = tooLong(decoded);
+        return nullptr;
+    }
+    return chunk;
+}
 
 SDL_RWops* openGameStream(const std::string& path, FileKind kind, std::string& problem) {
     GameFile opened = openGameFile(path, kind);

@@ -1,4 +1,4 @@
-// SDL streams over the files the game reads, for the sheets and the music.
+// SDL streams over the files the game reads, for the sheets, the music and the effects.
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +26,15 @@ std::string bmpHeaderProblem(SDL_RWops* stream);
 
 // Loads a sheet's picture; null with one line on stderr naming the file.
 SDL_Surface* loadSheetPicture(const char* path);
+// Sound effects are short. A longer one is refused, told by its header or a
+// decoding that stops at this length where its form allows (WAV, Ogg
+// Vorbis), so that a file of hours of silence neither holds up the start
+// nor fills the memory.
+inline constexpr double maxEffectSeconds = 10;
+// Loads a sound effect; null with problem set to why not: "it lasts 41.7 s,
+// more than the 10 s an effect may last", or the mixer's or opener's reason.
+Mix_Chunk* loadEffectFile(const std::string& path, std::string& problem);
+
 // Loads the music; null with one line on stderr. An empty name means that
 // skin.txt names no music.
 Mix_Music* loadMusicFile(const char* path);

@@ -89,14 +89,10 @@ void loadEffects(Pass& pass) {
     for (int effect = 0; effect < effectCount; ++effect) {
         const ExtrasSound& sound = extras.sounds[effect];
         if (!sound.on || pass.effects[effect]) continue;
-        // Through the game's own opener, so a FIFO or a huge file in the skin
-        // cannot hold up the start.
+        // Through the game's own opener and a bound on the length, so a FIFO,
+        // a huge file or hours of silence in the skin cannot hold up the start.
         std::string problem;
-        SDL_RWops* stream = openGameStream(sound.path, FileKind::Music, problem);
-        if (stream) {
-            pass.effects[effect] = Mix_LoadWAV_RW(stream, 1);
-            if (!pass.effects[effect]) problem = Mix_GetError();
-        }
+        pass.effects[effect] = loadEffectFile(sound.path, problem);
         if (!pass.effects[effect]) {
             const ExtrasFinding finding{
                 sound.line, soundKeyName(Effect(effect)),

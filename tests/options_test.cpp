@@ -120,6 +120,7 @@ TEST(ParseOptions, ReadsTheReplayOptionsWithTheirFiles) {
         const char* record;
         const char* replay;
         bool fast;
+        bool replace = false;
     };
     const Case cases[] = {
         {{"--record", "run.replay"}, "run.replay", "", false},
@@ -128,6 +129,7 @@ TEST(ParseOptions, ReadsTheReplayOptionsWithTheirFiles) {
         // The later of two replays counts, with its own pace.
         {{"--replay-fast", "a", "--replay", "b"}, "", "b", false},
         {{"--record", "out", "--replay-fast", "in"}, "out", "in", true},
+        {{"--replace-record", "--record", "out"}, "out", "", false, true},
     };
     for (const Case& c : cases) {
         const Options options = parse(c.arguments);
@@ -135,6 +137,7 @@ TEST(ParseOptions, ReadsTheReplayOptionsWithTheirFiles) {
         EXPECT_EQ(options.recordFile, c.record);
         EXPECT_EQ(options.replayFile, c.replay);
         EXPECT_EQ(options.replayFast, c.fast);
+        EXPECT_EQ(options.replaceRecord, c.replace);
     }
 }
 

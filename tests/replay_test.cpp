@@ -242,6 +242,15 @@ TEST(ReplayWriterTest, CreatesItsFileAndReplacesOnlyARegularFileWhenAsked) {
             entries += entry.path().filename() != "victim";
         EXPECT_EQ(entries, 1);
     }
+
+    // A device is no file to record into, nor to replace.
+    for (const bool replace : {false, true}) {
+        ReplayWriter writer;
+        std::string error;
+        EXPECT_FALSE(writer.open("/dev/full", replace, HighScoreTable{}, error));
+        EXPECT_EQ(error, replace ? "/dev/full: not a regular file, so it is not replaced"
+                                 : "/dev/full: already exists; --replace-record writes over it");
+    }
 }
 
 int inChild(const std::function<int()>& work) {

@@ -12,7 +12,8 @@ cd "$source_dir"
 list_files() {
     # The tree may be a copy without git (the package build).
     git ls-files -z 2>/dev/null && return
-    find . -path ./.git -prune -o -path './build*' -prune -o -type f -print0
+    find . \( -name .git -o -path './build*' -o -path './obj-*' -o -path './debian/quintroll*' \) \
+        -prune -o -type f -print0
 }
 starts=$(list_files | xargs -0 grep -nE \
     '(^|[[:space:];&|(`])(Xvfb|xvfb-run)[[:space:]]+[-:$"]|"(Xvfb|xvfb-run)"[[:space:]]*,' -- \

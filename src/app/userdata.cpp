@@ -215,6 +215,8 @@ DataPlace enterScratchDirectory(const std::string& problem, const std::string& u
     }
     scratchDirectory = directory;
     std::atexit(removeScratchDirectory);
+    // Nothing of a scratch run is kept: the computer's table is solved in memory only.
+    strategyCachePath.clear();
     if (!userDirectory.empty()) {
         copyFromUserDirectory(userDirectory, "skin.txt");
         copyFromUserDirectory(userDirectory, highScoreFile);

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -455,6 +456,57 @@ TEST(FaultSignals, TermOrIntAtAnyMomentEndsTheGameAndLeavesNothingBehind) {
         EXPECT_EQ(after, before);
         EXPECT_EQ(readFile(highScoreFile), savedTable);
     }
+}
+
+// A file-size limit below the strategy cache's 4 MiB once killed the game with
+// SIGXFSZ a second after every start, leaving half a cache behind. Now the
+// write fails like any other: one line, no file, and the game plays on until
+// it is closed, with status 0.
+TEST(FaultFileSizeLimit, TheCacheIsNotKeptAndTheGamePlaysOn) {
+    ScratchDir scratch;
+    testskin::writeSkin();
+    testskin::writeExtras(testskin::aidsText());
+    int errors[2];
+    ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(errors[1], 2);
+        const rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl(QUINTROLL_GAME_BINARY, QUINTROLL_GAME_BINARY, nullptr);
+        _exit(127);
+    }
+    close(errors[1]);
+    fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    std::string said;
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    bool ended = false;
+    // Until the line comes (the solve takes a few seconds), or the game ends by itself.
+    while (said.find("strategy.cache: cannot be written") == std::string::npos) {
+        drain(errors[0], said);
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120)) break;
+        pollfd readable{errors[0], POLLIN, 0};
+        poll(&readable, 1, 50);
+    }
+    if (!ended) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
+    drain(errors[0], said);
+    close(errors[0]);
+    EXPECT_FALSE(ended) << "the game ended by itself, status " << status << ": " << said;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    EXPECT_EQ(linesNaming(said, "File too large"), 1) << said;
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find("strategy.cache.saving"),
+                  std::string::npos);
+    EXPECT_FALSE(fs::exists("strategy.cache"));
 }
 
 // --- A whole game in this process ------------------------------------------

@@ -253,6 +253,7 @@ TEST_F(KeyboardTest, TheNameTakesTheLayoutsCharactersAndRefusesTheRestVisibly) {
     press(SDLK_h, 'h');
     press(SDLK_m, 'm');
     press(SDLK_SPACE, ' ');
+    press(SDLK_EQUALS, '=', KMOD_LCTRL);
     EXPECT_STREQ(ui.nameBuffer, "1!hm") << "no key but the name's own reaches the box";
     EXPECT_EQ(soundEnabled, 1);
     EXPECT_EQ(ui.refused, CharacterRefused) << "a space is refused too";

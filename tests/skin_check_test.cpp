@@ -207,7 +207,9 @@ const std::vector<BrokenSkin> brokenSkins = {
       "4.50:1), expected at least 4.50:1",
       "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
       "1.61:1 against the HintScore plate at (409, 354) (2 of 2 places below 4.50:1), expected at "
-      "least 4.50:1"}},
+      "least 4.50:1",
+      "skin/Extras.txt:27:11: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "1.61:1 against the help page, expected at least 4.50:1"}},
     {"magenta left in a background",
      [] {
          paintSheet("GUI.bmp", {SDL_Rect{300, 440, 20, 10}}, 255, 0, 255);
@@ -241,6 +243,14 @@ const std::vector<BrokenSkin> brokenSkins = {
      },
      {"skin/Extras.txt:2:14: warning: PreviewMark is drawn only with the score preview, and "
       "there is none, expected PreviewColour too"}},
+    {"a help page the font's colour cannot be read on",
+     [] { replaceText("Extras.txt", "HelpPage: 251 246 230", "HelpPage: 40 50 90"); },
+     {"skin/Extras.txt:27:11: error: the text colour (drawn as 26 36 80) has a contrast of "
+      "1.19:1 against the help page, expected at least 4.50:1"}},
+    {"a help button without the help",
+     [] { replaceText("Extras.txt", "HelpPage: 251 246 230", ""); },
+     {"skin/Extras.txt:28:13: warning: HelpButton is drawn only with the help screen, and "
+      "there is none, expected HelpPage too"}},
     {"an extension picture partly off screen",
      [] { replaceText("Extras.txt", "HoldHint: 390 242", "HoldHint: 500 242"); },
      {"skin/Extras.txt:4:11: warning: HoldHint at (500, 242) 238 by 30 reaches beyond the 640 "

@@ -140,6 +140,8 @@ bool fontHasGlyph(int character) {
 // with 1 on an American one. A name holds what the table file keeps as one plain byte and
 // what the skin's font can show; anything else is refused where the player sees it.
 void interpretNameKey(const SDL_keysym& key, const Uint8* keyState, MoveList& moves) {
+    // Ctrl and Alt combinations are commands (the window's size among them), never characters.
+    if (key.mod & (KMOD_CTRL | KMOD_LALT | KMOD_META)) return;
     if (key.sym == SDLK_BACKSPACE) {
         moves.add({.kind = MoveKind::Backspace});
         return;

@@ -191,6 +191,7 @@ class Checker {
     void checkContrast(const BitmapFont& font, const char* colourName, const std::string& what,
                        const SkinPlace& place, const std::vector<TextSpot>& spots);
     void checkExtrasOnScreen();
+    void checkHelpContrast(const BitmapFont& font);
     bool textOffScreen(const std::string& name, const std::string& sample, const SkinPlace& place,
                        long long x, long long y);
     void checkHintSentences();
@@ -250,6 +251,10 @@ void Checker::checkExtras() {
         warning(extrasPlace("PreviewMark"),
                 "PreviewMark is drawn only with the score preview, and there is none, expected "
                 "PreviewColour too");
+    if (extras.helpButton.on && !extras.helpPage.on)
+        warning(extrasPlace("HelpButton"),
+                "HelpButton is drawn only with the help screen, and there is none, expected "
+                "HelpPage too");
 }
 
 // Values that read as 0 on purpose or by mistake: the game draws or steps
@@ -402,6 +407,7 @@ void Checker::checkExtrasPictures() {
     sprite("HintRow", e.hintRow, 0);
     sprite("HintScore", e.hintScore, 0);
     sprite("EffectsButton", e.effectsButton, 0, 2);
+    sprite("HelpButton", e.helpButton, 0);
     sprite("YourTotal", e.yourTotal, 3);
     const ExtrasSeats& seats = e.seats;
     pictures.push_back(
@@ -463,6 +469,7 @@ void Checker::checkExtrasOnScreen() {
         {"HintRow", e.hintRow.on, inCells(e.hintRow)},
         {"HintScore", e.hintScore.on, {at(e.hintScore, 0, 0)}},
         {"EffectsButton", e.effectsButton.on, {at(e.effectsButton, 0, 0)}},
+        {"HelpButton", e.helpButton.on, {at(e.helpButton, 0, 0)}},
     };
     for (const auto& picture : pictures) {
         if (!picture.on) continue;
@@ -571,6 +578,9 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
     if (hint.on) spots.push_back(extrasHotSpot("HintButton", "HintButton", hint));
     const ExtrasSprite& effects = extras.effectsButton;
     if (effects.on) spots.push_back(extrasHotSpot("EffectsButton", "EffectsButton", effects));
+    const ExtrasSprite& help = extras.helpButton;
+    if (help.on && extras.helpPage.on)
+        spots.push_back(extrasHotSpot("HelpButton", "HelpButton", help));
     return spots;
 }
 
@@ -923,6 +933,22 @@ void Checker::checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const c
                                 "), expected the background to cover the 640 by 480 window");
 }
 
+// The help is the font's colour on one plain colour: the two alone decide whether it reads.
+void Checker::checkHelpContrast(const BitmapFont& font) {
+    const ExtrasColour& page = extras.helpPage;
+    if (!page.on) return;
+    const Uint32 ink = Uint32(font.pixels[0]) << 16 | Uint32(font.pixels[1]) << 8 | font.pixels[2];
+    const Uint32 paper = Uint32(page.red) << 16 | Uint32(page.green) << 8 | Uint32(page.blue);
+    const double value = contrast(ink, paper);
+    if (value >= minimumContrast) return;
+    char colours[64];
+    std::snprintf(colours, sizeof colours, "%u %u %u) has a contrast of ", ink >> 16,
+                  ink >> 8 & 0xFF, ink & 0xFF);
+    error(extrasPlace("HelpPage"), "the text colour (drawn as " + std::string(colours) +
+                                       ratio(value) + " against the help page, expected at least " +
+                                       ratio(minimumContrast));
+}
+
 void Checker::checkContrast(const BitmapFont& font, const char* colourName, const std::string& what,
                             const SkinPlace& place, const std::vector<TextSpot>& spots) {
     const Uint32 ink = Uint32(font.pixels[0]) << 16 | Uint32(font.pixels[1]) << 8 | font.pixels[2];
@@ -1061,6 +1087,7 @@ void Checker::checkDrawnScreens() {
         }
         checkContrast(*font, "text colour", "the HintScore plate", colour, spots);
     }
+    checkHelpContrast(*font);
     if (previewFont && gridKnown) {
         std::vector<TextSpot> spots;
         for (int player = 0; player < maxPlayers; ++player)

@@ -236,6 +236,10 @@ void outlineHotSpots(Picture& picture, bool title) {
     if (hint.on)
         outline(picture, uint32_t(hint.X), uint32_t(hint.Y), uint32_t(hint.W), uint32_t(hint.H),
                 buttonOutline);
+    const ExtrasSprite& help = extras.helpButton;
+    if (help.on && extras.helpPage.on)
+        outline(picture, uint32_t(help.X), uint32_t(help.Y), uint32_t(help.W), uint32_t(help.H),
+                buttonOutline);
 }
 
 namespace {

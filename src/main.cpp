@@ -52,6 +52,27 @@ WindowChoice chosenWindow(const Options& options, const Settings& settings, Data
     return choice;
 }
 
+// Remembered only by an installed game, in its per-user skin.txt and in the
+// settings: a working directory's own skin.txt belongs to the skin author.
+// The skin the settings name is chosen as --skin would choose it, so
+// skin.txt follows the settings; one that is gone leaves skin.txt's.
+bool takeSkin(const Options& options, DataPlace place) {
+    const bool installed = place == DataPlace::UserDirectory;
+    std::string& remembered = playerSettings.settings.skin;
+    if (!options.skinName.empty()) {
+        if (!chooseSkin(options.skinName, installed)) return false;
+        if (installed && moveLog.recordPath.empty() && moveLog.replayPath.empty()) {
+            remembered = options.skinName;
+            saveSettings(playerSettings);
+        }
+        return true;
+    }
+    if (installed && !remembered.empty() &&
+        !chooseSkin(remembered, true, printable(playerSettings.path) + ": skin"))
+        std::fprintf(stderr, "quintroll: playing the skin skin.txt names instead\n");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,11 +109,7 @@ int main(int argc, char** argv) {
     takeRememberedChoices();
     windowRequest = chosenWindow(options, playerSettings.settings, place);
     try {
-        // Remembered only in the per-user skin.txt: a working directory's own
-        // skin.txt belongs to the skin author.
-        if (!options.skinName.empty() &&
-            !chooseSkin(options.skinName, place == DataPlace::UserDirectory))
-            return 1;
+        if (!takeSkin(options, place)) return 1;
         return runGame();
     } catch (const ExitGame& exit) {
         return exit.status;

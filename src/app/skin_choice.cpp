@@ -33,26 +33,26 @@ std::string availableSkins() {
 
 }  // namespace
 
-bool chooseSkin(const std::string& name, bool remember) {
+bool chooseSkin(const std::string& name, bool remember, const std::string& asker) {
     // A name, not a path: it cannot lead out of the skins directories.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-        std::fprintf(stderr, "--skin %s: a skin is chosen by its name alone, such as classic\n",
-                     name.c_str());
+        std::fprintf(stderr, "%s %s: a skin is chosen by its name alone, such as classic\n",
+                     asker.c_str(), name.c_str());
         return false;
     }
     // The working directory's own skins first, as a clone or a skin author has them.
     SkinTxt choice{"skins/" + name, ""};
     if (!isSkinDirectory(choice.directory)) choice = installedSkin(name);
     if (!isSkinDirectory(choice.directory)) {
-        std::fprintf(stderr,
-                     "--skin %s: there is no skin of that name in skins/%s; the skins are: %s\n",
-                     name.c_str(), installedDataDirectory().empty() ? "" : " nor installed",
-                     availableSkins().c_str());
+        std::fprintf(
+            stderr, "%s %s: there is no skin of that name in skins/%s; the skins are: %s\n",
+            asker.c_str(), name.c_str(), installedDataDirectory().empty() ? "" : " nor installed",
+            availableSkins().c_str());
         return false;
     }
     if (choice.directory.size() > size_t(maxSkinDirectoryLength)) {
-        std::fprintf(stderr, "--skin %s: %s is longer than the %d characters skin.txt can name\n",
-                     name.c_str(), choice.directory.c_str(), maxSkinDirectoryLength);
+        std::fprintf(stderr, "%s %s: %s is longer than the %d characters skin.txt can name\n",
+                     asker.c_str(), name.c_str(), choice.directory.c_str(), maxSkinDirectoryLength);
         return false;
     }
     choice.music = musicOfSkin(choice.directory);

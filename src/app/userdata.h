@@ -64,4 +64,5 @@ const char* noSkinHint();
 // directory, else the installed one) so that the game starts with it, and
 // with remember writes it into skin.txt for the next runs. False, with a line
 // on stderr, when there is no such skin.
-bool chooseSkin(const std::string& name, bool remember);
+// Its lines start with asker, the place that named the skin.
+bool chooseSkin(const std::string& name, bool remember, const std::string& asker = "--skin");

@@ -14,6 +14,7 @@
 // full); a card never has more than thirteen written rows; a finished game accepts only
 // leaving, the name, quitting, the sound and closing, and none of them changes the game;
 // the name holds only characters 33 to 126.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,10 +82,18 @@ Snapshot snapshot() {
     return {game, ui};
 }
 
+// The claimable rows, asked of the rules once: the checks below run after every move.
+const std::array<bool, scoreRowCount> claimableRows = [] {
+    std::array<bool, scoreRowCount> rows{};
+    for (int row = 0; row < scoreRowCount; ++row)
+        rows[row] = isClaimableRow(row);
+    return rows;
+}();
+
 int writtenRows(const PlayerCard& card) {
     int written = 0;
     for (int row = 0; row < scoreRowCount; ++row)
-        written += isClaimableRow(row) && card.rowFilled[row];
+        written += claimableRows[row] && card.rowFilled[row];
     return written;
 }
 
@@ -107,8 +116,9 @@ void checkState() {
         const PlayerCard& card = cards[player];
         CHECK(card.rollsLeft >= 0 && card.rollsLeft <= rollsPerTurn);
         CHECK(player == turn.currentPlayer || card.rollsLeft == rollsPerTurn);
-        CHECK(writtenRows(card) <= turnsPerGame);
-        CHECK(card.turnsTaken == writtenRows(card));
+        const int written = writtenRows(card);
+        CHECK(written <= turnsPerGame);
+        CHECK(card.turnsTaken == written);
     }
     for (int die = 0; die < diceCount; ++die)
         CHECK(turn.dice[die] >= 0 && turn.dice[die] < faceCount);
@@ -124,7 +134,7 @@ void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
         const PlayerCard& was = before.game.cards[player];
         const PlayerCard& now = cards[player];
         for (int row = 0; row < scoreRowCount; ++row) {
-            if (!isClaimableRow(row) || !was.rowFilled[row]) continue;
+            if (!claimableRows[row] || !was.rowFilled[row]) continue;
             CHECK(now.rowFilled[row]);
             const bool bonus = row == FiveOfAKind && move.kind == MoveKind::TakeBonus &&
                                now.rowValue[row] == was.rowValue[row] + fiveOfAKindValue;
@@ -215,6 +225,7 @@ struct Run {
 
 void leaveForTitle(Run& run) {
     resetGame();
+    checkState();
     run.onTitle = true;
     run.menuCursor = 0;
 }
@@ -235,11 +246,12 @@ void playOnTitle(Run& run, const Move& move) {
 void playOnGame(Run& run, const Move& move) {
     const Snapshot before = snapshot();
     const MoveOutcome outcome = applyMove(liveGame(), move);
-    checkMove(before, move, outcome);
+    // A refused move changes nothing, so what held before still holds.
     if (outcome == MoveOutcome::Rejected) {
         CHECK(game == before.game && ui == before.ui);
         return;
     }
+    checkMove(before, move, outcome);
     checkSettled();
     // The screens open the name entry once the move has ended the game.
     updateEndOfGame();
@@ -273,6 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     soundEnabled = 1;
     effectsEnabled = 1;
     resetGame();
+    checkState();
     Uint8 keyState[SDLK_LAST] = {};
     Run run;
     while (!in.done() && !run.over) {

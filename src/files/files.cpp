@@ -194,7 +194,36 @@ long long sizeLimit(FileKind kind) {
     return ruleOf(kind).limit;
 }
 
+namespace {
+
+const std::map<std::string, std::string>* memoryFiles = nullptr;
+
+std::string tooLarge(long long size, FileKind kind) {
+    return std::to_string(size) + " bytes, more than the " + sizeText(sizeLimit(kind)) +
+           " allowed for " + ruleOf(kind).name;
+}
+
+GameFile openMemoryFile(const std::string& path, FileKind kind) {
+    const auto found = memoryFiles->find(path);
+    if (found == memoryFiles->end()) return refused(-1, ENOENT, std::strerror(ENOENT));
+    const std::string& bytes = found->second;
+    if ((long long)bytes.size() > sizeLimit(kind))
+        return refused(-1, 0, tooLarge(bytes.size(), kind));
+    GameFile result;
+    result.file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+    if (!result.file) return refused(-1, errno, std::strerror(errno));
+    result.size = (long long)bytes.size();
+    return result;
+}
+
+}  // namespace
+
+void readFilesFromMemory(const std::map<std::string, std::string>* files) {
+    memoryFiles = files;
+}
+
 GameFile openGameFile(const std::string& path, FileKind kind) {
+    if (memoryFiles) return openMemoryFile(path, kind);
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     // highscore.dat is read and written only as a file of its own: a planted
     // link must not make the game read or copy what it points to.
@@ -216,9 +245,7 @@ GameFile openGameFile(const std::string& path, FileKind kind) {
                        std::string(kindOfNonRegular(status.st_mode)) + ", not a regular file");
     }
     if (status.st_size > sizeLimit(kind)) {
-        return refused(descriptor, 0,
-                       std::to_string(status.st_size) + " bytes, more than the " +
-                           sizeText(sizeLimit(kind)) + " allowed for " + ruleOf(kind).name);
+        return refused(descriptor, 0, tooLarge(status.st_size, kind));
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     GameFile result;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 
 // What a file is for decides how large it may be. Every limit lies far above
@@ -37,6 +38,11 @@ struct GameFile {
 // Opens path for reading without waiting: a FIFO, a device or a directory in
 // place of a file is refused at once instead of blocking or never ending.
 GameFile openGameFile(const std::string& path, FileKind kind);
+
+// Files held in memory in place of the disk, for the fuzzers, which feed a loader thousands of
+// inputs a second: while set, openGameFile reads the paths named here from their bytes (with
+// the same size limits) and finds no other file. Null: the disk again.
+void readFilesFromMemory(const std::map<std::string, std::string>* files);
 
 // Text from a file, fit for a message on a terminal: control characters and
 // bytes that are not printable come out as \n, \t or \xHH, so a skin file

@@ -7,16 +7,16 @@
 //   bytes 4-19    red, green, blue and alpha scale as raw floats
 //   bytes 20-23   x and y of the text, signed 16-bit little-endian
 // The rest of the input, after font.ini and font.dat, is font.raw.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <map>
 #include <string>
 
+#include "files/files.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 
@@ -28,17 +28,8 @@ constexpr size_t headerSize = 24;
 constexpr int largestLoadedSize = 256;
 constexpr int loaderLimit = 4096;
 
-std::string fontDirectory;
+const std::string fontDirectory = "font/";
 Screen* screen = nullptr;
-
-void writeOrRemove(const std::string& path, bool present, const uint8_t* data, size_t size) {
-    std::remove(path.c_str());
-    if (!present) return;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
-}
 
 float floatAt(const uint8_t* data) {
     float value;
@@ -64,10 +55,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     screen = new Screen(640, 480, 32, SDL_SWSURFACE);
     if (!screen->surface) std::abort();
-    char pattern[] = "/tmp/quintroll-font-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    fontDirectory = std::string(pattern) + "/";
-    std::atexit([] { std::filesystem::remove_all(fontDirectory); });
     return 0;
 }
 
@@ -82,12 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t rawSize = size - headerSize - iniSize - datSize;
     if ((presence & 1) && tooSlowToLoad(ini, iniSize)) return 0;
 
-    writeOrRemove(fontDirectory + "font.ini", presence & 1, ini, iniSize);
-    writeOrRemove(fontDirectory + "font.raw", presence & 2, raw, rawSize);
-    writeOrRemove(fontDirectory + "font.dat", presence & 4, dat, datSize);
-
+    // The three files lie in memory, where the loader's opener finds them.
+    std::map<std::string, std::string> files;
+    const auto bytes = [](const uint8_t* from, size_t length) {
+        return std::string(reinterpret_cast<const char*>(from), length);
+    };
+    if (presence & 1) files[fontDirectory + "font.ini"] = bytes(ini, iniSize);
+    if (presence & 2) files[fontDirectory + "font.raw"] = bytes(raw, rawSize);
+    if (presence & 4) files[fontDirectory + "font.dat"] = bytes(dat, datSize);
+    readFilesFromMemory(&files);
     BitmapFont* font = loadFont(fontDirectory.c_str(), floatAt(data + 4), floatAt(data + 8),
                                 floatAt(data + 12), floatAt(data + 16));
+    readFilesFromMemory(nullptr);
     char text[256];
     for (int code = 1; code < 256; ++code)
         text[code - 1] = char(code);

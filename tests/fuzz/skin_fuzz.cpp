@@ -2,21 +2,20 @@
 //
 // The input is skin.txt, Title.txt, GUI.txt, Indicator.txt, Dialog.txt and
 // FontColor.txt in that order, separated by the line "--8<--". The layout
-// files go to the skin directory "s"; files the input does not reach are
-// removed so that missing files are exercised too. The loader names every
+// files lie in the skin directory "s", all of them in memory, where the
+// loader's opener finds them; files the input does not reach are missing, so
+// that missing files are exercised too. The loader names every
 // malformed file on stderr, so run with -close_fd_mask=2 to keep the fuzzer's
 // own output readable (sanitizer reports still show).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/files.h"
 #include "gfx/skin.h"
 
 namespace {
@@ -24,48 +23,6 @@ namespace {
 constexpr std::string_view separator = "\n--8<--\n";
 const char* const filePaths[] = {"skin.txt",        "s/Title.txt",  "s/GUI.txt",
                                  "s/Indicator.txt", "s/Dialog.txt", "s/FontColor.txt"};
-
-// Memory-backed when the machine has /dev/shm: six file writes an input on a
-// disk make the file system, not the loader, the bottleneck.
-char scratch[64];
-
-void removeScratchDirectory() {
-    if (chdir(scratch) != 0) return;
-    for (const char* path : filePaths)
-        std::remove(path);
-    rmdir("s");
-    if (chdir("/") == 0) rmdir(scratch);
-}
-
-void makeScratchDirectory() {
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-        std::snprintf(scratch, sizeof scratch, "%s/quintroll-skin-fuzz-XXXXXX", base);
-        if (mkdtemp(scratch)) break;
-        scratch[0] = '\0';
-    }
-    if (!scratch[0]) std::abort();
-    if (mkdir((std::string(scratch) + "/s").c_str(), 0700) != 0) std::abort();
-    std::atexit(removeScratchDirectory);
-}
-
-// The loader reads skin.txt from the working directory, so each input runs
-// inside the scratch directory; the fuzzer's own relative paths (its corpus)
-// need the original one back afterwards.
-class InScratchDirectory {
-  public:
-    InScratchDirectory() : original_(open(".", O_RDONLY | O_DIRECTORY)) {
-        if (original_ < 0 || chdir(scratch) != 0) std::abort();
-    }
-    ~InScratchDirectory() {
-        if (fchdir(original_) != 0) std::abort();
-        close(original_);
-    }
-    InScratchDirectory(const InScratchDirectory&) = delete;
-    InScratchDirectory& operator=(const InScratchDirectory&) = delete;
-
-  private:
-    int original_;
-};
 
 std::vector<std::string_view> splitFiles(std::string_view input) {
     std::vector<std::string_view> pieces;
@@ -79,17 +36,12 @@ std::vector<std::string_view> splitFiles(std::string_view input) {
     return pieces;
 }
 
-void writeFiles(const std::vector<std::string_view>& pieces) {
-    for (size_t i = 0; i < std::size(filePaths); ++i) {
-        if (i >= pieces.size()) {
-            std::remove(filePaths[i]);
-            continue;
-        }
-        FILE* file = std::fopen(filePaths[i], "wb");
-        if (!file) std::abort();
-        std::fwrite(pieces[i].data(), 1, pieces[i].size(), file);
-        std::fclose(file);
-    }
+// The files the input reaches, as the loader finds them; the others are missing.
+std::map<std::string, std::string> filesOf(const std::vector<std::string_view>& pieces) {
+    std::map<std::string, std::string> files;
+    for (size_t i = 0; i < std::size(filePaths) && i < pieces.size(); ++i)
+        files[filePaths[i]] = std::string(pieces[i]);
+    return files;
 }
 
 template <size_t N>
@@ -135,19 +87,20 @@ void checkRecordedLoad(const Skin& loaded, const SkinLayout& loadedLayout) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool made = (makeScratchDirectory(), true);
-    (void)made;
-    InScratchDirectory inScratch;
-    writeFiles(splitFiles(std::string_view(reinterpret_cast<const char*>(data), size)));
+    const auto files =
+        filesOf(splitFiles(std::string_view(reinterpret_cast<const char*>(data), size)));
+    readFilesFromMemory(&files);
     Skin loaded{};
     SkinLayout loadedLayout{};
     try {
         loadSkin(loaded, loadedLayout);
     } catch (const SkinError&) {
+        readFilesFromMemory(nullptr);
         if (loaded.loaded) std::abort();
         return 0;
     }
     checkLoaded(loaded);
     checkRecordedLoad(loaded, loadedLayout);
+    readFilesFromMemory(nullptr);
     return 0;
 }

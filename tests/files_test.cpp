@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -152,6 +153,36 @@ TEST(GameFiles, OnlyRegularFilesWithinTheirSizeOpen) {
     }
     GameFile missing = openGameFile("missing", FileKind::SkinText);
     EXPECT_EQ(missing.error, ENOENT);
+}
+
+// The fuzzers' files in memory read as files on disk would, within the same limits; the disk
+// is not looked at until they are taken away.
+TEST(GameFiles, FilesInMemoryOpenLikeFilesOnDisk) {
+    ScratchDir scratch;
+    writeFile("on-disk.txt", "disk");
+    const std::map<std::string, std::string> files{
+        {"skin.txt", "classic"}, {"empty.txt", ""}, {"big.txt", std::string(1 << 20 | 1, 'x')}};
+    readFilesFromMemory(&files);
+    GameFile skin = openGameFile("skin.txt", FileKind::SkinText);
+    GameFile empty = openGameFile("empty.txt", FileKind::SkinText);
+    const GameFile big = openGameFile("big.txt", FileKind::SkinText);
+    const GameFile disk = openGameFile("on-disk.txt", FileKind::SkinText);
+    readFilesFromMemory(nullptr);
+    ASSERT_TRUE(skin && empty);
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, skin.file), 7u);
+    EXPECT_STREQ(text, "classic");
+    EXPECT_EQ(skin.size, 7);
+    EXPECT_EQ(std::fgetc(empty.file), EOF);
+    std::fclose(skin.file);
+    std::fclose(empty.file);
+    EXPECT_FALSE(big);
+    EXPECT_NE(big.problem.find("more than the"), std::string::npos);
+    EXPECT_FALSE(disk);
+    EXPECT_EQ(disk.error, ENOENT);
+    GameFile again = openGameFile("on-disk.txt", FileKind::SkinText);
+    ASSERT_TRUE(again);
+    std::fclose(again.file);
 }
 
 TEST(GameFiles, MessagesShowControlCharactersEscaped) {

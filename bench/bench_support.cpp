@@ -95,6 +95,9 @@ Pass& startedGame() {
         stageSkin();
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // bench/run-all keeps the table its strategy part solved in a cache of its own.
+        if (const char* cache = std::getenv("QUINTROLL_BENCH_STRATEGY_CACHE"))
+            strategyCachePath = cache;
         auto* started = new Pass;
         startUp(*started);
         // The shipped skin offers computer seats: their table is solved before anything is

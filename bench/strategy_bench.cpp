@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -242,6 +243,7 @@ void compareSolves(const StrategyTable& game) {
     std::printf("strategy: the solve, this game's rules (fastest of 3; the reference once):\n");
     std::printf("strategy:   %-10s %10s %12s %10s %8s\n", "processors", "solve", "its CPU time",
                 "reference", "speed-up");
+    std::vector<double> referenceTable;
     std::vector<int> counts{1};
     if (all >= 2) counts.push_back(2);
     if (all > 2) counts.push_back(all);
@@ -262,7 +264,7 @@ void compareSolves(const StrategyTable& game) {
                                 cores);
             }
             const Clock::time_point start = Clock::now();
-            referenceSolve(gameRules, availableProcessors());
+            referenceTable = referenceSolve(gameRules, availableProcessors());
             reference = secondsSince(start);
         });
         std::printf("strategy:   %-10d %8.3f s %10.3f s %8.3f s %7.1fx%s\n", cores, fastest, cpu,
@@ -271,9 +273,9 @@ void compareSolves(const StrategyTable& game) {
                     : cores == 2 ? "   (target: at most 0.6 s)"
                                  : "");
     }
-    const std::vector<double> reference = referenceSolve(gameRules, all);
-    std::printf("strategy: largest difference from the reference table: %.3g\n",
-                largestDifference(game.values, reference));
+    std::printf(
+        "strategy: largest difference from the reference table: %.3g (target: below 1e-9)\n",
+        largestDifference(game.values, referenceTable));
 }
 
 }  // namespace
@@ -289,6 +291,8 @@ int runStrategy(long games) {
         positionCount(), game.values.size() * sizeof(double) / 1024, peak, peak - residentBefore,
         residentBefore);
     compareSolves(game);
+    if (const char* cache = std::getenv("QUINTROLL_BENCH_STRATEGY_CACHE"))
+        if (!saveStrategy(cache, game)) std::printf("strategy: %s cannot be written\n", cache);
     timedSolve("textbook", textbookRules, 0);
 
     std::mt19937_64 rng(13);

@@ -135,8 +135,7 @@ constexpr long long cutOutAreaPerSheetArea = 2;
 
 struct SheetCutOuts {
     const SpriteSheet* owner = nullptr;
-    SDL_Surface* sheet = nullptr;   // the sheet's surface, keyed and run-length encoded
-    SDL_Surface* pixels = nullptr;  // the same pixels unkeyed and unencoded, to cut from
+    SDL_Surface* sheet = nullptr;  // the sheet's surface, keyed and run-length encoded
     Uint32 keyFlags = 0;
     Uint32 key = 0;
     std::map<Area, SDL_Surface*> pictures;
@@ -145,7 +144,6 @@ struct SheetCutOuts {
     ~SheetCutOuts() {
         for (const auto& [area, picture] : pictures)
             SDL_FreeSurface(picture);
-        SDL_FreeSurface(pixels);
     }
 };
 
@@ -189,15 +187,10 @@ SDL_Surface* plainCopy(SDL_Surface* surface, int x, int y, int w, int h) {
     return copy;
 }
 
-// Called while the converted sheet still holds its pixels: SDL frees them once
-// it has encoded the runs, and decoding them again for each new picture would
-// cost milliseconds.
 void keepCutOuts(const SpriteSheet* owner, SDL_Surface* sheet) {
     if ((sheet->flags & keySettings) != (SDL_SRCCOLORKEY | SDL_RLEACCELOK)) return;
     if (sheet->format->BitsPerPixel <= 8) return;
     auto entry = std::make_unique<SheetCutOuts>();
-    entry->pixels = plainCopy(sheet, 0, 0, sheet->w, sheet->h);
-    if (!entry->pixels) return;
     entry->owner = owner;
     entry->sheet = sheet;
     entry->keyFlags = sheet->flags & keySettings;
@@ -221,10 +214,21 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
     if (2 * areaSize >= sheetArea || cutOuts.pictures.size() >= maxCutOutsPerSheet ||
         cutOuts.pictureArea + areaSize > cutOutAreaPerSheetArea * sheetArea)
         return nullptr;
-    // Copied from the unkeyed pixels, the pixels the key hides are exactly the
-    // key colour in the picture too, so its own key hides the same ones.
-    SDL_Surface* picture = plainCopy(cutOuts.pixels, area.x, area.y, area.w, area.h);
+    // The key colour first, then the sheet's keyed blit over it: the pixels the
+    // key hides are exactly the key colour in the picture, so its own key hides
+    // the same ones, and the others are the sheet's own. Cut from the runs, the
+    // sheet keeps no unencoded copy of its pixels (SDL frees them once it has
+    // encoded the runs).
+    SDL_Surface* picture = SDL_CreateRGBSurface(
+        SDL_SWSURFACE, area.w, area.h, sheet.format->BitsPerPixel, sheet.format->Rmask,
+        sheet.format->Gmask, sheet.format->Bmask, sheet.format->Amask);
     if (!picture) return nullptr;
+    SDL_Rect from{Sint16(area.x), Sint16(area.y), Uint16(area.w), Uint16(area.h)};
+    if (SDL_FillRect(picture, nullptr, cutOuts.key) != 0 ||
+        SDL_BlitSurface(cutOuts.sheet, &from, picture, nullptr) != 0) {
+        SDL_FreeSurface(picture);
+        return nullptr;
+    }
     SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, cutOuts.key);
     cutOuts.pictures.emplace(area, picture);
     cutOuts.pictureArea += areaSize;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -186,9 +185,6 @@ std::string recordingRefusal(const std::string& path) {
 
 void openRecording() {
     if (moveLog.recordPath.empty() || moveLog.recordingBegun) return;
-    // Past the file size limit (ulimit -f) a write fails with EFBIG, which
-    // ends the recording with a line, instead of killing the game.
-    std::signal(SIGXFSZ, SIG_IGN);
     std::string error = recordingRefusal(moveLog.recordPath);
     if (error.empty() && moveLog.recording.open(moveLog.recordPath.c_str(),
                                                 moveLog.replaceRecording, highScores, error)) {

@@ -135,7 +135,11 @@ constexpr long long cutOutAreaPerSheetArea = 2;
 
 struct SheetCutOuts {
     const SpriteSheet* owner = nullptr;
-    SDL_Surface* sheet = nullptr;  // the sheet's surface, keyed and run-length encoded
+    SDL_Surface* sheet = nullptr;  // the sheet's surface, keyed for run-length blits
+    // The sheet's pixels unencoded, to cut from once SDL has encoded its runs (at the first
+    // blit of the sheet itself, which frees its own pixels); until then they are cut from
+    // the sheet, and a sheet only ever drawn in pictures keeps no copy.
+    SDL_Surface* pixels = nullptr;
     Uint32 keyFlags = 0;
     Uint32 key = 0;
     std::map<Area, SDL_Surface*> pictures;
@@ -144,6 +148,7 @@ struct SheetCutOuts {
     ~SheetCutOuts() {
         for (const auto& [area, picture] : pictures)
             SDL_FreeSurface(picture);
+        SDL_FreeSurface(pixels);
     }
 };
 
@@ -214,21 +219,12 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
     if (2 * areaSize >= sheetArea || cutOuts.pictures.size() >= maxCutOutsPerSheet ||
         cutOuts.pictureArea + areaSize > cutOutAreaPerSheetArea * sheetArea)
         return nullptr;
-    // The key colour first, then the sheet's keyed blit over it: the pixels the
-    // key hides are exactly the key colour in the picture, so its own key hides
-    // the same ones, and the others are the sheet's own. Cut from the runs, the
-    // sheet keeps no unencoded copy of its pixels (SDL frees them once it has
-    // encoded the runs).
-    SDL_Surface* picture = SDL_CreateRGBSurface(
-        SDL_SWSURFACE, area.w, area.h, sheet.format->BitsPerPixel, sheet.format->Rmask,
-        sheet.format->Gmask, sheet.format->Bmask, sheet.format->Amask);
+    // Copied from the unkeyed pixels, the pixels the key hides are exactly the
+    // key colour in the picture too, so its own key hides the same ones.
+    SDL_Surface* from = cutOuts.pixels ? cutOuts.pixels : cutOuts.sheet;
+    if (from == cutOuts.sheet && (cutOuts.sheet->flags & SDL_RLEACCEL)) return nullptr;
+    SDL_Surface* picture = plainCopy(from, area.x, area.y, area.w, area.h);
     if (!picture) return nullptr;
-    SDL_Rect from{Sint16(area.x), Sint16(area.y), Uint16(area.w), Uint16(area.h)};
-    if (SDL_FillRect(picture, nullptr, cutOuts.key) != 0 ||
-        SDL_BlitSurface(cutOuts.sheet, &from, picture, nullptr) != 0) {
-        SDL_FreeSurface(picture);
-        return nullptr;
-    }
     SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, cutOuts.key);
     cutOuts.pictures.emplace(area, picture);
     cutOuts.pictureArea += areaSize;
@@ -452,6 +448,10 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
             from.x = Sint16(from.x - area.x);
             from.y = Sint16(from.y - area.y);
             source = picture;
+        } else if (!cutOuts->pixels && !(source->flags & SDL_RLEACCEL)) {
+            // This blit encodes the sheet's runs and frees its pixels: the pictures still to
+            // be cut need a copy of them.
+            cutOuts->pixels = plainCopy(source, 0, 0, source->w, source->h);
         }
     }
     SDL_UpperBlit(source, &from, destination, &to);

@@ -20,6 +20,7 @@
 #include "scores/highscores.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "screens/keyboard.h"
 #include "state/state.h"
 #include "support/test_skin.h"
 
@@ -345,6 +346,45 @@ class ReplayTest : public GameTest {
         return f;
     }
 
+    // Replays run.replay on a fresh run of the skin and returns how it ended.
+    Finish replayRecording() {
+        moveLog.recording.close();
+        shutDown(pass);
+        resetGlobals();
+        writeSkin();
+        addToSkin();
+        ReplayFile replay;
+        std::string error;
+        EXPECT_TRUE(readReplay("run.replay", replay, error)) << error;
+        moveLog.replay = replay;
+        moveLog.replayPath = "run.replay";
+        moveLog.replaying = true;
+        moveLog.fast = true;
+        Pass replayPass;
+        runCycle(replayPass);
+        EXPECT_FALSE(moveLog.replaying);
+        pass.screen.swap(replayPass.screen);  // pixel() reads pass's screen
+        const Finish replayed = finish();
+        pass.screen.swap(replayPass.screen);
+        shutDown(replayPass);
+        return replayed;
+    }
+
+    static void expectSame(const Finish& replayed, const Finish& recorded) {
+        EXPECT_EQ(replayed.frames, recorded.frames);
+        EXPECT_TRUE(replayed.game == recorded.game);
+        EXPECT_TRUE(replayed.ui == recorded.ui);
+        EXPECT_EQ(replayed.soundEnabled, recorded.soundEnabled);
+        for (int place = 0; place < highScorePlaces; ++place) {
+            EXPECT_STREQ(replayed.table[place].name, recorded.table[place].name) << place;
+            EXPECT_EQ(replayed.table[place].score, recorded.table[place].score) << place;
+        }
+        int differing = 0;
+        for (std::size_t at = 0; at < recorded.pixels.size(); ++at)
+            differing += replayed.pixels[at] != recorded.pixels[at];
+        EXPECT_EQ(differing, 0);
+    }
+
     void playTurn(int a, int b, int c, int d, int e, int row) {
         rollsShow(a, b, c, d, e);
         roll();
@@ -399,45 +439,58 @@ TEST_F(ReplayTest, ARecordedGameReplaysToTheSameCardsTableAndPixels) {
     playRecordedRun();
     if (HasFatalFailure()) return;
     const Finish recorded = finish();
-    moveLog.recording.close();
     ASSERT_STREQ(recorded.table[1].name, "al");
 
     // The replay starts from the table it carries, whatever the file holds
     // now, and leaves the file alone.
     const std::string tableAfterRun = readFile("highscore.dat");
     writeFile("highscore.dat", "Nobody 1\n");
-    shutDown(pass);
-    resetGlobals();
-    writeSkin();
-    ReplayFile replay;
-    std::string error;
-    ASSERT_TRUE(readReplay("run.replay", replay, error)) << error;
-    moveLog.replay = replay;
-    moveLog.replayPath = "run.replay";
-    moveLog.replaying = true;
-    moveLog.fast = true;
-    Pass replayPass;
-    runCycle(replayPass);
-    EXPECT_FALSE(moveLog.replaying);
+    const Finish replayed = replayRecording();
     EXPECT_EQ(readFile("highscore.dat"), "Nobody 1\n");
     EXPECT_NE(tableAfterRun, table);
+    expectSame(replayed, recorded);
+}
 
-    pass.screen.swap(replayPass.screen);  // pixel() reads pass's screen
-    const Finish replayed = finish();
-    pass.screen.swap(replayPass.screen);
-    shutDown(replayPass);
-    EXPECT_EQ(replayed.frames, recorded.frames);
-    EXPECT_TRUE(replayed.game == recorded.game);
-    EXPECT_TRUE(replayed.ui == recorded.ui);
-    EXPECT_EQ(replayed.soundEnabled, recorded.soundEnabled);
-    for (int place = 0; place < highScorePlaces; ++place) {
-        EXPECT_STREQ(replayed.table[place].name, recorded.table[place].name) << place;
-        EXPECT_EQ(replayed.table[place].score, recorded.table[place].score) << place;
+// Keyboard play's own moves (the ring, the help, the question before leaving, a refused
+// key) are recorded, so a run played by keys replays to the same pixels.
+class KeyboardReplayTest : public ReplayTest {
+  protected:
+    void addToSkin() override {
+        writeExtras(extrasText() + "FocusRing: 255 0 128 1\nHelpPage: 10 20 30\n");
     }
-    int differing = 0;
-    for (std::size_t at = 0; at < recorded.pixels.size(); ++at)
-        differing += replayed.pixels[at] != recorded.pixels[at];
-    EXPECT_EQ(differing, 0);
+    static void key(SDLKey sym, Uint16 unicode = 0) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.unicode = unicode;
+        SDL_PushEvent(&event);
+    }
+};
+
+TEST_F(KeyboardReplayTest, ARunPlayedByKeysReplaysToTheSamePixels) {
+    moveLog.recordPath = "run.replay";
+    startUp(pass);
+    key(SDLK_RIGHT);
+    key(SDLK_RETURN);
+    titleIteration(pass);
+    ASSERT_FALSE(pass.titleActive);
+    pass.fullRefresh = true;
+    gameFrame(pass);
+    rollsShow(3, 3, 3, 5, 5);
+    for (SDLKey sym : {SDLK_SPACE, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_SPACE, SDLK_TAB, SDLK_F1,
+                       SDLK_RIGHT, SDLK_ESCAPE, SDLK_ESCAPE}) {
+        key(sym);
+        gameFrame(pass);
+    }
+    ASSERT_EQ(ui.leaveAsked, AskedByEscape);
+    ASSERT_EQ(cards[0].rowValue[Threes], 9);
+    pushQuit();
+    gameFrame(pass);
+    const Finish recorded = finish();
+    const std::string text = readFile("run.replay");
+    for (const char* line : {"focus +1", "help 2", "help 0", "ask-leave escape"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    expectSame(replayRecording(), recorded);
 }
 
 // The tests' skin offers neither computer seats nor a hint button.

@@ -143,9 +143,9 @@ TEST(ParseOptions, ReadsTheReplayOptionsWithTheirFiles) {
 
 TEST(HelpText, ListsEveryOptionAndTheEnvironmentThatMatters) {
     const std::string help = helpText();
-    for (const char* word :
-         {"--help", "--version", "--skin", "--check-skin", "--preview-skin", "--hot-spots",
-          "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_DATA_HOME", "skin.txt", "highscore.dat"}) {
+    for (const char* word : {"--help", "--version", "--skin", "--check-skin", "--preview-skin",
+                             "--hot-spots", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_DATA_HOME",
+                             "XDG_CACHE_HOME", "skin.txt", "highscore.dat", "strategy.cache"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(versionText().rfind("quintroll ", 0), 0u);

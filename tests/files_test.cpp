@@ -265,8 +265,10 @@ TEST(StopSignals, AStopFailsEveryLaterReadOfAStream) {
               0);
 }
 
-// The first signal only asks; a second ends the program at once and removes
-// the temporary file of every write in progress.
+// The first signal only asks, and so does one sent with it at once (timeout
+// signals the game and then its process group, which left a scratch directory
+// behind); a second one later ends the program at once and removes the
+// temporary file of every write in progress.
 TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenFile) {
     ScratchDir scratch;
     for (const int signal : {SIGTERM, SIGINT}) {
@@ -279,12 +281,17 @@ TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenFile) {
                       AtomicFile cache("strategy.cache");
                       scores.write("Ann 1\n");
                       raise(sent);
+                      raise(sent);
                       if (!stopRequested()) return 1;
+                      writeFile("survived", "");
+                      // The player insists a moment later.
+                      usleep(300 * 1000);
                       raise(sent);
                       return 2;
                   }),
                   0);
-        EXPECT_EQ(fs::directory_iterator("."), fs::directory_iterator());
+        EXPECT_EQ(listing(), std::vector<std::string>{"survived"});
+        fs::remove("survived");
     }
 }
 

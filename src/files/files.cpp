@@ -130,9 +130,29 @@ void releaseRemoval(int& slot) {
     _exit(0);
 }
 
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// One sender often signals twice at once: timeout, and session managers, signal
+// the program and then its process group. A signal that comes within this time
+// of the first is that same request, not the player insisting.
+constexpr long long sameStopNanoseconds = 100 * 1000000LL;
+std::atomic<long long> firstStopAt{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
+
 void onStopSignal(int number) {
-    stopSignals = stopSignals + 1;
+    const long long now = monotonicNanoseconds();
+    long long first = 0;
+    firstStopAt.compare_exchange_strong(first, now);
     lastStopSignal = number;
+    if (stopSignals == 0 || (first != 0 && now - first < sameStopNanoseconds)) {
+        stopSignals = 1;
+    } else {
+        stopSignals = stopSignals + 1;
+    }
     // The player insists, or a tool has nothing worth finishing: end now,
     // but take every half-written file with us.
     if (stopSignals >= 2 || endAtFirstSignal) endOnStop();

@@ -24,6 +24,30 @@ SDL_Surface* surfaceLike(const SDL_Surface* like, int width, int height) {
                                 format.Gmask, format.Bmask, format.Amask);
 }
 
+// One row of 32-bit pixels widened: each becomes scale pixels. With the
+// common scales known at compile time the loop unrolls into plain stores.
+template <int scale>
+void widenRow(const Uint32* source, Uint32* target, int count) {
+    for (int x = 0; x < count; ++x, target += scale)
+        for (int copy = 0; copy < scale; ++copy)
+            target[copy] = source[x];
+}
+
+void widenRow(const Uint32* source, Uint32* target, int count, int scale) {
+    switch (scale) {
+        case 2:
+            return widenRow<2>(source, target, count);
+        case 3:
+            return widenRow<3>(source, target, count);
+        case 4:
+            return widenRow<4>(source, target, count);
+        default:
+            for (int x = 0; x < count; ++x)
+                for (int copy = 0; copy < scale; ++copy)
+                    *target++ = source[x];
+    }
+}
+
 bool isPlus(SDLKey key) {
     return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS;
 }
@@ -140,11 +164,8 @@ void Screen::magnify(const SDL_Rect& area) {
                     size_t(shown.y + row * scale) * window->pitch +
                     size_t(shown.x + area.x * scale) * size_t(bytes);
         if (bytes == 4) {
-            const Uint32* source = reinterpret_cast<const Uint32*>(from);
-            Uint32* target = reinterpret_cast<Uint32*>(to);
-            for (int x = 0; x < area.w; ++x)
-                for (int copy = 0; copy < scale; ++copy)
-                    *target++ = source[x];
+            widenRow(reinterpret_cast<const Uint32*>(from), reinterpret_cast<Uint32*>(to), area.w,
+                     scale);
         } else {
             Uint8* target = to;
             for (int x = 0; x < area.w; ++x)

@@ -57,10 +57,36 @@ TEST(ParseOptions, NamesTheFirstWrongArgument) {
         {{"--version", "--", "later"}, "unexpected argument 'later'"},
         {{"--skin", "classic", "--check-skin", "a", "b"}, "unexpected argument 'b'"},
         {{""}, "unexpected argument ''"},
+        {{"--scale", "0"}, "option '--scale' needs a whole number from 1 to 16, not '0'"},
+        {{"--scale=17"}, "option '--scale' needs a whole number from 1 to 16, not '17'"},
+        {{"--scale", "2x"}, "option '--scale' needs a whole number from 1 to 16, not '2x'"},
+        {{"--scale"}, "option '--scale' needs N"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[0]);
         EXPECT_EQ(parse(c.arguments).error, c.error);
+    }
+}
+
+TEST(ParseOptions, ReadsTheWindowOptionsTheLastOfFullscreenAndWindowCounting) {
+    using Mode = Options::WindowMode;
+    const struct {
+        std::vector<const char*> arguments;
+        int scale;
+        Mode mode;
+    } cases[] = {
+        {{}, 0, Mode::Remembered},
+        {{"--scale", "3"}, 3, Mode::Remembered},
+        {{"--scale=16", "--fullscreen"}, 16, Mode::Fullscreen},
+        {{"--fullscreen", "--window"}, 0, Mode::Window},
+        {{"--window", "--fullscreen", "--scale", "1"}, 1, Mode::Fullscreen},
+    };
+    for (const auto& c : cases) {
+        const Options options = parse(c.arguments);
+        SCOPED_TRACE(c.arguments.size());
+        EXPECT_EQ(options.error, "");
+        EXPECT_EQ(options.scale, c.scale);
+        EXPECT_EQ(options.windowMode, c.mode);
     }
 }
 

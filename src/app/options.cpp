@@ -247,6 +247,10 @@ const char* const usageHead =
     "$XDG_DATA_HOME/quintroll (~/.local/share/quintroll by default), and writes a\n"
     "skin.txt there naming the installed skin; edit it to choose another skin. Its\n"
     "strategy.cache then lies in $XDG_CACHE_HOME/quintroll (~/.cache/quintroll).\n"
+    "  settings.ini    the window, the sound, the seats and the skin chosen by name,\n"
+    "                  in $XDG_CONFIG_HOME/quintroll (~/.config/quintroll by default)\n"
+    "\n"
+    "Keys: Ctrl with + or - scales the window, F11 or Alt+Return switches fullscreen.\n"
     "\n"
     "Environment:\n"
     "  SDL_VIDEODRIVER  the SDL video driver to use (dummy draws nowhere);\n"
@@ -254,6 +258,7 @@ const char* const usageHead =
     "  SDL_AUDIODRIVER  the SDL audio driver to use (dummy plays nothing)\n"
     "  XDG_DATA_HOME    where the per-user data directory lies\n"
     "  XDG_CACHE_HOME   where the per-user cache directory lies\n"
+    "  XDG_CONFIG_HOME  where the settings lie\n"
     "\n"
     "Options:\n";
 

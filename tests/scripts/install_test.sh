@@ -139,7 +139,7 @@ for case in "read-only:$work/a-file/data:; scores will not be kept$" \
     "stale:$work/stale:^skin.txt: the skin .*/gone does not exist; playing with the installed classic skin$"; do
     IFS=: read -r name data_home expected <<<"$case"
     status=0
-    (cd "$work/cwd" && XDG_DATA_HOME=$data_home TMPDIR=$work/tmp SDL_VIDEODRIVER=dummy \
+    (cd "$work/cwd" && XDG_DATA_HOME=$data_home XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp SDL_VIDEODRIVER=dummy \
         SDL_AUDIODRIVER=dummy timeout 3 "$command" 2>"$work/$name.err") || status=$?
     [ "$status" -eq 124 ] || fail "$name: the game ended with $status: $(cat "$work/$name.err")"
     [ "$(wc -l <"$work/$name.err")" -eq 1 ] && grep -q "$expected" "$work/$name.err" ||

@@ -50,8 +50,9 @@ void readFilesFromMemory(const std::map<std::string, std::string>* files);
 std::string printable(const std::string& text);
 
 // SIGTERM and SIGINT ask the game to stop; the game ends at the next point
-// where nothing is half written. A second signal ends it at once, removing the
-// temporary file of every write in progress. SIGXFSZ is ignored: a file-size
+// where nothing is half written. A second signal, sent a moment later (not
+// with the first, as timeout does), ends it at once, removing the temporary
+// file of every write in progress. SIGXFSZ is ignored: a file-size
 // limit (ulimit -f) makes a write fail with EFBIG like a full disk, instead of
 // killing the game.
 void installStopSignals();

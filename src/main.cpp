@@ -7,6 +7,7 @@
 #include "app/userdata.h"
 #include "files/files.h"
 #include "gfx/skin.h"
+#include "i18n/i18n.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "settings/settings.h"
@@ -76,9 +77,11 @@ bool takeSkin(const Options& options, DataPlace place) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setUpTranslations(localeDirectory());
     const Options options = parseOptions(argc, argv);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "quintroll: %s\n%s\n", options.error.c_str(), tryHelpLine().c_str());
+        std::fprintf(stderr, _("quintroll: %s\n%s\n"), options.error.c_str(),
+                     tryHelpLine().c_str());
         return 2;
     }
     if (options.showHelp) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "i18n/i18n.h"
+
 #ifndef QUINTROLL_VERSION
 #error "QUINTROLL_VERSION comes from the CMake project"
 #endif
@@ -39,21 +41,21 @@ std::string quoted(const std::string& text);
 // Adding an option is adding a row: the parser, --help and the manual page
 // all read this table.
 const OptionSpec optionTable[] = {
-    {"help", Takes::Nothing, nullptr, "print this help and exit", nullptr,
+    {"help", Takes::Nothing, nullptr, N_("print this help and exit"), nullptr,
      [](Options& options, const char*, const char*) { options.showHelp = true; }},
-    {"version", Takes::Nothing, nullptr, "print the version and exit", nullptr,
+    {"version", Takes::Nothing, nullptr, N_("print the version and exit"), nullptr,
      [](Options& options, const char*, const char*) { options.showVersion = true; }},
-    {"record", Takes::Value, "FILE", "write every move of the run into FILE",
+    {"record", Takes::Value, "FILE", N_("write every move of the run into FILE"),
      "FILE must not exist yet, unless --replace-record is given; it is never "
      "highscore.dat or the file being replayed. The replay holds the high-score table "
      "the run started from and every move with its frame, as text. A write that fails "
      "ends the recording with one line; the game plays on.",
      [](Options& options, const char* file, const char*) { options.recordFile = file; }},
-    {"replace-record", Takes::Nothing, nullptr, "with --record: replace FILE if it exists",
+    {"replace-record", Takes::Nothing, nullptr, N_("with --record: replace FILE if it exists"),
      "The old file is replaced at once by the new recording, never followed through a "
      "symbolic link.",
      [](Options& options, const char*, const char*) { options.replaceRecord = true; }},
-    {"replay", Takes::Value, "FILE", "play the run in FILE back at its own pace, then carry on",
+    {"replay", Takes::Value, "FILE", N_("play the run in FILE back at its own pace, then carry on"),
      "The replay plays in a scratch copy of the high-score table it holds, so the "
      "player's own table is never touched. When its moves run out, the game goes on "
      "with the mouse, still on that copy: the run's scores are not kept, and the game "
@@ -62,18 +64,19 @@ const OptionSpec optionTable[] = {
          options.replayFile = file;
          options.replayFast = false;
      }},
-    {"replay-fast", Takes::Value, "FILE", "play the run in FILE back as fast as frames go",
+    {"replay-fast", Takes::Value, "FILE", N_("play the run in FILE back as fast as frames go"),
      "Of several replay options the last one counts.",
      [](Options& options, const char* file, const char*) {
          options.replayFile = file;
          options.replayFast = true;
      }},
-    {"skin", Takes::Value, "NAME", "play with the skin NAME: an installed skin or one in skins/",
+    {"skin", Takes::Value, "NAME",
+     N_("play with the skin NAME: an installed skin or one in skins/"),
      "The skin skins/NAME of the working directory is taken first, else the installed "
      "skin of that name. An installed game remembers the choice in its per-user "
      "skin.txt. The shipped skins are classic and contrast.",
      [](Options& options, const char* name, const char*) { options.skinName = name; }},
-    {"scale", Takes::Value, "N", "show the 640 x 480 picture magnified N times (1 to 16)",
+    {"scale", Takes::Value, "N", N_("show the 640 x 480 picture magnified N times (1 to 16)"),
      "Each pixel becomes N by N pixels. For this run only: a scale the player picks in the "
      "game (Ctrl with + or -, or dragging the window's edge) is what the game remembers. "
      "A scale larger than the desktop takes is cut to the largest that fits.",
@@ -82,23 +85,24 @@ const OptionSpec optionTable[] = {
          const long scale = std::strtol(value, &end, 10);
          if (end == value || *end != '\0' || scale < 1 || scale > 16)
              options.error =
-                 "option '--scale' needs a whole number from 1 to 16, not " + quoted(value);
+                 formatText(_("option '--scale' needs a whole number from 1 to 16, not %s"),
+                            quoted(value).c_str());
          else
              options.scale = int(scale);
      }},
-    {"fullscreen", Takes::Nothing, nullptr, "play fullscreen at the desktop's resolution",
+    {"fullscreen", Takes::Nothing, nullptr, N_("play fullscreen at the desktop's resolution"),
      "The picture is magnified by the largest whole number that fits and centred, with a "
      "border around it. For this run only; F11 or Alt+Return switches in the game.",
      [](Options& options, const char*, const char*) {
          options.windowMode = Options::WindowMode::Fullscreen;
      }},
-    {"window", Takes::Nothing, nullptr, "play in a window, whatever the settings say",
+    {"window", Takes::Nothing, nullptr, N_("play in a window, whatever the settings say"),
      "With --scale 1, the game opens exactly as it always did, in a 640 x 480 window.",
      [](Options& options, const char*, const char*) {
          options.windowMode = Options::WindowMode::Window;
      }},
     {"check-skin", Takes::OptionalValue, "[DIR]",
-     "list every fault of the skin in DIR (or of skin.txt's); exit 1 on a fault",
+     N_("list every fault of the skin in DIR (or of skin.txt's); exit 1 on a fault"),
      "Each fault is one line naming the file, line and column. Exits 0 when nothing is "
      "wrong, 1 when something is, and 2 when the check cannot run. No window opens.",
      [](Options& options, const char* directory, const char*) {
@@ -106,7 +110,7 @@ const OptionSpec optionTable[] = {
          if (directory) options.checkSkinDirectory = directory;
      }},
     {"preview-skin", Takes::TwoValues, "DIR OUTDIR",
-     "write pictures of every screen of the skin in DIR",
+     N_("write pictures of every screen of the skin in DIR"),
      "The pictures are PNG files drawn by the game's own frames, written into OUTDIR "
      "only. No window opens.",
      [](Options& options, const char* directory, const char* out) {
@@ -114,8 +118,8 @@ const OptionSpec optionTable[] = {
          options.previewSkinDirectory = directory;
          options.previewOutDirectory = out;
      }},
-    {"hot-spots", Takes::Nothing, nullptr, "with --preview-skin: outline every hot spot", nullptr,
-     [](Options& options, const char*, const char*) { options.outlineHotSpots = true; }},
+    {"hot-spots", Takes::Nothing, nullptr, N_("with --preview-skin: outline every hot spot"),
+     nullptr, [](Options& options, const char*, const char*) { options.outlineHotSpots = true; }},
 };
 
 constexpr int optionCount = int(sizeof optionTable / sizeof optionTable[0]);
@@ -157,15 +161,22 @@ int rowsStartingWith(const std::string& typed) {
 
 std::string refusal(const char* argument, int shortOption) {
     if (shortOption >= firstRowCode) {
-        return "option " +
-               quoted(std::string("--") + optionTable[shortOption - firstRowCode].name) +
-               " takes no value";
+        return formatText(
+            _("option %s takes no value"),
+            quoted(std::string("--") + optionTable[shortOption - firstRowCode].name).c_str());
     }
-    if (shortOption > 0) return "unknown option " + quoted(std::string("-") + char(shortOption));
+    if (shortOption > 0)
+        return formatText(_("unknown option %s"),
+                          quoted(std::string("-") + char(shortOption)).c_str());
     const std::string typed = typedName(argument);
     if (typed.rfind("--", 0) == 0 && typed.size() > 2 && rowsStartingWith(typed) > 1)
-        return "option " + quoted(typed) + " is ambiguous";
-    return "unknown option " + quoted(typed);
+        return formatText(_("option %s is ambiguous"), quoted(typed).c_str());
+    return formatText(_("unknown option %s"), quoted(typed).c_str());
+}
+
+std::string needsValue(const OptionSpec& spec) {
+    return formatText(_("option %s needs %s"), quoted(std::string("--") + spec.name).c_str(),
+                      spec.argument);
 }
 
 bool looksLikeOption(const char* argument) {
@@ -181,8 +192,7 @@ std::string applyRow(const OptionSpec& spec, Options& options, const char* value
         value = argv[optind++];
     const char* second = nullptr;
     if (spec.takes == Takes::TwoValues) {
-        if (optind >= argc || looksLikeOption(argv[optind]))
-            return "option " + quoted(std::string("--") + spec.name) + " needs " + spec.argument;
+        if (optind >= argc || looksLikeOption(argv[optind])) return needsValue(spec);
         second = argv[optind++];
     }
     spec.apply(options, value, second);
@@ -207,11 +217,10 @@ Options parseOptions(int argc, const char* const* argv) {
         const int code = getopt_long(argc, arguments.data(), "-:", table.data(), nullptr);
         if (code == -1) break;
         if (code == 1) {
-            options.error = "unexpected argument " + quoted(optarg);
+            options.error = formatText(_("unexpected argument %s"), quoted(optarg).c_str());
         } else if (code == ':') {
             const OptionSpec& spec = optionTable[optopt - firstRowCode];
-            options.error =
-                "option " + quoted(std::string("--") + spec.name) + " needs " + spec.argument;
+            options.error = needsValue(spec);
         } else if (code == '?') {
             options.error = refusal(arguments[optind - 1], optopt);
         } else {
@@ -220,7 +229,8 @@ Options parseOptions(int argc, const char* const* argv) {
         }
         if (!options.error.empty()) return options;
     }
-    if (optind < argc) options.error = "unexpected argument " + quoted(arguments[optind]);
+    if (optind < argc)
+        options.error = formatText(_("unexpected argument %s"), quoted(arguments[optind]).c_str());
     return options;
 }
 
@@ -229,38 +239,41 @@ std::string versionText() {
 }
 
 std::string tryHelpLine() {
-    return "Try 'quintroll --help' for more information.";
+    return _("Try 'quintroll --help' for more information.");
 }
 
 namespace {
 
+// The files, one message so translators see the paragraph whole.
 const char* const usageHead =
-    "Usage: quintroll [OPTION]...\n"
-    "A dice game for one to four players on one screen, played with the mouse.\n"
-    "\n"
-    "Files:\n"
-    "  skin.txt        names the skin directory and the music file\n"
-    "  highscore.dat   the ten best results, written after a new high score\n"
-    "  strategy.cache  the computer players' solved table, a cache\n"
-    "All three are used in the working directory when it holds a skin.txt.\n"
-    "Otherwise an installed game uses its per-user data directory,\n"
-    "$XDG_DATA_HOME/quintroll (~/.local/share/quintroll by default), and writes a\n"
-    "skin.txt there naming the installed skin; edit it to choose another skin. Its\n"
-    "strategy.cache then lies in $XDG_CACHE_HOME/quintroll (~/.cache/quintroll).\n"
-    "  settings.ini    the window, the sound, the seats and the skin chosen by name,\n"
-    "                  in $XDG_CONFIG_HOME/quintroll (~/.config/quintroll by default)\n"
-    "\n"
-    "Keys: Ctrl with + or - scales the window, F11 or Alt+Return switches fullscreen.\n"
-    "\n"
-    "Environment:\n"
-    "  SDL_VIDEODRIVER  the SDL video driver to use (dummy draws nowhere);\n"
-    "                   unset, the game needs a graphical display\n"
-    "  SDL_AUDIODRIVER  the SDL audio driver to use (dummy plays nothing)\n"
-    "  XDG_DATA_HOME    where the per-user data directory lies\n"
-    "  XDG_CACHE_HOME   where the per-user cache directory lies\n"
-    "  XDG_CONFIG_HOME  where the settings lie\n"
-    "\n"
-    "Options:\n";
+    N_("Usage: quintroll [OPTION]...\n"
+       "A dice game for one to four players on one screen, played with the mouse.\n"
+       "\n"
+       "Files:\n"
+       "  skin.txt        names the skin directory and the music file\n"
+       "  highscore.dat   the ten best results, written after a new high score\n"
+       "  strategy.cache  the computer players' solved table, a cache\n"
+       "All three are used in the working directory when it holds a skin.txt.\n"
+       "Otherwise an installed game uses its per-user data directory,\n"
+       "$XDG_DATA_HOME/quintroll (~/.local/share/quintroll by default), and writes a\n"
+       "skin.txt there naming the installed skin; edit it to choose another skin. Its\n"
+       "strategy.cache then lies in $XDG_CACHE_HOME/quintroll (~/.cache/quintroll).\n"
+       "  settings.ini    the window, the sound, the seats and the skin chosen by name,\n"
+       "                  in $XDG_CONFIG_HOME/quintroll (~/.config/quintroll by default)\n"
+       "\n");
+const char* const keysLine =
+    N_("Keys: Ctrl with + or - scales the window, F11 or Alt+Return switches fullscreen.\n");
+
+// One message a variable, so that a new one leaves the others translated.
+const char* const environmentLines[] = {
+    N_("  SDL_VIDEODRIVER  the SDL video driver to use (dummy draws nowhere);\n                   "
+       "unset, the game needs a graphical display\n"),
+    N_("  SDL_AUDIODRIVER  the SDL audio driver to use (dummy plays nothing)\n"),
+    N_("  XDG_DATA_HOME    where the per-user data directory lies\n"),
+    N_("  XDG_CACHE_HOME   where the per-user cache directory lies\n"),
+    N_("  XDG_CONFIG_HOME  where the settings lie\n"),
+    N_("  LANGUAGE, LANG   the language of the messages\n"),
+};
 
 std::string optionWithArgument(const OptionSpec& spec) {
     std::string text = std::string("--") + spec.name;
@@ -288,14 +301,19 @@ std::string roff(const std::string& text) {
 }  // namespace
 
 std::string helpText() {
-    std::string text = usageHead;
+    std::string text = _(usageHead);
+    text += std::string(_(keysLine)) + "\n";
+    text += std::string(_("Environment:")) + "\n";
+    for (const char* line : environmentLines)
+        text += _(line);
+    text += std::string("\n") + _("Options:") + "\n";
     for (const OptionSpec& spec : optionTable) {
         std::string left = "  " + optionWithArgument(spec);
         if (left.size() < 20)
             left.resize(20, ' ');
         else
             left += "  ";
-        text += left + spec.help + "\n";
+        text += left + _(spec.help) + "\n";
     }
     return text;
 }

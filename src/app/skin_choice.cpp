@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/userdata.h"
+#include "i18n/i18n.h"
 #include "screens/cycle.h"
 #include "skintools/skintools.h"
 
@@ -36,7 +37,7 @@ std::string availableSkins() {
 bool chooseSkin(const std::string& name, bool remember, const std::string& asker) {
     // A name, not a path: it cannot lead out of the skins directories.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-        std::fprintf(stderr, "%s %s: a skin is chosen by its name alone, such as classic\n",
+        std::fprintf(stderr, _("%s %s: a skin is chosen by its name alone, such as classic\n"),
                      asker.c_str(), name.c_str());
         return false;
     }
@@ -45,20 +46,20 @@ bool chooseSkin(const std::string& name, bool remember, const std::string& asker
     if (!isSkinDirectory(choice.directory)) choice = installedSkin(name);
     if (!isSkinDirectory(choice.directory)) {
         std::fprintf(
-            stderr, "%s %s: there is no skin of that name in skins/%s; the skins are: %s\n",
+            stderr, _("%s %s: there is no skin of that name in skins/%s; the skins are: %s\n"),
             asker.c_str(), name.c_str(), installedDataDirectory().empty() ? "" : " nor installed",
             availableSkins().c_str());
         return false;
     }
     if (choice.directory.size() > size_t(maxSkinDirectoryLength)) {
-        std::fprintf(stderr, "%s %s: %s is longer than the %d characters skin.txt can name\n",
+        std::fprintf(stderr, _("%s %s: %s is longer than the %d characters skin.txt can name\n"),
                      asker.c_str(), name.c_str(), choice.directory.c_str(), maxSkinDirectoryLength);
         return false;
     }
     choice.music = musicOfSkin(choice.directory);
     if (remember) {
         const std::string problem = writeSkinTxt("skin.txt", choice);
-        if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+        if (!problem.empty()) std::fprintf(stderr, _("%s\n"), problem.c_str());
     }
     loadSkinFiles(choice, nullptr);
     return true;

@@ -14,10 +14,14 @@
 #include <filesystem>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
 #include "strategy/strategy.h"
 
+#ifndef QUINTROLL_LOCALE_FROM_GAMES
+#error "QUINTROLL_LOCALE_FROM_GAMES comes from the CMake install layout"
+#endif
 #ifndef QUINTROLL_DATA_FROM_GAMES
 #error "QUINTROLL_DATA_FROM_GAMES comes from the CMake install layout"
 #endif
@@ -141,7 +145,7 @@ void useCacheDirectory() {
                                                     "set HOME or XDG_CACHE_HOME"
                                                   : makeUserDirectory(directory);
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s; the computer players' table is solved at every start\n",
+        std::fprintf(stderr, _("%s; the computer players' table is solved at every start\n"),
                      printable(problem).c_str());
         strategyCachePath.clear();
         return;
@@ -162,6 +166,15 @@ void moveOldStrategyCache(const std::string& dataDirectory) {
             (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
             unlink(leftover.c_str());
     }
+}
+
+std::string localeDirectory() {
+    const std::string binary = realPath("/proc/self/exe");
+    if (binary.empty()) return "";
+    const std::string installed = realPath(parentOf(binary) + "/" + QUINTROLL_LOCALE_FROM_GAMES);
+    if (!installed.empty() && !installedDataDirectory().empty()) return installed;
+    const std::string built = parentOf(binary) + "/locale";
+    return isDirectory(built) ? built : "";
 }
 
 SkinTxt installedSkin(const std::string& name) {
@@ -226,7 +239,7 @@ DataPlace enterScratchDirectory(const std::string& problem, const std::string& u
         std::fprintf(stderr, "%s\n", printable(problem).c_str());
         return DataPlace::Failed;
     }
-    std::fprintf(stderr, "%s; %s\n", printable(problem).c_str(), scoresNotKeptLine);
+    std::fprintf(stderr, "%s; %s\n", printable(problem).c_str(), _(scoresNotKeptLine));
     highScores.notKeptNotice = scoresNotKeptNotice;
     return DataPlace::ScratchDirectory;
 }
@@ -248,7 +261,7 @@ void fallBackFromMissingSkin() {
     if (isDirectory(named.directory)) return;
     const SkinTxt shipped = installedSkin(shippedSkin);
     std::fprintf(stderr,
-                 "skin.txt: the skin %s does not exist; playing with the installed %s skin\n",
+                 _("skin.txt: the skin %s does not exist; playing with the installed %s skin\n"),
                  printable(named.directory).c_str(), shippedSkin);
     loadSkinFiles(shipped, nullptr);
 }

@@ -21,6 +21,11 @@ enum class DataPlace {
 // runs from a build tree.
 std::string installedDataDirectory();
 
+// Where the message catalogues are: the installed share/locale beside the
+// games directory, or the build tree's locale/ beside the binary; empty when
+// neither is there (then only the system's catalogues are asked).
+std::string localeDirectory();
+
 // $XDG_DATA_HOME/quintroll, or ~/.local/share/quintroll when XDG_DATA_HOME is
 // unset or not absolute; empty when there is no home directory either.
 std::string userDataDirectory();

@@ -17,6 +17,7 @@
 #include "gfx/stream.h"
 #include "gfx/window_icon.h"
 #include "gfx/window_system.h"
+#include "i18n/i18n.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ void registerQuitAtExitOnce() {
 }
 
 void sayNoDisplay() {
-    std::fprintf(stderr,
-                 "quintroll: needs a graphical display and found none (is DISPLAY "
-                 "set to a running X server?)\n");
+    std::fprintf(stderr, _("quintroll: needs a graphical display and found none (is DISPLAY "
+                           "set to a running X server?)\n"));
 }
 
 // One axis of a copy, cut to the part that lies inside both the source picture
@@ -267,7 +267,7 @@ Screen::Screen(int w, int h, int depth, Uint32 flags, WindowChoice choice) {
             sayNoDisplay();
             return;
         }
-        std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+        std::fprintf(stderr, _("Unable to init SDL: %s\n"), SDL_GetError());
     } else if (tookNoWindowSystem()) {
         SDL_Quit();
         sayNoDisplay();

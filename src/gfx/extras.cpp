@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 
 Extras extras;
 
@@ -360,7 +361,7 @@ void loadExtras(const std::string& directory, Extras& target) {
         target = Extras{};
         // Without the file the skin simply has no extras; any other failure is worth a line.
         if (opened.error != ENOENT)
-            std::fprintf(stderr, "%s: cannot be opened (%s); no extras are shown\n",
+            std::fprintf(stderr, _("%s: cannot be opened (%s); no extras are shown\n"),
                          printable(path).c_str(), opened.problem.c_str());
         return;
     }

@@ -11,6 +11,7 @@
 
 #include "files/files.h"
 #include "gfx/display.h"
+#include "i18n/i18n.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string fontPath(const char* directory, const char* name) {
 std::FILE* openFontFile(const std::string& path, FileKind kind, const char* what) {
     GameFile opened = openGameFile(path, kind);
     if (!opened) {
-        std::fprintf(stderr, "%s: cannot open %s: %s\n", printable(path).c_str(), what,
+        std::fprintf(stderr, _("%s: cannot open %s: %s\n"), printable(path).c_str(), what,
                      opened.problem.c_str());
     }
     return opened.file;
@@ -45,12 +46,12 @@ int readTextureSize(const std::string& path) {
     const int read = std::fscanf(file, "%d", &size);
     std::fclose(file);
     if (read != 1) {
-        std::fprintf(stderr, "%s: holds no font size\n", printable(path).c_str());
+        std::fprintf(stderr, _("%s: holds no font size\n"), printable(path).c_str());
         return 0;
     }
     if (size <= 0 || size > maxTextureSize) {
-        std::fprintf(stderr, "%s: font size %d is not between 1 and %d\n", printable(path).c_str(),
-                     size, maxTextureSize);
+        std::fprintf(stderr, _("%s: font size %d is not between 1 and %d\n"),
+                     printable(path).c_str(), size, maxTextureSize);
         return 0;
     }
     return size;
@@ -87,7 +88,7 @@ bool fillPixels(const std::string& path, BitmapFont& font, float red, float gree
     }
     std::fclose(file);
     if (read < count) {
-        std::fprintf(stderr, "%s: holds %zu of %zu bytes; the rest draws as solid blocks\n",
+        std::fprintf(stderr, _("%s: holds %zu of %zu bytes; the rest draws as solid blocks\n"),
                      printable(path).c_str(), read, count);
     }
     return true;
@@ -98,14 +99,14 @@ SDL_Surface* makeTexture(const std::string& rawPath, BitmapFont& font) {
     SDL_Surface* image = SDL_CreateRGBSurfaceFrom(font.pixels, size, size, 32, 4 * size, 0x000000FF,
                                                   0x0000FF00, 0x00FF0000, 0xFF000000);
     if (!image) {
-        std::fprintf(stderr, "%s: cannot make the font image: %s\n", printable(rawPath).c_str(),
+        std::fprintf(stderr, _("%s: cannot make the font image: %s\n"), printable(rawPath).c_str(),
                      SDL_GetError());
         return nullptr;
     }
     SDL_Surface* texture = SDL_DisplayFormatAlpha(image);
     SDL_FreeSurface(image);
     if (!texture) {
-        std::fprintf(stderr, "%s: cannot convert the font image for the display: %s\n",
+        std::fprintf(stderr, _("%s: cannot convert the font image for the display: %s\n"),
                      printable(rawPath).c_str(), SDL_GetError());
     }
     return texture;
@@ -116,7 +117,7 @@ void fillWidths(const std::string& path, BitmapFont& font) {
     GameFile opened = openGameFile(path, FileKind::FontWidths);
     std::FILE* file = opened.file;
     if (!file) {
-        std::fprintf(stderr, "%s: cannot open the glyph widths: %s; every glyph is %d wide\n",
+        std::fprintf(stderr, _("%s: cannot open the glyph widths: %s; every glyph is %d wide\n"),
                      printable(path).c_str(), opened.problem.c_str(), font.cellSize);
         std::fill(font.widths, font.widths + glyphCount, font.cellSize);
         return;
@@ -129,7 +130,7 @@ void fillWidths(const std::string& path, BitmapFont& font) {
     }
     std::fclose(file);
     if (read < glyphCount) {
-        std::fprintf(stderr, "%s: holds %d of %d widths; the rest are 255 pixels wide\n",
+        std::fprintf(stderr, _("%s: holds %d of %d widths; the rest are 255 pixels wide\n"),
                      printable(path).c_str(), read, glyphCount);
     }
 }
@@ -177,7 +178,7 @@ BitmapFont* loadFont(const char* directory, float red, float green, float blue, 
     font->pixels = new (std::nothrow) unsigned char[size_t(size) * size_t(size) * 4];
     const std::string rawPath = fontPath(directory, "font.raw");
     if (!font->pixels) {
-        std::fprintf(stderr, "%s: no memory for a font of %d pixels square\n",
+        std::fprintf(stderr, _("%s: no memory for a font of %d pixels square\n"),
                      printable(rawPath).c_str(), size);
         freeFont(font);
         return nullptr;
@@ -239,4 +240,8 @@ void freeFont(BitmapFont* font) {
     delete[] font->pixels;
     SDL_FreeSurface(font->texture);
     delete font;
+}
+
+std::string inFont(const BitmapFont* font, const char* text) {
+    return translateForFont(text, font ? font->widths : nullptr);
 }

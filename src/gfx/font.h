@@ -1,6 +1,8 @@
 // The skin's bitmap font: a 16 by 16 grid of glyphs in one colour, and text drawn with it.
 #pragma once
 
+#include <string>
+
 #include <SDL.h>
 
 struct BitmapFont {
@@ -35,3 +37,8 @@ int measureText(const BitmapFont* font, const char* format, ...)
 // least one pixel that is not transparent.
 bool fontGlyphDrawn(const BitmapFont* font, int character);
 void freeFont(BitmapFont* font);
+#include "i18n/i18n.h"
+
+// text in the player's language when the catalogue has it and the font has a
+// picture for each of its characters (in Latin-1), else text as it stands.
+std::string inFont(const BitmapFont* font, const char* text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 
 Skin skin;
 SkinLayout layout;
@@ -353,7 +354,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     for (size_t i = 0; i < patterns.size(); ++i) {
         if (outcomes[i].matched) continue;
         const int line = placeAt(path, scan.text, outcomes[i].stopOffset).line;
-        std::fprintf(stderr, "%s:%d: %s \"%s\"; the values from here on may stay zero\n",
+        std::fprintf(stderr, _("%s:%d: %s \"%s\"; the values from here on may stay zero\n"),
                      printable(path).c_str(), line,
                      outcomes[i].atEnd ? "the file ends before" : "expected",
                      readable(patterns[i].text).c_str());

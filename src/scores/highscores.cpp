@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 
 namespace {
 
@@ -203,14 +204,15 @@ void loadHighScores(HighScoreTable& table, const char* path) {
             clearPlaces(table.places);
             insertUnsaved(table.places, table.unsaved);
         } else {
-            std::fprintf(stderr, "%s: cannot read the high scores: %s\n", path,
+            std::fprintf(stderr, _("%s: cannot read the high scores: %s\n"), path,
                          opened.problem.c_str());
         }
         return;
     }
     readPlaces(opened.file, table.places);
     if (std::ferror(opened.file)) {
-        std::fprintf(stderr, "%s: cannot read the high scores: %s\n", path, std::strerror(errno));
+        std::fprintf(stderr, _("%s: cannot read the high scores: %s\n"), path,
+                     std::strerror(errno));
     }
     std::fclose(opened.file);
     insertUnsaved(table.places, table.unsaved);
@@ -223,9 +225,9 @@ bool qualifiesForHighScores(int total, const HighScoreTable& table) {
 void storeHighScore(int total, const char* name, HighScoreTable& table, const char* path,
                     const LockWait& wait) {
     if (!isStorableName(name)) {
-        std::fprintf(stderr,
-                     "%s: a high-score name needs 1 to %d characters and no spaces; not stored\n",
-                     path, maxNameLength);
+        std::fprintf(
+            stderr, _("%s: a high-score name needs 1 to %d characters and no spaces; not stored\n"),
+            path, maxNameLength);
         return;
     }
     HighScoreEntry entry;
@@ -242,7 +244,7 @@ bool saveHighScores(const HighScoreTable& table, const char* path, const LockWai
         std::copy(std::begin(table.places), std::end(table.places), std::begin(places));
     });
     if (problem.empty()) return true;
-    std::fprintf(stderr, "%s: cannot save the high scores: %s\n", path, problem.c_str());
+    std::fprintf(stderr, _("%s: cannot save the high scores: %s\n"), path, problem.c_str());
     return false;
 }
 
@@ -257,8 +259,8 @@ bool saveUnsavedHighScores(HighScoreTable& table, const char* path, const LockWa
         return true;
     }
     // Short enough for the skin's message line; stderr has the reason.
-    table.saveProblem = "High score not saved";
-    std::fprintf(stderr, "%s: cannot save the high scores: %s; kept to try again: %s\n", path,
+    table.saveProblem = N_("High score not saved");
+    std::fprintf(stderr, _("%s: cannot save the high scores: %s; kept to try again: %s\n"), path,
                  problem.c_str(), entriesText(table.unsaved).c_str());
     return false;
 }
@@ -266,6 +268,6 @@ bool saveUnsavedHighScores(HighScoreTable& table, const char* path, const LockWa
 void saveHighScoresAtExit(HighScoreTable& table, const char* path) {
     if (table.unsaved.empty()) return;
     if (saveUnsavedHighScores(table, path)) return;
-    std::fprintf(stderr, "%s: the game ends with these high scores not saved: %s\n", path,
+    std::fprintf(stderr, _("%s: the game ends with these high scores not saved: %s\n"), path,
                  entriesText(table.unsaved).c_str());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 #include "state/state.h"
 
 inline constexpr int highScorePlaces = 10;
@@ -35,8 +36,8 @@ struct HighScoreTable {
 
 // What the player is told when the run's scores cannot be kept: on stderr
 // after the reason, and on screen.
-inline constexpr const char* scoresNotKeptLine = "scores will not be kept";
-inline constexpr const char* scoresNotKeptNotice = "Scores will not be kept";
+inline constexpr const char* scoresNotKeptLine = N_("scores will not be kept");
+inline constexpr const char* scoresNotKeptNotice = N_("Scores will not be kept");
 
 extern HighScoreTable highScores;
 

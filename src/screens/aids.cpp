@@ -86,7 +86,7 @@ void drawPlate(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet, const 
     if (!extras.hintScore.on) return;
     drawAt(target, sheet, extras.hintScore, 0, 0);
     const TextPlace place = hintSentencePlace(pass.font, text);
-    drawText(target, pass.font, place.x, place.y, "%s", text);
+    drawText(target, pass.font, place.x, place.y, "%s", text);  // already in the player's language
 }
 
 }  // namespace
@@ -155,12 +155,13 @@ void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const Hint* hint = standingHint();
     if (extras.hintButton.on) drawAt(target, sheet, extras.hintButton, 0, 0, hint ? 1 : 0);
     if (computerToMove()) {
-        drawPlate(pass, target, sheet, hurryComputerLine);
+        drawPlate(pass, target, sheet, inFont(pass.font, hurryComputerLine).c_str());
         return;
     }
     if (!hint) return;
     drawHintMarks(target, sheet, *hint);
     char text[64];
-    std::snprintf(text, sizeof text, expectedScoreFormat, hint->expectedFinal);
+    const std::string format = inFont(pass.font, expectedScoreFormat);
+    std::snprintf(text, sizeof text, format.c_str(), hint->expectedFinal);
     drawPlate(pass, target, sheet, text);
 }

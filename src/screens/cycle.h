@@ -11,6 +11,7 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
+#include "i18n/i18n.h"
 #include "state/state.h"
 
 // Thrown to end the program at once (the window closed on the title, QUIT,
@@ -75,8 +76,10 @@ void freeEffects(Pass& pass);
 // One line of the final standings: "2. Player 3", or "Player 1" alone in a
 // one-player game, and the grand total.
 struct StandingsLine {
-    std::string label;
+    std::string label;  // in English; drawn in the player's language
     int total;
+    int seat = 0;  // from 0
+    int rank = 1;
 };
 // Equal totals share a rank, so a draw on points shows.
 std::vector<StandingsLine> finalStandings();
@@ -164,7 +167,7 @@ bool hintShowing();
 // The hint button, the hint's marks and its expected score, or the computer's line.
 void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet);
 // The sentences of the HintScore plate: the computer's line and the hint's expected score.
-inline constexpr const char* hurryComputerLine = "Click to hurry the computer";
-inline constexpr const char* expectedScoreFormat = "Expected final score: %.1f";
+inline constexpr const char* hurryComputerLine = N_("Click to hurry the computer");
+inline constexpr const char* expectedScoreFormat = N_("Expected final score: %.1f");
 // Where a sentence stands on the HintScore plate: centred on it.
 TextPlace hintSentencePlace(const BitmapFont* font, const char* text);

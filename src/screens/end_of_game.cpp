@@ -8,6 +8,7 @@
 #include "gfx/font.h"
 #include "gfx/skin.h"
 #include "gfx/wait.h"
+#include "i18n/i18n.h"
 #include "rules/play.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
@@ -36,11 +37,18 @@ void drawWinnerPicture(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite
              int(sprite.Y2 + turn.leadingPlayer * sprite.H), int(sprite.W), int(sprite.H));
 }
 
+// "1. Player 2" in the player's language, when the font can show it.
+std::string standingsLabel(const BitmapFont* font, const StandingsLine& line) {
+    const std::string player = formatText(inFont(font, N_("Player %d")).c_str(), line.seat + 1);
+    if (turn.playerCount <= 1) return player;
+    return formatText(inFont(font, N_("%d. %s")).c_str(), line.rank, player.c_str());
+}
+
 void drawStandings(const Pass& pass, SDL_Surface* target) {
     const ExtrasStandings& list = extras.standings;
     int y = list.Y;
     for (const StandingsLine& line : finalStandings()) {
-        drawText(target, pass.font, list.X, y, "%s", line.label.c_str());
+        drawText(target, pass.font, list.X, y, "%s", standingsLabel(pass.font, line).c_str());
         const int right = list.X + list.W;
         drawText(target, pass.font, right - measureText(pass.font, "%d", line.total), y, "%d",
                  line.total);
@@ -113,7 +121,7 @@ std::vector<StandingsLine> finalStandings() {
         if (place > 0 && grandTotal(seat) < grandTotal(seats[place - 1])) rank = place + 1;
         std::string label = "Player " + std::to_string(seat + 1);
         if (turn.playerCount > 1) label = std::to_string(rank) + ". " + label;
-        lines.push_back({label, grandTotal(seat)});
+        lines.push_back({label, grandTotal(seat), seat, rank});
     }
     return lines;
 }

@@ -129,7 +129,8 @@ void drawMessage(const Pass& pass, SDL_Surface* target) {
     const char* line = interfaceLine();
     if (!line) line = pass.message.c_str();
     if (!extras.messageLine.on || line[0] == '\0') return;
-    drawText(target, pass.font, extras.messageLine.X, extras.messageLine.Y, "%s", line);
+    drawText(target, pass.font, extras.messageLine.X, extras.messageLine.Y, "%s",
+             inFont(pass.font, line).c_str());
 }
 
 // Kept: Slot s is placed by die record s but shows the picture of record f, its face.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gfx/font.h"
+#include "i18n/i18n.h"
 #include "screens/input.h"
 
 // What the ring can stand on: a row of the score card (its ScoreRow) or a button.
@@ -24,10 +25,10 @@ enum LeaveAsk : int { NotAsked, AskedByQuitButton, AskedByEscape };
 // Why a key typed nothing into the name.
 enum NameRefusal : int { NotRefused, CharacterRefused, NameFull };
 
-inline constexpr const char* askedByQuitLine = "Click QUIT again to leave";
-inline constexpr const char* askedByEscapeLine = "Press Esc again to leave";
-inline constexpr const char* characterRefusedLine = "A name cannot hold that character";
-inline constexpr const char* nameFullLine = "The name is full";
+inline constexpr const char* askedByQuitLine = N_("Click QUIT again to leave");
+inline constexpr const char* askedByEscapeLine = N_("Press Esc again to leave");
+inline constexpr const char* characterRefusedLine = N_("A name cannot hold that character");
+inline constexpr const char* nameFullLine = N_("The name is full");
 
 // Keyboard play comes with the skin's extension: without Extras.txt only the
 // name entry reads keys, as it always has.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
@@ -91,7 +92,7 @@ bool staleScratch(const std::string& directory) {
 void setUpReplayTable() {
     std::string directory = std::string(scratchParent) + "/" + scratchPrefix + "XXXXXX";
     if (!mkdtemp(directory.data())) {
-        std::perror("/tmp: cannot make a scratch table for the replay");
+        std::perror(_("/tmp: cannot make a scratch table for the replay"));
         throw ExitGame{1};
     }
     scratchLock = open((directory + "/" + runLockName).c_str(),
@@ -110,18 +111,19 @@ void setUpReplayTable() {
 
 // What the player is told once the replay's moves have run out: the run
 // goes on in the replay's scratch table, so its scores are not kept.
-constexpr const char* notKeptMessage = "Replay over: scores not kept";
+constexpr const char* notKeptMessage = N_("Replay over: scores not kept");
 
 void announceReplayEnd(Pass& pass) {
     std::fprintf(stderr,
-                 "%s: the replay has ended and the game is yours; this run's high scores go "
-                 "into the replay's copy of the table and are not kept\n",
+                 _("%s: the replay has ended and the game is yours; this run's high scores go "
+                   "into the replay's copy of the table and are not kept\n"),
                  printable(moveLog.replayPath).c_str());
     if (pass.message.empty()) pass.message = replayRunNotice();
 }
 
 void refuse(const RecordedMove& recorded) {
-    std::fprintf(stderr, "%s:%d: '%s' cannot be played at frame %ld; the replay does not match\n",
+    std::fprintf(stderr,
+                 _("%s:%d: '%s' cannot be played at frame %ld; the replay does not match\n"),
                  printable(moveLog.replayPath).c_str(), recorded.line,
                  moveText(recorded.move).c_str(), moveLog.frame);
     throw ExitGame{1};

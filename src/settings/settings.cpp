@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 
 SettingsFile playerSettings;
 
@@ -240,7 +241,7 @@ SettingsFile loadSettings(const std::string& path) {
     file.savedValid = true;
     if (!opened) {
         if (opened.error != ENOENT)
-            std::fprintf(stderr, "%s: %s; the defaults are used\n", printable(path).c_str(),
+            std::fprintf(stderr, _("%s: %s; the defaults are used\n"), printable(path).c_str(),
                          opened.problem.c_str());
         return file;
     }
@@ -271,7 +272,7 @@ bool saveSettings(SettingsFile& file) {
         return true;
     }
     // Once: a game that cannot save would otherwise say so at every change.
-    std::fprintf(stderr, "quintroll: %s; the game plays on without remembering its settings\n",
+    std::fprintf(stderr, _("quintroll: %s; the game plays on without remembering its settings\n"),
                  problem.c_str());
     file.warned = true;
     return false;

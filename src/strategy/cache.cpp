@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 #include "strategy/strategy.h"
 
 namespace {
@@ -121,7 +122,7 @@ StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules
     if (!lock->held()) {
         // Another copy that is solving keeps the file; anything else is worth a line.
         if (!lock->busy())
-            std::fprintf(stderr, "%s; the computer players' table is not kept\n",
+            std::fprintf(stderr, _("%s; the computer players' table is not kept\n"),
                          printable(lock->problem()).c_str());
         return table;
     }
@@ -130,8 +131,8 @@ StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules
     unlink((path + ".tmp").c_str());
     if (!saveStrategy(path, table))
         std::fprintf(stderr,
-                     "%s: cannot be written (%s); the computer players' table is solved "
-                     "again at the next start\n",
+                     _("%s: cannot be written (%s); the computer players' table is solved "
+                       "again at the next start\n"),
                      printable(path).c_str(), std::strerror(errno));
     return table;
 }

@@ -81,6 +81,16 @@ for shot in $shots; do
     [ -f "$source_dir/${shot#"$homepage"/}" ] || fail "the screenshot $shot is not in the tree"
 done
 
+# The catalogues are installed, the installed game answers in German, and the
+# menu entry and metainfo carry the translations.
+for language in $(cat "$source_dir/po/LINGUAS"); do
+    [ -s "$installed/share/locale/$language/LC_MESSAGES/quintroll.mo" ] || fail "no $language catalogue installed"
+    grep -q "^Comment\[$language\]=" "$desktop" || fail "the menu entry has no $language comment"
+    grep -q "xml:lang=\"$language\"" "$metainfo" || fail "the metainfo has no $language text"
+done
+[ "$(LC_ALL=C.UTF-8 LANGUAGE=de "$installed/games/quintroll" --help | head -n 1)" = "Aufruf: quintroll [OPTION]..." ] ||
+    fail "the installed game does not answer in German"
+
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 command=$root$exec_line
 [ -x "$command" ] || fail "the menu entry runs $exec_line, which is not installed"

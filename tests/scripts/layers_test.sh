@@ -29,6 +29,7 @@ forbid settings "SDL|gfx/|rules/|scores/|strategy/|replay/" "is plain settings o
 for folder in gfx scores strategy replay files settings; do
     forbid "$folder" "$above_screens" "sits below the screens"
 done
+forbid i18n "state/|rules/|gfx/|scores/|strategy/|replay/|files/|settings/|SDL|$above_screens" "is the catalogue alone, below every layer"
 forbid screens "skintools/|app/|main\." "sits below the skin tools and the command line"
 forbid skintools "app/|main\." "sits below the command line"
 

@@ -1,0 +1,67 @@
+// The gettext catalogue: chosen at start-up, asked for each message.
+#include "i18n/i18n.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* textDomain = "quintroll";
+
+// UTF-8 into Latin-1; false when a character lies beyond it.
+bool toLatin1(const char* utf8, std::string& latin1) {
+    latin1.clear();
+    for (const unsigned char* at = reinterpret_cast<const unsigned char*>(utf8); *at; ++at) {
+        if (*at < 0x80) {
+            latin1 += char(*at);
+        } else if ((*at == 0xC2 || *at == 0xC3) && (at[1] & 0xC0) == 0x80) {
+            latin1 += char(((*at & 0x03) << 6) | (at[1] & 0x3F));
+            ++at;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* translate(const char* text) {
+    return dgettext(textDomain, text);
+}
+
+void setUpTranslations(const std::string& localeDirectory) {
+    std::setlocale(LC_MESSAGES, "");
+    std::setlocale(LC_CTYPE, "");
+    if (!localeDirectory.empty()) bindtextdomain(textDomain, localeDirectory.c_str());
+    // The catalogue in UTF-8 whatever the terminal's character set, as the
+    // messages are written for a UTF-8 terminal and converted for the font.
+    bind_textdomain_codeset(textDomain, "UTF-8");
+}
+
+std::string translateForFont(const char* text, const int* glyphWidths) {
+    const char* translated = translate(text);
+    if (translated == text) return text;
+    std::string latin1;
+    if (!toLatin1(translated, latin1)) return text;
+    for (unsigned char code : latin1)
+        if (!glyphWidths || glyphWidths[code] <= 0) return text;
+    return latin1;
+}
+
+std::string formatText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Every language in po/LINGUAS is complete and well formed, and the game run
+# from the build tree answers in it: by LANGUAGE with the C.UTF-8 locale every
+# machine has, and by LANG=de_DE.UTF-8 where that locale is generated (.ci/run
+# generates it; elsewhere that case is skipped and says so).
+set -euo pipefail
+
+source_dir=${QUINTROLL_SOURCE_DIR:?}
+game=${QUINTROLL_GAME:?}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for language in $(cat "$source_dir/po/LINGUAS"); do
+    po=$source_dir/po/$language.po
+    statistics=$(msgfmt --check --statistics -o /dev/null "$po" 2>&1) || fail "$po: $statistics"
+    grep -Eq 'fuzzy|untranslated' <<<"$statistics" && fail "$po is not complete: $statistics"
+    # The catalogue holds every message of po/quintroll.pot.
+    missing=$(msgcmp --use-untranslated "$po" "$source_dir/po/quintroll.pot" 2>&1) ||
+        fail "$po lacks messages of quintroll.pot (run tools/update-po): $missing"
+done
+
+expect_usage() {
+    local what=$1 first=$2
+    shift 2
+    local help
+    help=$(env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE "$@" "$game" --help) || fail "$what: --help failed"
+    [ "$(head -n 1 <<<"$help")" = "$first" ] || fail "$what: --help began with '$(head -n 1 <<<"$help")'"
+}
+expect_usage "LANGUAGE=de" "Aufruf: quintroll [OPTION]..." LC_ALL=C.UTF-8 LANGUAGE=de
+expect_usage "LANGUAGE=fr" "Utilisation : quintroll [OPTION]..." LC_ALL=C.UTF-8 LANGUAGE=fr
+expect_usage "LANGUAGE=es" "Uso: quintroll [OPCIÓN]..." LC_ALL=C.UTF-8 LANGUAGE=es
+expect_usage "LC_ALL=C" "Usage: quintroll [OPTION]..." LC_ALL=C LANGUAGE=de
+if locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    expect_usage "LANG=de_DE.UTF-8" "Aufruf: quintroll [OPTION]..." LANG=de_DE.UTF-8
+else
+    echo "SKIPPED LANG=de_DE.UTF-8: the locale is not generated here (localedef -i de_DE -f UTF-8 de_DE.UTF-8)" >&2
+fi
+# An option error in the language asked, still two lines and status 2.
+status=0
+err=$(LC_ALL=C.UTF-8 LANGUAGE=fr "$game" --skins 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 2 ] && [ "$err" = "quintroll : option inconnue '--skins'
+Essayez « quintroll --help » pour plus d'informations." ] || fail "French option error ($status): $err"
+echo "translations test passed"

@@ -59,7 +59,7 @@ bool chooseSkin(const std::string& name, bool remember, const std::string& asker
     choice.music = musicOfSkin(choice.directory);
     if (remember) {
         const std::string problem = writeSkinTxt("skin.txt", choice);
-        if (!problem.empty()) std::fprintf(stderr, _("%s\n"), problem.c_str());
+        if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     }
     loadSkinFiles(choice, nullptr);
     return true;

@@ -105,6 +105,30 @@ TEST(SkinPreview, OutlinesTheHotSpotsWhenAskedTo) {
         EXPECT_EQ(title.at(x, y), 0x00FFFFu) << x << "," << y;
 }
 
+// Both shipped skins offer the help: its first page covers the window in the page's
+// colour and holds text in the skin's font colour, as the game draws it.
+TEST(SkinPreview, BothShippedSkinsShowTheHelpInTheirOwnColours) {
+    const struct {
+        const char* skin;
+        Uint32 page, ink;
+    } skins[] = {{"classic", 0xFBF6E6, 0x1A2450}, {"contrast", 0x000000, 0xFFFFFF}};
+    for (const auto& c : skins) {
+        SCOPED_TRACE(c.skin);
+        ScratchDir out;
+        const std::string command = std::string(QUINTROLL_GAME_BINARY) + " --preview-skin " +
+                                    sourceDir() + "/skins/" + c.skin + " . >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Picture help = readPng("help.png");
+        for (const auto& [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}})
+            EXPECT_EQ(help.at(x, y), c.page) << x << "," << y;
+        int inked = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                inked += help.at(x, y) == c.ink;
+        EXPECT_GT(inked, 2000) << "the page holds text in the font's colour";
+    }
+}
+
 // A skin offers the hint only with a hint button: without one the preview
 // of the hint is left out, as clicking its place would press whatever lies
 // there. A state whose click leaves the game screen is named, not drawn.

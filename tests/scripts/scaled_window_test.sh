@@ -147,5 +147,16 @@ start_game --window --scale 1
 expect_window 640 480 "--window --scale 1"
 end_game
 grep -qx 'fullscreen = yes' "$settings" || fail "a run's options changed the settings"
+
+# The skin: --skin writes both skin.txt and the settings; at the next start the
+# settings' skin is chosen, and skin.txt follows it.
+skin_run() { (cd "$work/cwd" && SDL_VIDEODRIVER=dummy timeout 2 "$root/games/quintroll" "$@") >"$work/game.log" 2>&1 || [ $? -eq 124 ] || fail "the dummy run failed"; }
+skin_txt=$HOME/.local/share/quintroll/skin.txt
+skin_run --skin contrast
+grep -qx 'skin = contrast' "$settings" || fail "--skin was not kept in the settings: $(cat "$settings")"
+[[ "$(head -n 1 "$skin_txt")" == */skins/contrast ]] || fail "--skin did not write skin.txt"
+sed -i 's/^skin = contrast$/skin = classic/' "$settings"
+skin_run
+[[ "$(head -n 1 "$skin_txt")" == */skins/classic ]] || fail "skin.txt did not follow the settings' skin"
 if [ -n "${QUINTROLL_SHOTS:-}" ]; then mkdir -p "$QUINTROLL_SHOTS" && cp "$work"/shots/*.png "$QUINTROLL_SHOTS"/; fi
 echo "scaled window test passed"

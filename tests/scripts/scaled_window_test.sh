@@ -4,7 +4,8 @@
 # whole games are played at 4x, at 3x after Ctrl+-, at 2x after a drag, and
 # letterboxed in fullscreen; F11 goes fullscreen and back; each restart opens
 # as the player left the window. A game's end is told by the name it stores
-# in highscore.dat.
+# in highscore.dat. The skin follows the settings, and a configuration
+# directory that cannot be made is reported once while the game plays on.
 set -euo pipefail
 
 source_dir=${QUINTROLL_SOURCE_DIR:?}
@@ -158,5 +159,14 @@ grep -qx 'skin = contrast' "$settings" || fail "--skin was not kept in the setti
 sed -i 's/^skin = contrast$/skin = classic/' "$settings"
 skin_run
 [[ "$(head -n 1 "$skin_txt")" == */skins/classic ]] || fail "skin.txt did not follow the settings' skin"
+# A configuration directory that cannot be made: the game plays on and says so once.
+: >"$work/not-a-directory"
+status=0
+(cd "$work/cwd" && XDG_CONFIG_HOME=$work/not-a-directory SDL_VIDEODRIVER=dummy timeout 2 \
+    "$root/games/quintroll") 2>"$work/unwritable.err" || status=$?
+[ "$status" -eq 124 ] || fail "with an unwritable config directory the game ended with $status"
+[ "$(grep -c 'the game plays on without remembering its settings' "$work/unwritable.err")" -eq 1 ] ||
+    fail "an unwritable config directory was not reported once: $(cat "$work/unwritable.err")"
+
 if [ -n "${QUINTROLL_SHOTS:-}" ]; then mkdir -p "$QUINTROLL_SHOTS" && cp "$work"/shots/*.png "$QUINTROLL_SHOTS"/; fi
 echo "scaled window test passed"

@@ -27,8 +27,9 @@ void registerQuitAtExitOnce() {
 }
 
 void sayNoDisplay() {
-    std::fprintf(stderr, _("quintroll: needs a graphical display and found none (is DISPLAY "
-                           "set to a running X server?)\n"));
+    std::fputs(_("quintroll: needs a graphical display and found none (is DISPLAY "
+                 "set to a running X server?)\n"),
+               stderr);
 }
 
 // One axis of a copy, cut to the part that lies inside both the source picture

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gfx/extras.h"
 #include "gfx/font.h"
+#include "i18n/i18n.h"
 #include "screens/input.h"
 #include "screens/keyboard.h"
 
@@ -34,64 +36,78 @@ std::string scoresPlace() {
     return std::string(directory) + "/" + file;
 }
 
+// The help's sentences in the player's language where the font can draw them.
+using Translate = std::function<std::string(const char*)>;
+
 // Only what this skin offers: the ring, the hint, the question and the seats come with its keys.
-std::vector<std::string> controls() {
-    std::vector<std::string> lines = {
-        "Click ROLL to roll, a die to hold it or let it go, a free box of your column to write "
-        "it. The sound button switches the music; QUIT leaves the game."};
-    if (extras.effectsButton.on) lines.push_back("The effects button switches the sound effects.");
-    if (extras.messageLine.on) lines.push_back("During a game QUIT asks first: click it again.");
-    if (extras.hintButton.on) lines.push_back("HINT marks the best play for the dice shown.");
-    lines.push_back("1 to 5: hold a die or let it go. Space or R: roll.");
+std::vector<std::string> controls(const Translate& tr) {
+    std::vector<std::string> lines = {tr(
+        N_("Click ROLL to roll, a die to hold it or let it go, a free box of your column to write "
+           "it. The sound button switches the music; QUIT leaves the game."))};
+    if (extras.effectsButton.on)
+        lines.push_back(tr(N_("The effects button switches the sound effects.")));
+    if (extras.messageLine.on)
+        lines.push_back(tr(N_("During a game QUIT asks first: click it again.")));
+    if (extras.hintButton.on)
+        lines.push_back(tr(N_("HINT marks the best play for the dice shown.")));
+    lines.push_back(tr(N_("1 to 5: hold a die or let it go. Space or R: roll.")));
     if (extras.focusRing.on)
         lines.push_back(
-            "Arrows or Tab: move the ring over your free boxes and the buttons. "
-            "Return: write the box or press the button under the ring.");
-    if (extras.hintButton.on) lines.push_back("H: the hint.");
-    lines.push_back(extras.messageLine.on
-                        ? "M: music on or off. E: sound effects on or off. Esc: leave the game "
-                          "(twice during a game). F1: this help."
-                        : "M: music on or off. E: sound effects on or off. Esc: leave the game. "
-                          "F1: this help.");
+            tr(N_("Arrows or Tab: move the ring over your free boxes and the buttons. "
+                  "Return: write the box or press the button under the ring.")));
+    if (extras.hintButton.on) lines.push_back(tr(N_("H: the hint.")));
     lines.push_back(
-        "Title: arrows or Tab choose START, PLAYERS or QUIT; Return or Space picks "
-        "it; Left and Right change the number of players.");
-    if (extras.seats.on) lines.push_back("Title: 1 to 4 hand a seat to the computer or back.");
-    lines.push_back("High score: type the name, Backspace erases, Return stores it.");
+        extras.messageLine.on
+            ? tr(N_("M: music on or off. E: sound effects on or off. Esc: leave the game "
+                    "(twice during a game). F1: this help."))
+            : tr(N_("M: music on or off. E: sound effects on or off. Esc: leave the game. "
+                    "F1: this help.")));
+    lines.push_back(
+        tr(N_("Title: arrows or Tab choose START, PLAYERS or QUIT; Return or Space picks "
+              "it; Left and Right change the number of players.")));
+    if (extras.seats.on)
+        lines.push_back(tr(N_("Title: 1 to 4 hand a seat to the computer or back.")));
+    lines.push_back(tr(N_("High score: type the name, Backspace erases, Return stores it.")));
     return lines;
 }
 
-std::vector<Section> sections() {
+std::vector<Section> sections(const Translate& tr) {
     std::vector<Section> all;
     all.push_back(
-        {"How a turn goes",
-         {"On your turn you roll the five dice up to three times. Between rolls you may hold "
-          "any dice: a held die keeps its face when you roll again.",
-          "After any roll of your turn, write the dice into one free box of your column; that "
-          "ends the turn. Every box takes one turn, so each player plays thirteen turns, and a "
-          "box the dice do not fit scores 0.",
-          "When every card is full the highest grand total wins. A winning total that beats "
-          "the high-score table asks the winner for a name."}});
+        {tr(N_("How a turn goes")),
+         {tr(N_("On your turn you roll the five dice up to three times. Between rolls you may hold "
+                "any dice: a held die keeps its face when you roll again.")),
+          tr(N_(
+              "After any roll of your turn, write the dice into one free box of your column; that "
+              "ends the turn. Every box takes one turn, so each player plays thirteen turns, and a "
+              "box the dice do not fit scores 0.")),
+          tr(N_("When every card is full the highest grand total wins. A winning total that beats "
+                "the high-score table asks the winner for a name."))}});
     all.push_back(
-        {"What each row scores",
-         {"Ones to Sixes: the sum of the dice showing that face.",
-          "Bonus: 35 once all six upper rows are written, if they add up to 63 or more.",
-          "Three of a kind, Four of a kind: the sum of all five dice, when at least three "
-          "(four) show the same face.",
-          "Small straight: 30 for four faces in a row: 1-2-3-4, 2-3-4-5 or 3-4-5-6.",
-          "Large straight: 40 for five faces in a row.",
-          "Full house: 25 for three of one face and two of another. Five of a kind counts as a "
-          "full house too.",
-          "Five of a kind: 100 for five dice of one face.", "Chance: the sum of all five dice.",
-          "Once Five of a kind holds 100 or more, every further five of a kind earns another "
-          "100: choose the Five of a kind box again. That ends the turn without using a box.",
-          "The grand total is the upper total, bonus included, and the lower total."}});
-    all.push_back({"The mouse and the keys", controls()});
-    all.push_back({"About",
-                   {"Quintroll " QUINTROLL_VERSION ", a dice game for one to four players.",
-                    "Free software under the MIT (Expat) licence; the font is DejaVu Sans under "
-                    "its own licence.",
-                    "High scores are kept in " + scoresPlace() + "."}});
+        {tr(N_("What each row scores")),
+         {tr(N_("Ones to Sixes: the sum of the dice showing that face.")),
+          tr(N_("Bonus: 35 once all six upper rows are written, if they add up to 63 or more.")),
+          tr(N_("Three of a kind, Four of a kind: the sum of all five dice, when at least three "
+                "(four) show the same face.")),
+          tr(N_("Small straight: 30 for four faces in a row: 1-2-3-4, 2-3-4-5 or 3-4-5-6.")),
+          tr(N_("Large straight: 40 for five faces in a row.")),
+          tr(N_(
+              "Full house: 25 for three of one face and two of another. Five of a kind counts as a "
+              "full house too.")),
+          tr(N_("Five of a kind: 100 for five dice of one face.")),
+          tr(N_("Chance: the sum of all five dice.")),
+          tr(N_(
+              "Once Five of a kind holds 100 or more, every further five of a kind earns another "
+              "100: choose the Five of a kind box again. That ends the turn without using a box.")),
+          tr(N_("The grand total is the upper total, bonus included, and the lower total."))}});
+    all.push_back({tr(N_("The mouse and the keys")), controls(tr)});
+    all.push_back(
+        {tr(N_("About")),
+         {formatText(tr(N_("Quintroll %s, a dice game for one to four players.")).c_str(),
+                     QUINTROLL_VERSION),
+          tr(N_("Free software under the MIT (Expat) licence; the font is DejaVu Sans under "
+                "its own licence.")),
+          formatText(tr(N_("High scores are kept in %s.")).c_str(), scoresPlace().c_str())}});
     return all;
 }
 
@@ -139,7 +155,8 @@ std::vector<Page> layOut(const BitmapFont* font) {
     std::vector<Page> pages;
     if (!font || font->cellSize <= 0) return pages;
     const int room = linesPerPage(font);
-    for (const Section& section : sections()) {
+    const Translate tr = [font](const char* text) { return inFont(font, text); };
+    for (const Section& section : sections(tr)) {
         std::vector<std::string> lines;
         for (const std::string& paragraph : section.paragraphs) {
             if (!lines.empty()) lines.push_back("");
@@ -167,7 +184,8 @@ int helpPageCount(const BitmapFont* font) {
 
 std::string helpScreenText() {
     std::string text;
-    for (const Section& section : sections()) {
+    const Translate english = [](const char* text) { return std::string(text); };
+    for (const Section& section : sections(english)) {
         text += section.title + "\n";
         for (const std::string& paragraph : section.paragraphs)
             text += paragraph + "\n";
@@ -195,9 +213,9 @@ void drawHelp(const BitmapFont* font, SDL_Surface* target) {
     // The longest footer that fits the page's width.
     const int number = ui.helpPage + 1, count = int(pages.size());
     char footer[128] = {};
-    for (const char* format : {"Page %d of %d. Right or a click: next. Esc: back",
-                               "Page %d of %d. Esc: back", "Page %d of %d"}) {
-        std::snprintf(footer, sizeof footer, format, number, count);
+    for (const char* format : {N_("Page %d of %d. Right or a click: next. Esc: back"),
+                               N_("Page %d of %d. Esc: back"), N_("Page %d of %d")}) {
+        std::snprintf(footer, sizeof footer, inFont(font, format).c_str(), number, count);
         if (measureText(font, "%s", footer) <= pageWidth - 2 * margin) break;
     }
     drawText(target, font, margin, pageHeight - margin - font->cellSize, "%s", footer);

@@ -76,9 +76,17 @@ def end():
                      for t, m in chord])
 
 
+# Effects must be heard over the music (tools/skin/loudness measures it): a soft
+# saturation takes the sharpest peaks of the knocks down, so that the whole
+# sound can stand louder, and the loudest sample stays 1 dB below full scale.
+DRIVE = 2.5
+PEAK = 10 ** (-1 / 20)
+
+
 def save(path, samples):
     peak = np.max(np.abs(samples)) or 1.0
-    data = np.clip(samples / peak * 0.7 * 32767, -32768, 32767).astype("<i2")
+    shaped = np.tanh(DRIVE * samples / peak) / np.tanh(DRIVE)
+    data = np.rint(shaped * PEAK * 32767).astype("<i2")
     with wave.open(path, "wb") as f:
         f.setnchannels(1)
         f.setsampwidth(2)

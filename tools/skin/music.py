@@ -186,9 +186,10 @@ def render():
     left = dry.left + 0.22 * wet_l
     right = dry.right + 0.22 * wet_r
 
-    # A quiet, even level for a long session: peaks well below full scale.
+    # A quiet, even level for a long session, low enough that the sound effects
+    # stand well over it (tools/skin/loudness).
     peak = max(np.max(np.abs(left)), np.max(np.abs(right)))
-    gain = 0.5 / peak
+    gain = 0.2 / peak
     return left * gain, right * gain
 
 

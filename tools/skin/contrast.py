@@ -27,6 +27,9 @@ TINT = (0, 0, 110)
 # The font: DejaVu Sans Bold at 26 pixels in 32-pixel cells. Digits stand 19 pixels tall,
 # the classic skin's 9 twice over and more; descenders end in the cell.
 FONT_CELL, FONT_POINT, FONT_BASELINE = 32, 26, 21
+# The digits stand a pixel closer than DejaVu's own 18, so that three of them clear the
+# card's lines on both sides.
+DIGIT_WIDTH = 17
 FONT_INK = WHITE
 PREVIEW_INK = YELLOW
 
@@ -34,7 +37,9 @@ S = SimpleNamespace()
 
 # --- Game screen -------------------------------------------------------------------
 
-S.score_grid = L.Rect(X=114, Y=44, W=62, H=23)
+# Rows of 22 hold the digits' 19 with a free row above and below them, and end the TOTAL
+# row 21 pixels above the window's bottom edge.
+S.score_grid = L.Rect(X=104, Y=40, W=64, H=22)
 ROW_LABELS = ["Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "Bonus 63+", "Upper total",
               "", "3 of a kind", "4 of a kind", "Sm straight", "Lg straight", "Full house",
               "5 of a kind", "Chance", "Lower total", "", "TOTAL"]
@@ -56,7 +61,7 @@ S.sound_button = L.Sprite(X=372, Y=362, W=56, H=56)
 HINT_BUTTON = L.Sprite(X=436, Y=362, W=56, H=56)
 QUIT_PLATE = (500, 362, 136, 56)
 S.quit_button = L.hot_spot(*QUIT_PLATE)
-S.indicator = L.Indicator(I=S.score_grid.W, F=7, X=S.score_grid.X, Y=4, W=S.score_grid.W, H=38)
+S.indicator = L.Indicator(I=S.score_grid.W, F=7, X=S.score_grid.X, Y=2, W=S.score_grid.W, H=38)
 
 hold_hint = L.Sprite(*PROMPT)
 score_prompt = L.Sprite(*PROMPT)
@@ -66,18 +71,19 @@ column_tint = L.Sprite(X=S.score_grid.X, Y=S.score_grid.Y, W=S.score_grid.W,
 last_written = L.Sprite(X=1, Y=1, W=6, H=S.score_grid.H - 1)
 # A dashed line along the bottom of each previewed cell, under the digits'
 # ink, so a preview differs from a written number by more than its yellow.
-preview_mark = L.Sprite(X=5, Y=S.score_grid.H - 2, W=S.score_grid.W - 9, H=2)
+preview_mark = L.Sprite(X=5, Y=S.score_grid.H - 1, W=S.score_grid.W - 9, H=1)
 hint_row = L.Sprite(X=0, Y=0, W=S.score_grid.W + 1, H=S.score_grid.H + 1)
 hint_die = L.Sprite(X=0, Y=-22, W=DIE, H=20)
 # The hint's sentence is wider than the right-hand panel in this font: it runs
 # across the whole window on the card's empty row above TOTAL.
 # The sentence's ink, capitals to descenders, is taller than the row: the black band under it
-# covers the row's borders while the hint shows, so that no glyph stands on a white line.
+# covers the row's borders while the hint shows, so that no glyph stands on a white line. The
+# band starts under the Lower total's digits and ends over the TOTAL's, so it hides neither.
 HINT_BAND = (1, 25)  # the plate's visible rows
-hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 3, W=640, H=32)
+hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 2, W=640, H=32)
 roll_disabled = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
 MESSAGE_LINE = (4, S.score_grid.Y + 8 * S.score_grid.H - 2)
-CARD_NUMBER_INSET = 4
+CARD_NUMBER_INSET = 5
 # Keyboard play: a cyan ring, a colour nothing else on this screen uses, so it is never
 # taken for the yellow tint or a held die's frame.
 FOCUS_RING = (0, 230, 255, 3)
@@ -97,31 +103,36 @@ COUNT_STEP = 64
 S.players_number = L.Sprite(X=MENU_X + MENU_W - 60, Y=menu_plates[1][1] + 6, W=52, H=44,
                             X2=COUNT_STEP, Y2=488)
 SCORES_PANEL = (330, 110, 632, 470)
-S.title_scores = L.ScoreList(X=342, Y=150, H=31)
+# The places' numbers are painted left of the names.
+S.title_scores = L.ScoreList(X=384, Y=150, H=31)
+PLACE_RIGHT = 378
 SCORE_COLUMN = (556, 70)
 SEAT_W, SEAT_H = 64, 56
-seats = SimpleNamespace(I=68, X=MENU_X, Y=372, W=SEAT_W, H=SEAT_H, X2=648, Y2=8)
+# The plates end 8 pixels above the window's bottom edge.
+seats = SimpleNamespace(I=68, X=MENU_X, Y=416, W=SEAT_W, H=SEAT_H, X2=648, Y2=8)
 STARTUP_SHEET = (800, 540)
 
 # --- End-of-game dialogs ---------------------------------------------------------------
 
 WON_PANEL = (370, 36, 266, 214)
-# The high-score dialog fits between the last standings line (its cell ends at 226) and the
+# The high-score dialog fits between the last standings line (its ink ends at 220) and the
 # sound, hint and quit buttons (from 362), so the table and the buttons that still work
-# stay in view while the name is typed.
-HS_PANEL = (370, 226, 266, 136)
+# stay in view while the name is typed. Its title, the winner's smaller plate, the line
+# under it and the name box each have a row of their own.
+HS_PANEL = (370, 222, 266, 140)
 PLATE_W, PLATE_H = 220, 40
+HS_PLATE_H = 28
 S.won_banner = L.Sprite(*WON_PANEL)
 S.won_player = L.Sprite(X=393, Y=76, W=PLATE_W, H=PLATE_H)
 S.high_score_banner = L.Sprite(*HS_PANEL)
-S.high_score_player = L.Sprite(X=393, Y=HS_PANEL[1] + 29, W=PLATE_W, H=PLATE_H)
-NAME_BOX = (378, HS_PANEL[1] + 90, 250, 38)
+S.high_score_player = L.Sprite(X=393, Y=HS_PANEL[1] + 36, W=PLATE_W, H=HS_PLATE_H)
+NAME_BOX = (378, HS_PANEL[1] + 94, 250, 38)
 S.text_box = L.TextBox(X=382, Y=NAME_BOX[1] + 3)
 standings = SimpleNamespace(X=382, Y=122, H=24, W=242)
 your_total = L.Sprite(X=393, Y=76, W=PLATE_W, H=PLATE_H)
 name_caret = L.Sprite(0, 0, 3, 24)
 NAME_BOX_WIDTH = 242
-DIALOGS_SHEET = (600, 400)
+DIALOGS_SHEET = (760, 400)
 
 SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write.wav",
           "BonusSound": "bonus.wav", "EndSound": "end.wav"}
@@ -169,13 +180,14 @@ def _pack():
         ("won", S.won_banner.W, S.won_banner.H),
         ("high", S.high_score_banner.W, S.high_score_banner.H),
         ("plates", PLATE_W, 4 * PLATE_H),
+        ("hsplates", PLATE_W, 4 * HS_PLATE_H),
         ("total", PLATE_W, PLATE_H),
         ("caret", name_caret.W, name_caret.H),
     ])
     S.won_banner.X2, S.won_banner.Y2 = dialogs["won"]
     S.high_score_banner.X2, S.high_score_banner.Y2 = dialogs["high"]
     S.won_player.X2, S.won_player.Y2 = dialogs["plates"]
-    S.high_score_player.X2, S.high_score_player.Y2 = dialogs["plates"]
+    S.high_score_player.X2, S.high_score_player.Y2 = dialogs["hsplates"]
     your_total.X2, your_total.Y2 = dialogs["total"]
     name_caret.X2, name_caret.Y2 = dialogs["caret"]
 
@@ -242,19 +254,20 @@ def gui_background():
     g = S.score_grid
     for p in range(4):
         x = g.X + p * g.W
-        text(d, (x + g.W // 2, 22), f"P{p + 1}", 24, anchor="mm")
+        text(d, (x + g.W // 2, 20), f"P{p + 1}", 24, anchor="mm")
     for r, label in enumerate(ROW_LABELS):
         y = g.Y + r * g.H
         if r in SPACER_ROWS:
             continue
         total = r in (6, 7, 16, 18)
-        text(d, (4, y + g.H // 2), label, 16, YELLOW if total else WHITE, anchor="lm")
+        text(d, (4, y + g.H // 2), label, 15, YELLOW if total else WHITE, anchor="lm")
         for p in range(4):
             x = g.X + p * g.W
             d.rectangle((x, y, x + g.W, y + g.H), outline=WHITE)
         if total:
-            # A total row has a double rule above it, so it does not rely on colour.
-            d.line((0, y - 2, g.X + 4 * g.W, y - 2), fill=WHITE)
+            # A total row has a thick rule above it, so it does not rely on colour; the row
+            # above keeps its digits clear of it.
+            d.line((0, y - 1, g.X + 4 * g.W, y - 1), fill=WHITE)
     # The tray of the dice and the quit plate.
     frame(d, (368, 40, 636, 248), 2)
     qx, qy, qw, qh = QUIT_PLATE
@@ -336,10 +349,11 @@ def hint_pictures():
     w, h = HINT_BUTTON.W, HINT_BUTTON.H
     up, d = canvas(w, h)
     frame(d, (0, 0, w - 1, h - 1), 3)
-    text(d, (w // 2, h // 2), "?", 34, anchor="mm")
+    # HINT, not "?", which reads as the help.
+    text(d, (w // 2, h // 2), "HINT", 17, anchor="mm")
     shown, d = canvas(w, h, YELLOW)
     frame(d, (0, 0, w - 1, h - 1), 5, BLACK)
-    text(d, (w // 2, h // 2), "?", 34, BLACK, anchor="mm")
+    text(d, (w // 2, h // 2), "HINT", 17, BLACK, anchor="mm")
     return [up, shown]
 
 
@@ -365,8 +379,14 @@ def tint_picture():
 
 
 def hint_row_picture():
+    """A white frame inside the column's yellow side bars, on the cell's top and bottom lines
+    and clear of the digits, so that it never falls on the bars."""
     img, d = canvas(hint_row.W, hint_row.H, MAGENTA)
-    frame(d, (0, 0, hint_row.W - 1, hint_row.H - 1), 3, YELLOW)
+    w, h = hint_row.W, hint_row.H
+    d.rectangle((4, 0, w - 5, 1), fill=WHITE)
+    d.rectangle((4, h - 2, w - 5, h - 1), fill=WHITE)
+    d.rectangle((4, 0, 6, h - 1), fill=WHITE)
+    d.rectangle((w - 7, 0, w - 5, h - 1), fill=WHITE)
     return img
 
 
@@ -380,8 +400,6 @@ def hint_score_picture():
     img, d = canvas(hint_score.W, hint_score.H, MAGENTA)
     top, bottom = HINT_BAND
     d.rectangle((0, top, hint_score.W - 1, bottom), fill=BLACK)
-    # A yellow rule below, over the TOTAL row's top border; above, the row's own.
-    d.line((0, bottom + 1, hint_score.W - 1, bottom + 1), fill=YELLOW, width=1)
     return img
 
 
@@ -447,10 +465,17 @@ def startup_sheet():
     for (x, y), label in zip(menu_plates, ("START", "PLAYERS", "QUIT")):
         frame(d, (x, y, x + MENU_W - 1, y + MENU_H - 1), 3)
         text(d, (x + 16, y + MENU_H // 2), label, 28, anchor="lm")
+    text(d, (MENU_X, 336), "PLAYERS: left click for more,", 16, anchor="la")
+    text(d, (MENU_X, 356), "right click for fewer", 16, anchor="la")
     text(d, (MENU_X, seats.Y - 26), "Seats: click for the computer", 16, anchor="la")
     x0, y0, x1, y1 = SCORES_PANEL
     frame(d, (x0, y0, x1, y1), 3)
     text(d, ((x0 + x1) // 2, y0 + 20), "HIGH SCORES", 22, YELLOW, anchor="mm")
+    lst = S.title_scores
+    for i in range(10):
+        # At the names' baseline, in the list's font cell.
+        text(d, (PLACE_RIGHT, lst.Y + i * lst.H + FONT_BASELINE), f"{i + 1}.", 20, YELLOW,
+             anchor="rs")
     c = S.cursor
     d.polygon([(c.X2, c.Y2), (c.X2 + c.W - 1, c.Y2 + c.H // 2), (c.X2, c.Y2 + c.H - 1)],
               fill=YELLOW)
@@ -494,11 +519,11 @@ def dialogs_sheet():
     frame(d, (nx - HS_PANEL[0], ny - HS_PANEL[1], nx - HS_PANEL[0] + nw - 1,
               ny - HS_PANEL[1] + nh - 1), 2)
     sheet.paste(high, (S.high_score_banner.X2, S.high_score_banner.Y2))
-    px, py = S.won_player.X2, S.won_player.Y2
-    for p in range(4):
-        plate, d = canvas(PLATE_W, PLATE_H, WHITE)
-        text(d, (PLATE_W // 2, PLATE_H // 2), f"PLAYER {p + 1}", 26, BLACK, anchor="mm")
-        sheet.paste(plate, (px, py + p * PLATE_H))
+    for record, h, size in ((S.won_player, PLATE_H, 26), (S.high_score_player, HS_PLATE_H, 20)):
+        for p in range(4):
+            plate, d = canvas(PLATE_W, h, WHITE)
+            text(d, (PLATE_W // 2, h // 2), f"PLAYER {p + 1}", size, BLACK, anchor="mm")
+            sheet.paste(plate, (record.X2, record.Y2 + p * h))
     total, d = canvas(PLATE_W, PLATE_H, WHITE)
     text(d, (PLATE_W // 2, PLATE_H // 2), "YOUR TOTAL", 24, BLACK, anchor="mm")
     sheet.paste(total, (your_total.X2, your_total.Y2))

@@ -29,9 +29,10 @@ def _characters():
             yield code, chr(code)     # ASCII and Latin-1
 
 
-def build(cell=CELL, point=POINT, baseline=BASELINE):
+def build(cell=CELL, point=POINT, baseline=BASELINE, digit_width=None):
     """Returns (coverage bytes N*N, width bytes 256) for N = 16 * cell: the classic font by
-    default, larger cells and point sizes for a large-print skin."""
+    default, larger cells and point sizes for a large-print skin, whose digits may stand
+    closer than the font's own advance (digit_width)."""
     CELL, BASELINE, SIZE, MAX_WIDTH = cell, baseline, 16 * cell, cell - 2
     f = font(point, FONT_BOLD)
     raw = np.zeros((SIZE, SIZE), dtype=np.uint8)
@@ -40,6 +41,8 @@ def build(cell=CELL, point=POINT, baseline=BASELINE):
         if ch is None:
             continue
         w = min(max(int(round(f.getlength(ch))), 1), MAX_WIDTH)
+        if digit_width and ch.isdigit() and code < 128:
+            w = digit_width
         widths[code] = w
         cell = Image.new("L", (CELL, CELL), 0)
         pen = CELL // 2 - w // 2 + 1

@@ -84,7 +84,8 @@ def write_contrast(out):
         assert not np.all(visible == (255, 0, 255), axis=-1).any(), name
     for name, img in made.items():
         save_bmp(os.path.join(out, name), img)
-    write_font(out, font.build(contrast.FONT_CELL, contrast.FONT_POINT, contrast.FONT_BASELINE),
+    write_font(out, font.build(contrast.FONT_CELL, contrast.FONT_POINT, contrast.FONT_BASELINE,
+                              contrast.DIGIT_WIDTH),
                16 * contrast.FONT_CELL)
 
 

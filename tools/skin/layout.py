@@ -190,12 +190,16 @@ MESSAGE_LINE = (392, 386)
 PREVIEW_INK = (100, 86, 66)
 # The computer seats: a plate a seat under the two title panels, person or computer.
 SEAT_W, SEAT_H = 138, 26
-seats = Cursor(I=146, X=34, Y=449, W=SEAT_W, H=SEAT_H, X2=16, Y2=536)
+# They end 8 pixels above the window's bottom edge.
+seats = Cursor(I=146, X=34, Y=446, W=SEAT_W, H=SEAT_H, X2=16, Y2=536)
 # The hint: its button over the MUSIC label, its marks on the dice and in the box, and its
 # plate over the two lines of advice under the roll button.
 hint_button = Sprite(X=446, Y=414, W=68, H=42)
 hint_die = Sprite(X=-3, Y=-3, W=DIE + 6, H=DIE + 6)
 hint_row = Sprite(X=1, Y=1, W=score_grid.W - 1, H=score_grid.H - 1)
+# A dotted line under a previewed number, so that a preview differs from a written score
+# by more than its colour; counted from the cell's corner, below the digits.
+preview_mark = Sprite(X=14, Y=16, W=score_grid.W - 20, H=2)
 hint_score = Sprite(X=390, Y=342, W=238, H=40)
 # Keyboard play: the ring round the focused box or button, in the roll button's red so it
 # stands out on the paper and on the felt alike.
@@ -241,6 +245,7 @@ def _pack():
         ("hint_button", 2 * hint_button.W, hint_button.H),
         ("hint_die", hint_die.W, hint_die.H),
         ("hint_row", hint_row.W, hint_row.H),
+        ("preview_mark", preview_mark.W, preview_mark.H),
         ("hint_score", hint_score.W, hint_score.H),
         ("help_button", help_button.W, help_button.H),
     ])
@@ -258,6 +263,7 @@ def _pack():
     hint_button.X2, hint_button.Y2 = gui["hint_button"]
     hint_die.X2, hint_die.Y2 = gui["hint_die"]
     hint_row.X2, hint_row.Y2 = gui["hint_row"]
+    preview_mark.X2, preview_mark.Y2 = gui["preview_mark"]
     hint_score.X2, hint_score.Y2 = gui["hint_score"]
     help_button.X2, help_button.Y2 = gui["help_button"]
     # The tall column tint stands on its own at the sheet's right edge.
@@ -361,6 +367,7 @@ def extras_file():
     """Extras.txt: every extra the game knows, one key a line."""
     return extras_text("# The classic skin's extras; docs/skins.md describes every key.", [
         ("PreviewColour", " ".join(str(c) for c in PREVIEW_INK)),
+        ("PreviewMark", preview_mark),
         ("RollDisabled", roll_disabled),
         ("HoldHint", hold_hint),
         ("ScorePrompt", score_prompt),

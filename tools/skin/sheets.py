@@ -368,6 +368,16 @@ def last_written_picture():
     return img
 
 
+def preview_mark_picture():
+    """Dots in the preview's ink, two pixels on and two off."""
+    m = L.preview_mark
+    img = np.zeros((m.H, m.W, 3), dtype=np.uint8)
+    img[:] = MAGENTA
+    for x in range(0, m.W, 4):
+        img[:, x:x + 2] = L.PREVIEW_INK
+    return img
+
+
 KEEP = (64, 214, 190)
 KEEP_DARK = (10, 92, 80)
 
@@ -406,12 +416,16 @@ def hint_die_picture():
 
 
 def hint_row_picture():
-    """A teal frame inside the box the best play writes: hard pixels, like the last-written
-    frame, a pixel thicker so the two never look alike."""
+    """A teal frame inside the box the best play writes, with an arrow pointing into the box:
+    hard pixels, like the last-written frame, and a shape of its own, so that the two differ
+    without their colours."""
     m = L.hint_row
     frame = np.zeros((m.H, m.W), dtype=bool)
     frame[:3, :] = frame[-3:, :] = True
     frame[:, :3] = frame[:, -3:] = True
+    mid = m.H // 2
+    for k in range(6):
+        frame[mid - 5 + k:mid + 6 - k, 5 + k] = True
     img = np.zeros((m.H, m.W, 3), dtype=np.uint8)
     img[:] = MAGENTA
     img[frame] = KEEP
@@ -598,6 +612,7 @@ def gui_sheet():
             hb.X2 + k * hb.W, hb.Y2)
     put(hint_die_picture().keyed_hard(), L.hint_die.X2, L.hint_die.Y2)
     put(hint_row_picture(), L.hint_row.X2, L.hint_row.Y2)
+    put(preview_mark_picture(), L.preview_mark.X2, L.preview_mark.Y2)
     hs = L.hint_score
     put(hint_score_picture().keyed_over(backdrop(bg, hs.X, hs.Y, hs.W, hs.H)), hs.X2, hs.Y2)
     put(column_tint_picture(bg), L.column_tint.X2, L.column_tint.Y2)
@@ -797,7 +812,8 @@ def seat_picture(seat, computer):
     chip = (5, 4, 33, s.H - 5)
     pic.gradient_rrect(chip, 5, SEATS[seat], SEAT_DARK[seat])
     pic.text(((chip[0] + chip[2]) / 2, s.H / 2 - 1), f"P{seat + 1}", 11, WHITE, anchor="mm")
-    label = "Computer" if computer else "Person"
+    # The same words as the high-contrast skin's plates.
+    label = "CPU" if computer else "YOU"
     pic.text((42, s.H / 2 - 1), label, 12, WHITE if computer else INK, anchor="lm")
     return pic
 

@@ -115,18 +115,18 @@ STARTUP_SHEET = (800, 540)
 # --- End-of-game dialogs ---------------------------------------------------------------
 
 WON_PANEL = (370, 36, 266, 214)
-# The high-score dialog fits between the last standings line (its ink ends at 220) and the
+# The high-score dialog fits between the last standings line (its cell ends at 226) and the
 # sound, hint and quit buttons (from 362), so the table and the buttons that still work
 # stay in view while the name is typed. Its title, the winner's smaller plate, the line
 # under it and the name box each have a row of their own.
-HS_PANEL = (370, 222, 266, 140)
+HS_PANEL = (370, 226, 266, 136)
 PLATE_W, PLATE_H = 220, 40
 HS_PLATE_H = 28
 S.won_banner = L.Sprite(*WON_PANEL)
 S.won_player = L.Sprite(X=393, Y=76, W=PLATE_W, H=PLATE_H)
 S.high_score_banner = L.Sprite(*HS_PANEL)
-S.high_score_player = L.Sprite(X=393, Y=HS_PANEL[1] + 36, W=PLATE_W, H=HS_PLATE_H)
-NAME_BOX = (378, HS_PANEL[1] + 94, 250, 38)
+S.high_score_player = L.Sprite(X=393, Y=HS_PANEL[1] + 34, W=PLATE_W, H=HS_PLATE_H)
+NAME_BOX = (378, HS_PANEL[1] + 88, 250, 38)
 S.text_box = L.TextBox(X=382, Y=NAME_BOX[1] + 3)
 standings = SimpleNamespace(X=382, Y=122, H=24, W=242)
 your_total = L.Sprite(X=393, Y=76, W=PLATE_W, H=PLATE_H)
@@ -514,7 +514,7 @@ def dialogs_sheet():
     text(d, (S.won_banner.W // 2, 200), "Click to go on", 18, anchor="mm")
     sheet.paste(won, (S.won_banner.X2, S.won_banner.Y2))
     high, d = panel(S.high_score_banner.W, S.high_score_banner.H, "NEW HIGH SCORE")
-    text(d, (S.high_score_banner.W // 2, 80), "Type, then Return", 17, anchor="mm")
+    text(d, (S.high_score_banner.W // 2, 75), "Type, then Return", 17, anchor="mm")
     nx, ny, nw, nh = NAME_BOX
     frame(d, (nx - HS_PANEL[0], ny - HS_PANEL[1], nx - HS_PANEL[0] + nw - 1,
               ny - HS_PANEL[1] + nh - 1), 2)

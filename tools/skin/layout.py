@@ -367,7 +367,6 @@ def extras_file():
     """Extras.txt: every extra the game knows, one key a line."""
     return extras_text("# The classic skin's extras; docs/skins.md describes every key.", [
         ("PreviewColour", " ".join(str(c) for c in PREVIEW_INK)),
-        ("PreviewMark", preview_mark),
         ("RollDisabled", roll_disabled),
         ("HoldHint", hold_hint),
         ("ScorePrompt", score_prompt),
@@ -390,4 +389,5 @@ def extras_file():
         ("FocusRing", " ".join(str(c) for c in FOCUS_RING)),
         ("HelpPage", " ".join(str(c) for c in HELP_PAGE)),
         ("HelpButton", help_button),
+        ("PreviewMark", preview_mark),
     ])

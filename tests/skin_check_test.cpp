@@ -46,10 +46,6 @@ void replaceText(const std::string& file, const std::string& from, const std::st
     writeFile(path, text);
 }
 
-void appendText(const std::string& file, const std::string& text) {
-    writeFile("skin/" + file, readFile("skin/" + file) + text);
-}
-
 void paintSheet(const std::string& file, SDL_Rect area, Uint8 r, Uint8 g, Uint8 b) {
     const std::string path = "skin/" + file;
     SDL_Surface* sheet = SDL_LoadBMP(path.c_str());
@@ -234,14 +230,15 @@ const std::vector<BrokenSkin> brokenSkins = {
      {"skin/Extras.txt:4:11: error: HoldHint pictures (1200, 208) 238 by 30 reach beyond "
       "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark beyond its sheet",
-     [] { appendText("Extras.txt", "PreviewMark: 1 14 49 2 1270 300\n"); },
+     [] {
+         replaceText("Extras.txt", "PreviewMark: 14 16 30 2 648 336",
+                     "PreviewMark: 1 14 49 2 1270 300");
+     },
      {"skin/Extras.txt:29:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
       "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark without the preview",
-     [] {
-         replaceText("Extras.txt", "PreviewColour: 100 86 66", "PreviewMark: 1 14 49 2 890 270");
-     },
-     {"skin/Extras.txt:2:14: warning: PreviewMark is drawn only with the score preview, and "
+     [] { replaceText("Extras.txt", "PreviewColour: 100 86 66", "# no preview"); },
+     {"skin/Extras.txt:29:14: warning: PreviewMark is drawn only with the score preview, and "
       "there is none, expected PreviewColour too"}},
     {"a help page the font's colour cannot be read on",
      [] { replaceText("Extras.txt", "HelpPage: 251 246 230", "HelpPage: 40 50 90"); },

@@ -4,20 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_checks.h"
 #include "gfx/extras.h"
 
 namespace {
-
-void check(bool holds) {
-    if (!holds) std::abort();
-}
-
-int lineCount(const std::string& text) {
-    int lines = 1;
-    for (char c : text)
-        lines += c == '\n';
-    return lines;
-}
 
 void checkSprite(const ExtrasSprite& s) {
     if (!s.on) return;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_checks.h"
 #include "replay/replay.h"
 
 namespace {
@@ -37,17 +38,6 @@ void makeScratch() {
         }
     }
     std::abort();
-}
-
-void check(bool holds) {
-    if (!holds) std::abort();
-}
-
-int lineCount(const std::string& text) {
-    int lines = 1;
-    for (char c : text)
-        lines += c == '\n';
-    return lines;
 }
 
 void checkRefusal(const std::string& error) {

@@ -5,22 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_checks.h"
 #include "settings/settings.h"
-
-namespace {
-
-void check(bool holds) {
-    if (!holds) std::abort();
-}
-
-int lineCount(const std::string& text) {
-    int lines = 1;
-    for (char c : text)
-        lines += c == '\n';
-    return lines;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

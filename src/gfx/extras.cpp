@@ -259,6 +259,7 @@ const Key keys[] = {
     key<&Extras::hintRow>("HintRow", "the hint's mark on the card", readSprite<&Extras::hintRow>),
     key<&Extras::hintScore>("HintScore", "the hint's expected score",
                             readSprite<&Extras::hintScore>),
+    key<&Extras::undoButton>("UndoButton", "undo", readSprite<&Extras::undoButton>),
     key<&Extras::effectsButton>("EffectsButton", "the effects button",
                                 readSprite<&Extras::effectsButton>),
     key<&Extras::border>("BorderColour", "the border colour", readColour<&Extras::border>),

@@ -119,6 +119,7 @@ struct Extras {
     ExtrasSprite hintDie;             // HintDie
     ExtrasSprite hintRow;             // HintRow
     ExtrasSprite hintScore;           // HintScore
+    ExtrasSprite undoButton;          // UndoButton
     ExtrasSprite effectsButton;       // EffectsButton
     ExtrasColour border;              // BorderColour
     ExtrasRing focusRing;             // FocusRing

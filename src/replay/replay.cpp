@@ -63,6 +63,7 @@ const MoveWord moveWords[] = {
     {MoveKind::Start, "start", 0},
     {MoveKind::ToggleSeat, "seat", 1},
     {MoveKind::AskHint, "hint", 0},
+    {MoveKind::Undo, "undo", 0},
     {MoveKind::ToggleEffects, "effects", 0},
     {MoveKind::Focus, "focus", 1},
     {MoveKind::ShowHelp, "help", 1},

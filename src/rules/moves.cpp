@@ -81,6 +81,24 @@ void eraseCharacter(GameUi& ui) {
     ui.nameBuffer[ui.nameLength] = '\0';
 }
 
+// A person's write can be taken back; a computer's never is.
+void noteWrite(GameRecords game) {
+    game.ui.undoable = !game.turn.computerSeat[game.turn.currentPlayer];
+    game.ui.beforeWrite = stateOf(game);
+}
+
+// The game returns to just before the write; a name entry that the write's
+// end of the game opened closes with it.
+void takeBackWrite(GameRecords game) {
+    const GameState& before = game.ui.beforeWrite;
+    for (int player = 0; player < maxPlayers; ++player)
+        game.cards[player] = before.cards[player];
+    game.turn = before.turn;
+    game.ui.undoable = false;
+    game.ui.highScoreQualified = 0;
+    game.ui.nameEntryActive = false;
+}
+
 MoveOutcome apply(GameRecords game, const Move& move) {
     GameUi& ui = game.ui;
     switch (move.kind) {
@@ -92,15 +110,22 @@ MoveOutcome apply(GameRecords game, const Move& move) {
         case MoveKind::Roll:
             takeRoll(game.turn, game.cards, move.faces);
             ui.rollButtonFrame = 0;
+            // No free rerolls: a roll ends the chance to take the last write back.
+            ui.undoable = false;
             break;
         case MoveKind::Hold:
             game.turn.held[move.die] = !game.turn.held[move.die];
             break;
         case MoveKind::WriteRow:
+            noteWrite(game);
             claimRow(game.turn, game.cards, move.row);
             break;
         case MoveKind::TakeBonus:
+            noteWrite(game);
             claimFiveOfAKindBonus(game.turn, game.cards);
+            break;
+        case MoveKind::Undo:
+            takeBackWrite(game);
             break;
         case MoveKind::AskHint:
             settleGame(game);
@@ -152,6 +177,9 @@ bool moveAllowed(GameRecords game, const Move& move) {
             return true;
         case MoveKind::LeaveGame:
             return turn.gameOver && game.ui.highScoreQualified == 0;
+        // Also after the game's last write, while the winner's name is not stored.
+        case MoveKind::Undo:
+            return game.ui.undoable;
         case MoveKind::TypeCharacter:
         case MoveKind::Backspace:
         case MoveKind::Return:

@@ -48,9 +48,11 @@ enum class MoveKind : int {
     ShowHelp,    // the help shows page item, or closes for -1
     AskToLeave,  // QUIT (item 1) or Esc (item 2) asks once before a game in progress is left
     RefuseName,  // the name entry refused a key: item 1 a character it cannot hold, 2 full
+    // The game screen again.
+    Undo,  // the last row a person wrote is taken back
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::RefuseName) + 1;
+inline constexpr int moveKindCount = int(MoveKind::Undo) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;

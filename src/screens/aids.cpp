@@ -108,11 +108,14 @@ bool openDuringComputerTurn(const Move& move) {
     return move.kind == MoveKind::ToggleSound || move.kind == MoveKind::ToggleEffects ||
            move.kind == MoveKind::Quit || move.kind == MoveKind::Close ||
            move.kind == MoveKind::LeaveGame || move.kind == MoveKind::AskToLeave ||
-           move.kind == MoveKind::ShowHelp;
+           move.kind == MoveKind::ShowHelp || move.kind == MoveKind::Undo;
 }
 
+// A person's write can be taken back before the computer's first roll; that
+// release brings the person's turn back instead of hurrying the computer.
 void noteAidsEvent(const SDL_Event& event) {
-    if (event.type == SDL_MOUSEBUTTONUP && computerToMove()) aids.hurry = true;
+    if (event.type != SDL_MOUSEBUTTONUP || !computerToMove()) return;
+    if (!(ui.undoable && asksForUndo(event))) aids.hurry = true;
 }
 
 void interpretHintButton(const SDL_Event& event, MoveList& moves) {

@@ -150,7 +150,7 @@ struct Move;
 void startAids();
 // True while a computer seat is to move in a game that goes on.
 bool computerToMove();
-// What a person may still do while the computer plays: sound, quit, close.
+// What a person may still do while the computer plays: sound, quit, close, undo.
 bool openDuringComputerTurn(const Move& move);
 // A release during the computer's turn hurries it to its end.
 void noteAidsEvent(const SDL_Event& event);

@@ -42,6 +42,13 @@ unsigned bit(Effect effect) {
 unsigned effectsBetween(const FrameStart& before, const TurnState& now,
                         const PlayerCard (&nowCards)[maxPlayers]) {
     unsigned effects = 0;
+    // A write taken back makes no sound: its rolls coming back are no roll.
+    for (int player = 0; player < now.playerCount; ++player) {
+        const PlayerCard& was = before.cards[player];
+        const PlayerCard& is = nowCards[player];
+        if (rowsWritten(is) < rowsWritten(was) || is.fiveOfAKindCount < was.fiveOfAKindCount)
+            return effects;
+    }
     bool turnPassed = before.turn.currentPlayer != now.currentPlayer;
     for (int player = 0; player < now.playerCount; ++player) {
         const PlayerCard& was = before.cards[player];

@@ -65,9 +65,12 @@ void interpretKey(const SDL_keysym& key, const Uint8* keyState, MoveList& moves)
         moves.add({.kind = MoveKind::Return});
 }
 
-// A replay may ask for what this skin does not offer: a hint without a hint button.
+// A replay may ask for what this skin does not offer: a hint without a hint
+// button, an undo without the undo button.
 bool offeredBySkin(const Move& move) {
-    return move.kind != MoveKind::AskHint || extras.hintButton.on;
+    if (move.kind == MoveKind::AskHint) return extras.hintButton.on;
+    if (move.kind == MoveKind::Undo) return extras.undoButton.on;
+    return true;
 }
 
 }  // namespace
@@ -78,6 +81,18 @@ Move rollOnSystemClock(const TurnState& turn) {
     return rollMove(turn);
 }
 
+// Only a skin with the undo button has undo, by the button, Ctrl+Z at any
+// moment and U while no name is being typed.
+bool asksForUndo(const SDL_Event& event) {
+    if (!extras.undoButton.on) return false;
+    if (event.type == SDL_MOUSEBUTTONUP)
+        return hotSpotContains(extras.undoButton, event.button.x, event.button.y);
+    if (event.type != SDL_KEYDOWN) return false;
+    const SDL_keysym& key = event.key.keysym;
+    const bool control = (key.mod & KMOD_CTRL) != 0;
+    return (key.sym == SDLK_z && control) || (key.sym == SDLK_u && !control && !ui.nameEntryActive);
+}
+
 void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList& moves) {
     if (event.type == SDL_QUIT) moves.add({.kind = MoveKind::Close});
     // The help lies over everything: a release turns its page, and the keys are its own.
@@ -86,10 +101,14 @@ void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList&
         if (event.type == SDL_KEYDOWN) interpretGameKey(event.key.keysym, keyState, moves);
         return;
     }
+    const bool undo = asksForUndo(event);
     // Kept: Leaving a finished game takes a release anywhere; the rules refuse it
-    // while the game goes on or a high-score name is due.
-    if (event.type == SDL_MOUSEBUTTONUP) moves.add({.kind = MoveKind::LeaveGame});
-    if (event.type == SDL_KEYDOWN) {
+    // while the game goes on or a high-score name is due. A release that takes
+    // the game's last write back does not leave.
+    if (event.type == SDL_MOUSEBUTTONUP && !(undo && ui.undoable))
+        moves.add({.kind = MoveKind::LeaveGame});
+    if (undo) moves.add({.kind = MoveKind::Undo});
+    if (event.type == SDL_KEYDOWN && !undo) {
         if (keyboardPlay())
             interpretGameKey(event.key.keysym, keyState, moves);
         else

@@ -194,6 +194,11 @@ void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     if (effects.on)
         blitPart(target, effects.X, effects.Y, sheet, effects.X2 + effectsEnabled * effects.W,
                  effects.Y2, effects.W, effects.H);
+    // The second picture while there is a write to take back.
+    const ExtrasSprite& undo = extras.undoButton;
+    if (undo.on)
+        blitPart(target, undo.X, undo.Y, sheet, undo.X2 + (ui.undoable ? undo.W : 0), undo.Y2,
+                 undo.W, undo.H);
     drawRollButton(target, sheet);
     if (extras.helpButton.on) drawSprite(target, sheet, extras.helpButton);
     drawCardMarks(pass, target, sheet);

@@ -27,6 +27,8 @@ struct MoveList {
 // player's column, the name entry's keys with shift applied. A Roll comes
 // without its faces: the input rolls them, once the roll is allowed.
 void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList& moves);
+// Whether an event asks to take the last write back: the undo button, Ctrl+Z, U.
+bool asksForUndo(const SDL_Event& event);
 // What a title event asks for: the menu items under the pointer.
 void interpretTitleEvent(const SDL_Event& event, MoveList& moves);
 

@@ -406,6 +406,7 @@ void Checker::checkExtrasPictures() {
     sprite("HintDie", e.hintDie, 0);
     sprite("HintRow", e.hintRow, 0);
     sprite("HintScore", e.hintScore, 0);
+    sprite("UndoButton", e.undoButton, 0, 2);
     sprite("EffectsButton", e.effectsButton, 0, 2);
     sprite("HelpButton", e.helpButton, 0);
     sprite("YourTotal", e.yourTotal, 3);
@@ -468,6 +469,7 @@ void Checker::checkExtrasOnScreen() {
         {"HintDie", e.hintDie.on, onDice},
         {"HintRow", e.hintRow.on, inCells(e.hintRow)},
         {"HintScore", e.hintScore.on, {at(e.hintScore, 0, 0)}},
+        {"UndoButton", e.undoButton.on, {at(e.undoButton, 0, 0)}},
         {"EffectsButton", e.effectsButton.on, {at(e.effectsButton, 0, 0)}},
         {"HelpButton", e.helpButton.on, {at(e.helpButton, 0, 0)}},
     };
@@ -576,6 +578,8 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
         addHotSpot(spots, record, dieSection(slot, "hold"), l().dieSprites[slot]);
     const ExtrasSprite& hint = extras.hintButton;
     if (hint.on) spots.push_back(extrasHotSpot("HintButton", "HintButton", hint));
+    const ExtrasSprite& undo = extras.undoButton;
+    if (undo.on) spots.push_back(extrasHotSpot("UndoButton", "UndoButton", undo));
     const ExtrasSprite& effects = extras.effectsButton;
     if (effects.on) spots.push_back(extrasHotSpot("EffectsButton", "EffectsButton", effects));
     const ExtrasSprite& help = extras.helpButton;

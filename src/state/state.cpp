@@ -28,6 +28,7 @@ void resetGame() {
     turn.gameOver = false;
     ui.nameEntryActive = false;
     ui.hintAsked = false;
+    ui.undoable = false;
     for (int die = 0; die < diceCount; ++die) {
         turn.held[die] = false;
         turn.dice[die] = 0;

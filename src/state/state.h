@@ -90,6 +90,10 @@ struct GameUi {
     int leaveAsked = 0;  // a LeaveAsk, while the question stands
     int helpPage = -1;   // -1 while the help is closed
     int refused = 0;     // a NameRefusal
+    // The game just before the last row a person wrote, while that write can
+    // still be taken back: until the next roll, and once only.
+    bool undoable = false;
+    GameState beforeWrite;
 
     bool operator==(const GameUi&) const = default;
 };

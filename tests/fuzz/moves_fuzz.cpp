@@ -9,11 +9,12 @@
 //
 // Invariants: the current player is a seat in play; rolls left stay 0 to 3, and 3 for everyone
 // but the current player; dice show faces 0 to 5 and held dice keep theirs through a roll; a
-// written row never changes, except Five of a kind by the bonus; every applied move leaves the
-// game settled (the totals what the rows give, the game over exactly when every card in play is
-// full); a card never has more than thirteen written rows; a finished game accepts only
-// leaving, the name, quitting, the sound and closing, and none of them changes the game;
-// the name holds only characters 33 to 126.
+// written row never changes, except Five of a kind by the bonus, and by an undo; every applied move
+// leaves the game settled (the totals what the rows give, the game over exactly when every card in
+// play is full); a card never has more than thirteen written rows; a finished game accepts only
+// leaving, the name, quitting, the sounds, undo and closing, and none but undo changes the game;
+// the name holds only characters 33 to 126; an undo is allowed exactly after a person's write or
+// bonus with no roll or undo since, and brings back the game as it was before that write.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +131,8 @@ void checkState() {
 
 void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
     checkState();
+    // An undo is checked against the game before the write it takes back.
+    if (move.kind == MoveKind::Undo) return;
     for (int player = 0; player < maxPlayers; ++player) {
         const PlayerCard& was = before.game.cards[player];
         const PlayerCard& now = cards[player];
@@ -221,11 +224,15 @@ struct Run {
     bool onTitle = true;
     bool over = false;
     int menuCursor = 0;
+    // The fuzzer's own account of what an undo may take back.
+    bool undoable = false;
+    GameState beforeWrite;
 };
 
 void leaveForTitle(Run& run) {
     resetGame();
     checkState();
+    run.undoable = false;
     run.onTitle = true;
     run.menuCursor = 0;
 }
@@ -243,7 +250,31 @@ void playOnTitle(Run& run, const Move& move) {
     if (outcome == MoveOutcome::EndProgram) run.over = true;
 }
 
+// Only a person's last write or bonus, with no roll and no undo since, can be taken back, and the
+// undo brings back the game exactly as it was before it.
+void followUndo(Run& run, const Snapshot& before, const Move& move) {
+    const TurnState& was = before.game.turn;
+    switch (move.kind) {
+        case MoveKind::WriteRow:
+        case MoveKind::TakeBonus:
+            run.undoable = !was.computerSeat[was.currentPlayer];
+            run.beforeWrite = before.game;
+            break;
+        case MoveKind::Roll:
+            run.undoable = false;
+            break;
+        case MoveKind::Undo:
+            CHECK(game == run.beforeWrite);
+            CHECK(!turn.gameOver && !ui.nameEntryActive);
+            run.undoable = false;
+            break;
+        default:
+            break;
+    }
+}
+
 void playOnGame(Run& run, const Move& move) {
+    CHECK(moveAllowed(liveGame(), {.kind = MoveKind::Undo}) == run.undoable);
     const Snapshot before = snapshot();
     const MoveOutcome outcome = applyMove(liveGame(), move);
     // A refused move changes nothing, so what held before still holds.
@@ -252,6 +283,7 @@ void playOnGame(Run& run, const Move& move) {
         return;
     }
     checkMove(before, move, outcome);
+    followUndo(run, before, move);
     checkSettled();
     // The screens open the name entry once the move has ended the game.
     updateEndOfGame();

@@ -85,6 +85,8 @@ void writeGuiSheet() {
     sheet.fill(140, 540, 100, 12, hintPlateColour);
     sheet.fill(240, 540, 20, 10, effectsOffColour);
     sheet.fill(260, 540, 20, 10, effectsOnColour);
+    sheet.fill(280, 540, 20, 10, undoOffColour);
+    sheet.fill(300, 540, 20, 10, undoOnColour);
     sheet.save("skin/GUI.bmp");
 }
 
@@ -241,6 +243,11 @@ std::string extrasText() {
            " 20 10 240 540\n";
 }
 
+std::string undoText() {
+    return "UndoButton: " + std::to_string(undoButton.x) + " " + std::to_string(undoButton.y) +
+           " 20 10 280 540\n";
+}
+
 std::string aidsText() {
     return "Seats: " + std::to_string(seatStep) + " " + std::to_string(seats.x) + " " +
            std::to_string(seats.y) +
@@ -327,11 +334,12 @@ void GameTest::pushClick(int x, int y, int button) {
     pushRelease(x, y, button);
 }
 
-void GameTest::pushKey(SDLKey key) {
+void GameTest::pushKey(SDLKey key, SDLMod mod) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     SDL_PushEvent(&event);
 }
 

@@ -111,6 +111,11 @@ inline constexpr Point seats{100, 300};  // seat i at x + 30 i, 20 x 10
 inline constexpr int seatStep = 30;
 inline constexpr Point hintButton{300, 10};      // 20 x 10
 inline constexpr Point effectsButton{560, 460};  // 20 x 10
+// The undo button: its picture with nothing to take back, and with a write to take back.
+inline constexpr Point undoButton{520, 460};  // 20 x 10
+inline constexpr Uint32 undoOffColour = 0x505050;
+inline constexpr Uint32 undoOnColour = 0xF0F0A0;
+std::string undoText();
 inline constexpr Uint32 effectsOffColour = 0x506070;
 inline constexpr Uint32 effectsOnColour = 0x70A050;
 inline constexpr Point hintPlate{300, 440};  // 100 x 12
@@ -138,7 +143,7 @@ class GameTest : public testing::Test {
     static void pushPress(int x, int y, int button = SDL_BUTTON_LEFT);
     static void pushRelease(int x, int y, int button = SDL_BUTTON_LEFT);
     static void pushClick(int x, int y, int button = SDL_BUTTON_LEFT);
-    static void pushKey(SDLKey key);
+    static void pushKey(SDLKey key, SDLMod mod = KMOD_NONE);
     static void pushQuit();
     static int queuedEvents();
 

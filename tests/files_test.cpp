@@ -91,15 +91,12 @@ TEST(EffectFiles, AnEffectLongerThanTenSecondsIsRefused) {
     Mix_CloseAudio();
 }
 
-int inChild(int (*work)()) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+// A child that hangs is ended by an alarm rather than holding up the run.
+int boundedChild(int (*work)()) {
+    return inChild([work] {
         alarm(120);
-        _exit(work());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return work();
+    });
 }
 
 std::vector<std::string> listing() {
@@ -249,7 +246,7 @@ TEST(MusicFiles, TheStreamIsClosedOnceWhateverTheMixerDoesWithIt) {
 TEST(StopSignals, AStopFailsEveryLaterReadOfAStream) {
     ScratchDir scratch;
     writeFile("music.wav", std::string(4096, 'x'));
-    EXPECT_EQ(inChild([] {
+    EXPECT_EQ(boundedChild([] {
                   installStopSignals();
                   std::string problem;
                   SDL_RWops* stream = openGameStream("music.wav", FileKind::Music, problem);
@@ -275,7 +272,7 @@ TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenFile) {
         SCOPED_TRACE(signal);
         static int sent;
         sent = signal;
-        EXPECT_EQ(inChild([] {
+        EXPECT_EQ(boundedChild([] {
                       installStopSignals();
                       AtomicFile scores(highScoreFileName);
                       AtomicFile cache("strategy.cache");
@@ -303,7 +300,7 @@ TEST(StopSignals, AfterEndAtFirstStopSignalTheFirstSignalEnds) {
         SCOPED_TRACE(signal);
         static int sent;
         sent = signal;
-        EXPECT_EQ(inChild([] {
+        EXPECT_EQ(boundedChild([] {
                       installStopSignals();
                       endAtFirstStopSignal();
                       AtomicFile preview("preview.png");
@@ -365,7 +362,7 @@ TEST(AtomicFiles, NoWriterFollowsALinkPlantedAtItsFileOrItsTemporary) {
 // once killed the game with SIGXFSZ), and a FIFO or a directory at the file's name.
 TEST(AtomicFiles, AFailedWriteLeavesTheFileAsItWasAndNoTemporary) {
     ScratchDir scratch;
-    EXPECT_EQ(inChild([] {
+    EXPECT_EQ(boundedChild([] {
                   installStopSignals();
                   const rlimit limit{64 * 1024, 64 * 1024};
                   setrlimit(RLIMIT_FSIZE, &limit);
@@ -444,7 +441,7 @@ TEST(LockFiles, AHeldLockIsTriedOrWaitedForUntilTheWaitEnds) {
 // A stop signal ends a wait at once, whatever its length.
 TEST(LockFiles, AStopSignalEndsTheWait) {
     ScratchDir scratch;
-    EXPECT_EQ(inChild([] {
+    EXPECT_EQ(boundedChild([] {
                   installStopSignals();
                   HeldLock other("table.lock");
                   FileLock lock("table.lock", {3600 * 1000, [] {

@@ -254,15 +254,6 @@ TEST(ReplayWriterTest, CreatesItsFileAndReplacesOnlyARegularFileWhenAsked) {
     }
 }
 
-int inChild(const std::function<int()>& work) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(work());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // At the file size limit (ulimit -f) the recording ends with one line, and
 // the file holds the header and whole moves, as a replay reads it.
 TEST(ReplayWriterTest, AWriteBeyondTheFileSizeLimitEndsTheRecordingWithWholeLines) {

@@ -427,15 +427,6 @@ TEST(SkinCheck, ReadsAFileOfJunkLinesInOnePass) {
     EXPECT_EQ(found, 65536u);
 }
 
-int inChild(const std::function<int()>& work) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) _exit(work());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The tools keep nothing half done, so a stop signal ends them at once,
 // as killed by it, whenever it came; the game's own stop waits for the frame.
 TEST(SkinTools, EndAtTheFirstStopSignal) {

@@ -312,16 +312,6 @@ TEST(StrategyTest, AStoppedSolveGivesUpAndSavesNothing) {
     EXPECT_FALSE(loadStrategy("table", gameRules, read));
 }
 
-// What a child process returns: its exit status, or 128 and the signal that ended it.
-template <class Work>
-int inChild(const Work& work) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(work());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // A stop signal ends a solve as the game's closing does; the solve's threads follow the
 // processors the process may run on, not the machine's.
 TEST(StrategyTest, AStopSignalEndsTheSolveAndThreadsFollowTheAffinity) {

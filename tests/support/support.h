@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,9 @@ class ScopedEnv {
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// Runs work in a forked child and gives its exit status, or 128 and the signal that ended it.
+int inChild(const std::function<int()>& work);
 
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);

@@ -35,3 +35,47 @@ end_x_session() {
     done
     rm -rf "$work"
 }
+
+# Screenshots for the real-window scripts, in $work/shots: `shoot NAME` takes the
+# whole screen, `region NAME X Y W H` gives a digest of part of a shot, and
+# `wait_change BEFORE X Y W H` waits (boundedly) until that part of the screen
+# differs from the shot BEFORE. shot_count counts the shots taken.
+shot_count=0
+shoot() {
+    shot_count=$((shot_count + 1))
+    xwd -root -silent | convert xwd:- "$work/shots/$1.png"
+}
+region() {
+    convert "$work/shots/$1.png" -crop "$4x$5+$2+$3" +repage -format '%#' info:
+}
+wait_change() {
+    local before
+    before=$(region "$1" "$2" "$3" "$4" "$5")
+    for _ in $(seq 50); do
+        shoot now
+        [ "$(region now "$2" "$3" "$4" "$5")" != "$before" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# close_game_window: closes $window with $wm_close, the way a window manager
+# does, and fails (through the script's fail) unless the game ($game_pid) then
+# ends, with status 0. keep_shots copies the shots to QUINTROLL_SHOTS, when set.
+close_game_window() {
+    local status=
+    "$wm_close" "$window"
+    for _ in $(seq 100); do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            wait "$game_pid" && status=0 || status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$status" ] || fail "the game did not end when its window was closed"
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game ended with status $status"
+}
+keep_shots() {
+    if [ -n "${QUINTROLL_SHOTS:-}" ]; then mkdir -p "$QUINTROLL_SHOTS" && cp "$work"/shots/*.png "$QUINTROLL_SHOTS"/; fi
+}

@@ -36,18 +36,6 @@ window=$(timeout 20 xdotool search --sync --name '^Quintroll$' | head -n 1) ||
 # pointer stays where it is, outside every hot spot.
 xdotool windowfocus --sync "$window"
 
-shoot() { xwd -root -silent | convert xwd:- "$work/shots/$1.png"; }
-region() { convert "$work/shots/$1.png" -crop "$4x$5+$2+$3" +repage -format '%#' info:; }
-wait_change() {  # wait_change BEFORE X Y W H
-    local before
-    before=$(region "$1" "$2" "$3" "$4" "$5")
-    for _ in $(seq 50); do
-        shoot now
-        [ "$(region now "$2" "$3" "$4" "$5")" != "$before" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 key() { xdotool key --delay 40 "$@"; sleep 0.1; }
 read -r mx my < <(sed -n 's/^MessageLine: *//p' "$source_dir/skins/classic/Extras.txt")
 
@@ -90,17 +78,6 @@ sleep 0.3
 shoot back
 [ "$(region back 0 0 640 480)" != "$(region asked 0 0 640 480)" ] || fail "still in the game"
 
-"$wm_close" "$window"
-status=
-for _ in $(seq 100); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        wait "$game_pid" && status=0 || status=$?
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the game did not end when its window was closed"
-game_pid=
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
-if [ -n "${QUINTROLL_SHOTS:-}" ]; then mkdir -p "$QUINTROLL_SHOTS" && cp "$work"/shots/*.png "$QUINTROLL_SHOTS"/; fi
+close_game_window
+keep_shots
 echo "keyboard test passed"

@@ -52,13 +52,7 @@ start_game() {  # start_game [OPTION...]: runs the installed game, waits for its
         fail "no Quintroll window appeared"
     sleep 0.5
 }
-end_game() {
-    "$wm_close" "$window"
-    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end when its window was closed"
-    wait "$game_pid" || fail "the game ended with status $?"
-    game_pid=
-}
+end_game() { close_game_window; }
 # The window's size and the picture's place in it: sets win_w, win_h, scale, left, top.
 geometry() {
     local info
@@ -168,5 +162,5 @@ status=0
 [ "$(grep -c 'the game plays on without remembering its settings' "$work/unwritable.err")" -eq 1 ] ||
     fail "an unwritable config directory was not reported once: $(cat "$work/unwritable.err")"
 
-if [ -n "${QUINTROLL_SHOTS:-}" ]; then mkdir -p "$QUINTROLL_SHOTS" && cp "$work"/shots/*.png "$QUINTROLL_SHOTS"/; fi
+keep_shots
 echo "scaled window test passed"

@@ -45,25 +45,6 @@ game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Quintroll$' | head -n 1) ||
     fail "no Quintroll window appeared"
 
-shot_count=0
-shoot() {  # shoot NAME: a PNG of the whole screen
-    shot_count=$((shot_count + 1))
-    xwd -root -silent | convert xwd:- "$work/shots/$1.png"
-}
-region() {  # region NAME X Y W H: a digest of that part of a screenshot
-    convert "$work/shots/$1.png" -crop "$4x$5+$2+$3" +repage -format '%#' info:
-}
-# Waits (boundedly) until a region of the screen differs from a screenshot.
-wait_change() {  # wait_change BEFORE X Y W H
-    local before
-    before=$(region "$1" "$2" "$3" "$4" "$5")
-    for _ in $(seq 50); do
-        shoot now
-        [ "$(region now "$2" "$3" "$4" "$5")" != "$before" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1 sleep 0.2; }
 
 sleep 0.5
@@ -154,17 +135,6 @@ shoot back
   "$(region title "$cursor_X" "$cursor_Y" "$cursor_W" "$cursor_H")" ] ||
     fail "the title after quitting does not show the cursor on START"
 
-"$wm_close" "$window"
-status=
-for _ in $(seq 100); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        wait "$game_pid" && status=0 || status=$?
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the game did not end when its window was closed"
-game_pid=
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
-if [ -n "${QUINTROLL_SHOTS:-}" ]; then mkdir -p "$QUINTROLL_SHOTS" && cp "$work"/shots/*.png "$QUINTROLL_SHOTS"/; fi
+close_game_window
+keep_shots
 echo "window test passed ($shot_count screenshots)"

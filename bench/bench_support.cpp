@@ -142,3 +142,36 @@ long residentKilobytes() {
     }
     return -1;
 }
+
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+void copyFloor(benchmark::State& state, size_t bytes) {
+    std::vector<unsigned char> from(bytes, 0x5A), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void wholeMidGameFrames(benchmark::State& state, Pass& pass) {
+    setUpMidGame();
+    pass.fullRefresh = true;
+    for (auto _ : state) {
+        pass.drawn.valid = false;
+        gameFrame(pass);
+    }
+}
+
+void steadyMidGameFrames(benchmark::State& state, Pass& pass) {
+    setUpMidGame();
+    pass.fullRefresh = true;
+    pass.drawn.valid = false;
+    gameFrame(pass);
+    for (auto _ : state)
+        gameFrame(pass);
+    if (!pass.drawn.valid) state.SkipWithError("the state changed between frames");
+}

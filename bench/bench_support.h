@@ -2,7 +2,10 @@
 // started on it once, and the game states the frame benchmarks draw.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
+#include <vector>
 
 #include "screens/cycle.h"
 
@@ -21,6 +24,19 @@ const std::string& skinDescription();
 void setUpEndOfGame();
 // Four cards half full, two dice held, the turn indicator moving.
 void setUpMidGame();
+
+// On a shared machine other work only ever adds time, so of repeated runs the
+// fastest is the truest figure of what a frame itself costs.
+double fastest(const std::vector<double>& times);
+// The floor a frame is measured against: a picture of that many bytes copied
+// with memcpy.
+void copyFloor(benchmark::State& state, size_t bytes);
+
+// Frames of the game half played (setUpMidGame) on pass: each drawn whole, as
+// after any change of the state, or each steady, where only the turn
+// indicator moves and its rectangle alone is drawn again.
+void wholeMidGameFrames(benchmark::State& state, Pass& pass);
+void steadyMidGameFrames(benchmark::State& state, Pass& pass);
 
 // Resident memory of this process in kilobytes (VmRSS).
 long residentKilobytes();

@@ -18,20 +18,8 @@ namespace {
 
 constexpr size_t frameBytes = 640 * 480 * 4;
 
-// On a shared machine other work only ever adds time, so of repeated runs the
-// fastest is the truest figure of what a frame itself costs.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
 void BM_FrameCopyFloor(benchmark::State& state) {
-    std::vector<unsigned char> from(frameBytes, 0x5A), to(frameBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), frameBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frameBytes));
+    copyFloor(state, frameBytes);
 }
 BENCHMARK(BM_FrameCopyFloor)->ComputeStatistics("min", fastest);
 
@@ -50,27 +38,14 @@ void BM_GameFrameEndOfGame(benchmark::State& state) {
 BENCHMARK(BM_GameFrameEndOfGame)->ComputeStatistics("min", fastest);
 
 void BM_GameFrameMidGame(benchmark::State& state) {
-    Pass& pass = startedGame();
-    setUpMidGame();
-    pass.fullRefresh = true;
-    for (auto _ : state) {
-        pass.drawn.valid = false;
-        gameFrame(pass);
-    }
+    wholeMidGameFrames(state, startedGame());
 }
 BENCHMARK(BM_GameFrameMidGame)->ComputeStatistics("min", fastest);
 
 // The frame of a turn in which nothing is clicked: the state stays as drawn,
 // and only the turn indicator's rectangle is drawn again and shown.
 void BM_GameFrameMidGameSteady(benchmark::State& state) {
-    Pass& pass = startedGame();
-    setUpMidGame();
-    pass.fullRefresh = true;
-    pass.drawn.valid = false;
-    gameFrame(pass);
-    for (auto _ : state)
-        gameFrame(pass);
-    if (!pass.drawn.valid) state.SkipWithError("the state changed between frames");
+    steadyMidGameFrames(state, startedGame());
 }
 BENCHMARK(BM_GameFrameMidGameSteady)->ComputeStatistics("min", fastest);
 

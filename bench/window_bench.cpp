@@ -3,19 +3,12 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "bench_support.h"
 #include "gfx/display.h"
 
 namespace {
-
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
 
 // The started game's window at scale. The 1x runs come first, while the
 // window is still the picture itself, as a plain run has it.
@@ -30,39 +23,19 @@ Pass& gameAtScale(benchmark::State& state) {
 }
 
 void BM_WindowCopyFloor(benchmark::State& state) {
-    const size_t bytes = size_t(640 * 480 * 4) * size_t(state.range(0) * state.range(0));
-    std::vector<unsigned char> from(bytes, 0x5A), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    copyFloor(state, size_t(640 * 480 * 4) * size_t(state.range(0) * state.range(0)));
 }
 BENCHMARK(BM_WindowCopyFloor)->Arg(1)->Arg(2)->Arg(3)->ComputeStatistics("min", fastest);
 
 // A whole frame, as after any change of the state: drawn, magnified and shown.
 void BM_WholeFrameAtScale(benchmark::State& state) {
-    Pass& pass = gameAtScale(state);
-    setUpMidGame();
-    pass.fullRefresh = true;
-    for (auto _ : state) {
-        pass.drawn.valid = false;
-        gameFrame(pass);
-    }
+    wholeMidGameFrames(state, gameAtScale(state));
 }
 
 // A frame in which only the turn indicator moves: its rectangle alone is
 // drawn, magnified and shown.
 void BM_SteadyFrameAtScale(benchmark::State& state) {
-    Pass& pass = gameAtScale(state);
-    setUpMidGame();
-    pass.fullRefresh = true;
-    pass.drawn.valid = false;
-    gameFrame(pass);
-    for (auto _ : state)
-        gameFrame(pass);
-    if (!pass.drawn.valid) state.SkipWithError("the state changed between frames");
+    steadyMidGameFrames(state, gameAtScale(state));
 }
 
 BENCHMARK(BM_SteadyFrameAtScale)->Arg(1)->ComputeStatistics("min", fastest);

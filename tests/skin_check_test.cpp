@@ -204,7 +204,7 @@ const std::vector<BrokenSkin> brokenSkins = {
       "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
       "1.61:1 against the HintScore plate at (409, 354) (2 of 2 places below 4.50:1), expected at "
       "least 4.50:1",
-      "skin/Extras.txt:27:11: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "skin/Extras.txt:28:11: error: the text colour (drawn as 196 196 196) has a contrast of "
       "1.61:1 against the help page, expected at least 4.50:1"}},
     {"magenta left in a background",
      [] {
@@ -234,19 +234,19 @@ const std::vector<BrokenSkin> brokenSkins = {
          replaceText("Extras.txt", "PreviewMark: 14 16 30 2 648 336",
                      "PreviewMark: 1 14 49 2 1270 300");
      },
-     {"skin/Extras.txt:29:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
+     {"skin/Extras.txt:30:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
       "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark without the preview",
      [] { replaceText("Extras.txt", "PreviewColour: 100 86 66", "# no preview"); },
-     {"skin/Extras.txt:29:14: warning: PreviewMark is drawn only with the score preview, and "
+     {"skin/Extras.txt:30:14: warning: PreviewMark is drawn only with the score preview, and "
       "there is none, expected PreviewColour too"}},
     {"a help page the font's colour cannot be read on",
      [] { replaceText("Extras.txt", "HelpPage: 251 246 230", "HelpPage: 40 50 90"); },
-     {"skin/Extras.txt:27:11: error: the text colour (drawn as 26 36 80) has a contrast of "
+     {"skin/Extras.txt:28:11: error: the text colour (drawn as 26 36 80) has a contrast of "
       "1.19:1 against the help page, expected at least 4.50:1"}},
     {"a help button without the help",
      [] { replaceText("Extras.txt", "HelpPage: 251 246 230", ""); },
-     {"skin/Extras.txt:28:13: warning: HelpButton is drawn only with the help screen, and "
+     {"skin/Extras.txt:29:13: warning: HelpButton is drawn only with the help screen, and "
       "there is none, expected HelpPage too"}},
     {"an extension picture partly off screen",
      [] { replaceText("Extras.txt", "HoldHint: 390 242", "HoldHint: 500 242"); },

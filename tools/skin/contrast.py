@@ -90,6 +90,8 @@ FOCUS_RING = (0, 230, 255, 3)
 # The help screen: white on black like the rest; its button on the bare black above the dice.
 HELP_PAGE = (0, 0, 0)
 HELP_BUTTON = L.Sprite(X=540, Y=2, W=96, H=34)
+# Undo stands at the other end of the top line, over the dice panel.
+UNDO_BUTTON = L.Sprite(X=372, Y=2, W=96, H=34)
 
 # --- Title screen --------------------------------------------------------------------
 
@@ -156,6 +158,7 @@ def _pack():
         ("last", last_written.W, last_written.H),
         ("previewmark", preview_mark.W, preview_mark.H),
         ("help", HELP_BUTTON.W, HELP_BUTTON.H),
+        ("undo", 2 * UNDO_BUTTON.W, UNDO_BUTTON.H),
     ])
     S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll"][0] + 2 * S.roll_button.W, gui["roll"][1]
@@ -175,6 +178,7 @@ def _pack():
     last_written.X2, last_written.Y2 = gui["last"]
     preview_mark.X2, preview_mark.Y2 = gui["previewmark"]
     HELP_BUTTON.X2, HELP_BUTTON.Y2 = gui["help"]
+    UNDO_BUTTON.X2, UNDO_BUTTON.Y2 = gui["undo"]
 
     dialogs = L.shelf_pack((0, 0) + DIALOGS_SHEET, [
         ("won", S.won_banner.W, S.won_banner.H),
@@ -222,6 +226,7 @@ def extras_file():
         ("HintDie", hint_die),
         ("HintRow", hint_row),
         ("HintScore", hint_score),
+        ("UndoButton", UNDO_BUTTON),
         ("FocusRing", " ".join(str(c) for c in FOCUS_RING)),
         ("HelpPage", " ".join(str(c) for c in HELP_PAGE)),
         ("HelpButton", HELP_BUTTON),
@@ -357,6 +362,21 @@ def hint_pictures():
     return [up, shown]
 
 
+def undo_pictures():
+    """UNDO, black on white while there is nothing to take back but with a thin dashed frame,
+    and white on black with a thick frame while there is."""
+    w, h = UNDO_BUTTON.W, UNDO_BUTTON.H
+    off, d = canvas(w, h)
+    text(d, (w // 2, h // 2), "UNDO", 22, anchor="mm")
+    for x in range(0, w, 8):
+        d.line((x, 0, min(x + 3, w - 1), 0), fill=WHITE)
+        d.line((x, h - 1, min(x + 3, w - 1), h - 1), fill=WHITE)
+    on, d = canvas(w, h)
+    frame(d, (0, 0, w - 1, h - 1), 3)
+    text(d, (w // 2, h // 2), "UNDO", 22, anchor="mm")
+    return [off, on]
+
+
 def help_picture():
     w, h = HELP_BUTTON.W, HELP_BUTTON.H
     img, d = canvas(w, h)
@@ -442,6 +462,8 @@ def gui_sheet():
     full.paste(last_written_picture(), (last_written.X2, last_written.Y2))
     full.paste(preview_mark_picture(), (preview_mark.X2, preview_mark.Y2))
     full.paste(help_picture(), (HELP_BUTTON.X2, HELP_BUTTON.Y2))
+    for k, pic in enumerate(undo_pictures()):
+        full.paste(pic, (UNDO_BUTTON.X2 + k * UNDO_BUTTON.W, UNDO_BUTTON.Y2))
     return np.asarray(full)
 
 

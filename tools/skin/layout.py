@@ -208,6 +208,9 @@ FOCUS_RING = (200, 40, 20, 2)
 # game's name.
 HELP_PAGE = (251, 246, 230)
 help_button = Sprite(X=602, Y=17, W=32, H=32)
+# Undo: a round plate with a back arrow in the other corner beside the game's name, where
+# the end-of-game dialogs never cover it.
+undo_button = Sprite(X=392, Y=17, W=32, H=32)
 SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write.wav",
           "BonusSound": "bonus.wav", "EndSound": "end.wav"}
 
@@ -248,6 +251,7 @@ def _pack():
         ("preview_mark", preview_mark.W, preview_mark.H),
         ("hint_score", hint_score.W, hint_score.H),
         ("help_button", help_button.W, help_button.H),
+        ("undo_button", 2 * undo_button.W, undo_button.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -266,6 +270,7 @@ def _pack():
     preview_mark.X2, preview_mark.Y2 = gui["preview_mark"]
     hint_score.X2, hint_score.Y2 = gui["hint_score"]
     help_button.X2, help_button.Y2 = gui["help_button"]
+    undo_button.X2, undo_button.Y2 = gui["undo_button"]
     # The tall column tint stands on its own at the sheet's right edge.
     column_tint.X2 = GUI_SHEET[0] - column_tint.W - 4
     column_tint.Y2 = GUI_SPRITE_AREA[1]
@@ -349,7 +354,7 @@ _EXTRAS_FIELDS = {
     "ScorePrompt": _SPRITE, "ColumnTint": _SPRITE, "LastWritten": _SPRITE,
     "Standings": ("X", "Y", "H", "W"), "YourTotal": _SPRITE, "NameCaret": ("W", "H", "X2", "Y2"),
     "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
-    "HintScore": _SPRITE, "HelpButton": _SPRITE,
+    "HintScore": _SPRITE, "HelpButton": _SPRITE, "UndoButton": _SPRITE,
 }
 
 
@@ -386,6 +391,7 @@ def extras_file():
         ("HintDie", hint_die),
         ("HintRow", hint_row),
         ("HintScore", hint_score),
+        ("UndoButton", undo_button),
         ("FocusRing", " ".join(str(c) for c in FOCUS_RING)),
         ("HelpPage", " ".join(str(c) for c in HELP_PAGE)),
         ("HelpButton", help_button),

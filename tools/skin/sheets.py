@@ -402,6 +402,18 @@ def help_button_picture():
     return pic
 
 
+def undo_button_picture(possible):
+    """The undo button, a round plate with a back arrow like the help button's; greyed while
+    there is no row to take back."""
+    b = L.undo_button
+    pic = Picture(b.W, b.H)
+    top, bottom, ink = (((60, 150, 132), (18, 92, 80), WHITE) if possible
+                        else ((150, 150, 140), (110, 110, 100), (200, 200, 190)))
+    plate(pic, (1, 1, b.W - 1, b.H - 3), (b.W - 2) / 2, top, bottom, KEEP_DARK)
+    pic.text((b.W / 2, b.H / 2 - 1), "\u21b6", 19, ink, anchor="mm")
+    return pic
+
+
 def hint_die_picture():
     """A teal ring just round a die the best play keeps, with a tag at its top."""
     m = L.hint_die
@@ -618,6 +630,10 @@ def gui_sheet():
     put(column_tint_picture(bg), L.column_tint.X2, L.column_tint.Y2)
     hp = L.help_button
     put(help_button_picture().keyed_over(backdrop(bg, hp.X, hp.Y, hp.W, hp.H)), hp.X2, hp.Y2)
+    ub = L.undo_button
+    for k in range(2):
+        put(undo_button_picture(k).keyed_over(backdrop(bg, ub.X, ub.Y, ub.W, ub.H)),
+            ub.X2 + k * ub.W, ub.Y2)
     return sheet, bg
 
 

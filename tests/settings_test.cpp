@@ -124,6 +124,15 @@ TEST(Settings, ValuesOfTheOtherSectionsAreChecked) {
     EXPECT_TRUE(settings.skin.empty());
 }
 
+// "skin =;x" reads as the name ";x", but the game writes "skin = ;x", a comment.
+TEST(Settings, ASkinNameThatWouldBeWrittenAsACommentIsRefused) {
+    std::vector<SettingsFinding> findings;
+    const Settings settings = parsed("[game]\nskin =;x\n", findings);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_TRUE(settings.skin.empty());
+}
+
 TEST(Settings, LoadingNamesTheFileAndLineOfEachFault) {
     ScratchDir scratch;
     writeFile("settings.ini", "[window]\nscale = big\n");

@@ -72,8 +72,9 @@ bool readNumber(const std::string& value, int low, int high, int& target) {
 }
 
 // A skin is named, never given by a path: the name cannot lead out of the skins directories.
+// Nor can it start with ';': written back after "skin = ", it would read as a comment.
 bool readSkinName(const std::string& value, std::string& target) {
-    if (value.empty() || value.size() > 64 || value == "." || value == ".." ||
+    if (value.empty() || value.size() > 64 || value == "." || value == ".." || value[0] == ';' ||
         value.find_first_of("/ \t") != std::string::npos)
         return false;
     target = value;

@@ -233,6 +233,8 @@ void extrasCuts(const Extras& e, const SkinLayout& l,
     cut("GUI.bmp", "hint on a die", e.hintDie);
     cut("GUI.bmp", "hint on the card", e.hintRow);
     cut("GUI.bmp", "hint score", e.hintScore);
+    const ExtrasSprite& effects = e.effectsButton;
+    c.push_back({"GUI.bmp", {"effects button", effects.X2, effects.Y2, 2 * effects.W, effects.H}});
     const ExtrasSeats& seats = e.seats;
     c.push_back({"StartUp.bmp", {"seats", seats.X2, seats.Y2, 2 * seats.W, maxPlayers * seats.H}});
 }
@@ -246,7 +248,7 @@ TEST(ShippedSkin, ExtrasSwitchOnEveryFeatureWithoutAFinding) {
                        e.columnTint.on,  e.lastWritten.on,  e.cardNumbers.on, e.standings.on,
                        e.yourTotal.on,   e.nameBox.on,      e.nameCaret.on,   e.nameStartsEmpty.on,
                        e.scoreColumn.on, e.messageLine.on,  e.seats.on,       e.hintButton.on,
-                       e.hintDie.on,     e.hintRow.on,      e.hintScore.on};
+                       e.hintDie.on,     e.hintRow.on,      e.hintScore.on,   e.effectsButton.on};
     for (size_t i = 0; i < std::size(on); ++i)
         EXPECT_TRUE(on[i]) << "feature " << i;
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
@@ -367,6 +369,7 @@ TEST(ShippedSkin, EveryPictureAndTextLineIsOnScreen) {
     at("message line", e.messageLine.X, e.messageLine.Y, 200, glyph);
     extra("hint button", e.hintButton);
     extra("hint score", e.hintScore);
+    extra("effects button", e.effectsButton);
     at("seat 4", e.seats.X + 3 * e.seats.I, e.seats.Y, e.seats.W, e.seats.H);
 
     for (const Area& a : placed) {
@@ -394,6 +397,7 @@ TEST(ShippedSkin, HotSpotsOfAScreenDoNotOverlap) {
         game.push_back(spot("die " + std::to_string(s), l.dieSprites[s]));
     const Extras& e = shipped().extras;
     game.push_back(spot("hint button", e.hintButton));
+    game.push_back(spot("effects button", e.effectsButton));
     std::vector<Area> title = {spot("START", l.startLink), spot("PLAYERS", l.playersLink),
                                spot("QUIT", l.quitLink)};
     for (int seat = 0; seat < maxPlayers; ++seat)
@@ -547,6 +551,10 @@ TEST(ShippedSkin, TheHighScoreDialogCoversNoButtonThatStillWorks) {
     for (const char* name : shippedSkins) {
         SCOPED_TRACE(name);
         const SkinLayout& l = shippedByName(name).layout;
+        const ExtrasSprite& fx = shippedByName(name).extras.effectsButton;
+        ASSERT_TRUE(fx.on);
+        const SkinRect effectsButton{uint32_t(fx.X), uint32_t(fx.Y), uint32_t(fx.W),
+                                     uint32_t(fx.H)};
         const SkinRect roll{l.rollButton.X, l.rollButton.Y, l.rollButton.W, l.rollButton.H};
         const SkinRect soundButton{l.soundButton.X, l.soundButton.Y, l.soundButton.W,
                                    l.soundButton.H};
@@ -556,6 +564,7 @@ TEST(ShippedSkin, TheHighScoreDialogCoversNoButtonThatStillWorks) {
             MoveKind move;
         } buttons[] = {{"roll", roll, MoveKind::Roll},
                        {"sound", soundButton, MoveKind::ToggleSound},
+                       {"effects", effectsButton, MoveKind::ToggleEffects},
                        {"quit", l.quitButton, MoveKind::Quit}};
         const SkinSprite& dialog = l.highScoreBanner;
         int working = 0;
@@ -568,7 +577,7 @@ TEST(ShippedSkin, TheHighScoreDialogCoversNoButtonThatStillWorks) {
                                << " under the dialog " << dialog.X << "," << dialog.Y << " "
                                << dialog.W << "x" << dialog.H;
         }
-        EXPECT_EQ(working, 2);
+        EXPECT_EQ(working, 3);
     }
 }
 

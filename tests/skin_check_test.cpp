@@ -231,7 +231,7 @@ const std::vector<BrokenSkin> brokenSkins = {
       "GUI.bmp (1280 by 580), expected them inside the sheet"}},
     {"a preview mark beyond its sheet",
      [] {
-         replaceText("Extras.txt", "PreviewMark: 14 16 30 2 648 336",
+         replaceText("Extras.txt", "PreviewMark: 14 16 30 2 1186 270",
                      "PreviewMark: 1 14 49 2 1270 300");
      },
      {"skin/Extras.txt:30:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
@@ -291,9 +291,9 @@ const std::vector<BrokenSkin> brokenSkins = {
       "skin/Extras.txt:25:12: warning: HintScore sentence at (519, 354) (\"Expected final "
       "score: 888.8\" is 200 by 15) reaches beyond the window and is cut at its edge"}},
     {"an extension hot spot over a layout one",
-     [] { replaceText("Extras.txt", "HintButton: 446 414", "HintButton: 420 414"); },
-     {"skin/GUI.txt:83:1: error: [SOUND] hot spot overlaps the HintButton hot spot "
-      "(skin/Extras.txt:22), expected them apart: a click on both does both, and a hot spot "
+     [] { replaceText("Extras.txt", "EffectsButton: 444 411", "EffectsButton: 420 411"); },
+     {"skin/GUI.txt:83:1: error: [SOUND] hot spot overlaps the EffectsButton hot spot "
+      "(skin/Extras.txt:31), expected them apart: a click on both does both, and a hot spot "
       "reaches to X + W and Y + H"}},
     {"extension hot spots over each other",
      [] { replaceText("Extras.txt", "Seats: 146", "Seats: 100"); },

@@ -142,14 +142,14 @@ TEST(SkinPreview, DrivesOnlyTheStatesTheSkinOffers) {
          [] {
              fs::remove("skin/Extras.txt");
              std::string gui = readFile("skin/GUI.txt");
-             gui.replace(gui.find("[QUIT BUTTON]\nX:522\nY:414"), 25, "[QUIT BUTTON]\nX:0\nY:0");
+             gui.replace(gui.find("[QUIT BUTTON]\nX:562\nY:414"), 25, "[QUIT BUTTON]\nX:0\nY:0");
              writeFile("skin/GUI.txt", gui);
          },
          0},
         {"the quit button under the hint button",
          [] {
              std::string gui = readFile("skin/GUI.txt");
-             gui.replace(gui.find("[QUIT BUTTON]\nX:522"), 19, "[QUIT BUTTON]\nX:446");
+             gui.replace(gui.find("[QUIT BUTTON]\nX:562"), 19, "[QUIT BUTTON]\nX:496");
              writeFile("skin/GUI.txt", gui);
              // Without a message line QUIT cannot ask first: the click leaves.
              std::string extras = readFile("skin/Extras.txt");

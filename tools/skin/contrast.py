@@ -3,9 +3,9 @@
 Every text is white or yellow on black, or black on white or yellow (at least 15:1), the
 numbers of the card and the lists are more than twice the classic skin's height, and no
 state is told by colour alone: the current column has bars at its sides and an arrow, held
-dice say HELD, a pressed button is inverted and moved, the sound button says ON or OFF, a
-previewed score is underlined with dashes.
-It uses every section of the layout files and every key of Extras.txt.
+dice say HELD, a pressed button is inverted and moved, the sound and effects buttons say ON
+or OFF, a previewed score is underlined with dashes.
+It uses every section of the layout files and every key of Extras.txt but BorderColour.
 
 The layout records are the classic skin's shapes (layout.py), filled with this skin's
 numbers; layout.layout_files writes them.
@@ -58,8 +58,11 @@ S.roll_prompt = L.Sprite(*PROMPT)
 S.roll_button = L.Sprite(X=372, Y=290, W=160, H=64)
 S.rolls_left = L.Sprite(X=540, Y=290, W=96, H=64)
 S.sound_button = L.Sprite(X=372, Y=362, W=56, H=56)
-HINT_BUTTON = L.Sprite(X=436, Y=362, W=56, H=56)
-QUIT_PLATE = (500, 362, 136, 56)
+# The bottom row, 6 pixels apart: the music's button, the effects' (FX), the hint and the quit
+# plate.
+EFFECTS_BUTTON = L.Sprite(X=434, Y=362, W=48, H=56)
+HINT_BUTTON = L.Sprite(X=488, Y=362, W=56, H=56)
+QUIT_PLATE = (550, 362, 86, 56)
 S.quit_button = L.hot_spot(*QUIT_PLATE)
 S.indicator = L.Indicator(I=S.score_grid.W, F=7, X=S.score_grid.X, Y=2, W=S.score_grid.W, H=38)
 
@@ -118,8 +121,8 @@ STARTUP_SHEET = (800, 540)
 
 WON_PANEL = (370, 36, 266, 214)
 # The high-score dialog fits between the last standings line (its cell ends at 226) and the
-# sound, hint and quit buttons (from 362), so the table and the buttons that still work
-# stay in view while the name is typed. Its title, the winner's smaller plate, the line
+# sound, effects, hint and quit buttons (from 362), so the table and the buttons that still
+# work stay in view while the name is typed. Its title, the winner's smaller plate, the line
 # under it and the name box each have a row of their own.
 HS_PANEL = (370, 226, 266, 136)
 PLATE_W, PLATE_H = 220, 40
@@ -159,6 +162,7 @@ def _pack():
         ("previewmark", preview_mark.W, preview_mark.H),
         ("help", HELP_BUTTON.W, HELP_BUTTON.H),
         ("undo", 2 * UNDO_BUTTON.W, UNDO_BUTTON.H),
+        ("effects", 2 * EFFECTS_BUTTON.W, EFFECTS_BUTTON.H),
     ])
     S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll"][0] + 2 * S.roll_button.W, gui["roll"][1]
@@ -171,6 +175,7 @@ def _pack():
     S.hold.X2, S.hold.Y2 = gui["hold"]
     S.sound_button.X2, S.sound_button.Y2 = gui["sound"]
     HINT_BUTTON.X2, HINT_BUTTON.Y2 = gui["hint"]
+    EFFECTS_BUTTON.X2, EFFECTS_BUTTON.Y2 = gui["effects"]
     hint_row.X2, hint_row.Y2 = gui["hintrow"]
     hint_die.X2, hint_die.Y2 = gui["hintdie"]
     # As wide as the window: below the background, where the window never shows it.
@@ -230,7 +235,9 @@ def extras_file():
         ("FocusRing", " ".join(str(c) for c in FOCUS_RING)),
         ("HelpPage", " ".join(str(c) for c in HELP_PAGE)),
         ("HelpButton", HELP_BUTTON),
-    ] + list(SOUNDS.items()))
+    ] + list(SOUNDS.items()) + [
+        ("EffectsButton", EFFECTS_BUTTON),
+    ])
 
 
 # --- Drawing ---------------------------------------------------------------------------
@@ -350,6 +357,16 @@ def sound_picture(on):
     return img
 
 
+def effects_picture(on):
+    """FX over ON or OFF, framed as the sound button is: the state is told in words."""
+    w, h = EFFECTS_BUTTON.W, EFFECTS_BUTTON.H
+    img, d = canvas(w, h)
+    frame(d, (0, 0, w - 1, h - 1), 3)
+    text(d, (w // 2, 22), "FX", 26, anchor="mm")
+    text(d, (w // 2, 46), "ON" if on else "OFF", 14, anchor="mm")
+    return img
+
+
 def hint_pictures():
     w, h = HINT_BUTTON.W, HINT_BUTTON.H
     up, d = canvas(w, h)
@@ -453,6 +470,9 @@ def gui_sheet():
     for s in range(2):
         full.paste(sound_picture(s == 1),
                    (S.sound_button.X2 + s * S.sound_button.W, S.sound_button.Y2))
+    for s in range(2):
+        full.paste(effects_picture(s == 1),
+                   (EFFECTS_BUTTON.X2 + s * EFFECTS_BUTTON.W, EFFECTS_BUTTON.Y2))
     for k, pic in enumerate(hint_pictures()):
         full.paste(pic, (HINT_BUTTON.X2 + k * HINT_BUTTON.W, HINT_BUTTON.Y2))
     full.paste(tint_picture(), (column_tint.X2, column_tint.Y2))

@@ -102,7 +102,9 @@ hold = Hold(O=8, W=DIE + 16, H=DIE + 16)
 roll_prompt = Sprite(X=390, Y=242, W=238, H=30)
 roll_button = Sprite(X=392, Y=280, W=148, H=58)
 rolls_left = Sprite(X=548, Y=280, W=78, H=58)
-QUIT_PLATE = (522, 414, 104, 42)  # x, y, w, h
+# The bottom row, left to right: the music's sound button, the effects button, the hint
+# button and the quit plate, 6 pixels apart.
+QUIT_PLATE = (562, 414, 64, 42)  # x, y, w, h
 quit_button = hot_spot(*QUIT_PLATE)
 sound_button = Sprite(X=392, Y=411, W=46, H=46)
 
@@ -192,9 +194,11 @@ PREVIEW_INK = (100, 86, 66)
 SEAT_W, SEAT_H = 138, 26
 # They end 8 pixels above the window's bottom edge.
 seats = Cursor(I=146, X=34, Y=446, W=SEAT_W, H=SEAT_H, X2=16, Y2=536)
-# The hint: its button over the MUSIC label, its marks on the dice and in the box, and its
-# plate over the two lines of advice under the roll button.
-hint_button = Sprite(X=446, Y=414, W=68, H=42)
+# The effects' switch, beside the music's.
+effects_button = Sprite(X=444, Y=411, W=46, H=46)
+# The hint: its button beside the effects button, its marks on the dice and in the box, and
+# its plate over the two lines of advice under the roll button.
+hint_button = Sprite(X=496, Y=414, W=60, H=42)
 hint_die = Sprite(X=-3, Y=-3, W=DIE + 6, H=DIE + 6)
 hint_row = Sprite(X=1, Y=1, W=score_grid.W - 1, H=score_grid.H - 1)
 # A dotted line under a previewed number, so that a preview differs from a written score
@@ -252,6 +256,7 @@ def _pack():
         ("hint_score", hint_score.W, hint_score.H),
         ("help_button", help_button.W, help_button.H),
         ("undo_button", 2 * undo_button.W, undo_button.H),
+        ("effects", 2 * effects_button.W, effects_button.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -260,6 +265,7 @@ def _pack():
         die.X2, die.Y2 = gui["dice"][0] + n * (DIE + 4), gui["dice"][1]
     hold.X2, hold.Y2 = gui["hold"]
     sound_button.X2, sound_button.Y2 = gui["sound"]
+    effects_button.X2, effects_button.Y2 = gui["effects"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll_off"]
     hold_hint.X2, hold_hint.Y2 = gui["hint"]
     score_prompt.X2, score_prompt.Y2 = gui["score"]
@@ -355,6 +361,7 @@ _EXTRAS_FIELDS = {
     "Standings": ("X", "Y", "H", "W"), "YourTotal": _SPRITE, "NameCaret": ("W", "H", "X2", "Y2"),
     "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
     "HintScore": _SPRITE, "HelpButton": _SPRITE, "UndoButton": _SPRITE,
+    "EffectsButton": _SPRITE,
 }
 
 
@@ -396,4 +403,5 @@ def extras_file():
         ("HelpPage", " ".join(str(c) for c in HELP_PAGE)),
         ("HelpButton", help_button),
         ("PreviewMark", preview_mark),
+        ("EffectsButton", effects_button),
     ])

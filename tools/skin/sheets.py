@@ -295,9 +295,6 @@ def gui_background():
     pic.text((cx, 354), "Then click a free box in", 13, HINT, anchor="mm")
     pic.text((cx, 372), "your column to score it.", 13, HINT, anchor="mm")
 
-    s = L.sound_button
-    pic.text((s.X + s.W + 8, s.Y + s.H / 2), "MUSIC", 13, HINT, anchor="lm")
-
     qx, qy, qw, qh = L.QUIT_PLATE
     plate(pic, (qx, qy, qx + qw, qy + qh), 10, (176, 122, 74), WOOD, WOOD_DARK)
     pic.text((qx + qw / 2, qy + qh / 2 + 1), "QUIT", 16, WOOD_DARK, anchor="mm")
@@ -536,8 +533,9 @@ def hold_picture():
     return pic
 
 
-def sound_picture(on):
-    s = L.sound_button
+def _switch_disc(s, on):
+    """The round green plate of the sound and effects buttons, lit while on; returns the
+    picture and the ink of its symbol."""
     pic = Picture(s.W, s.H)
     box = (2, 2, s.W - 2, s.H - 2)
     m = ellipse_mask(s.W, s.H, box)
@@ -546,7 +544,32 @@ def sound_picture(on):
     grad = np.broadcast_to(_two_stop(s.H, top, bottom)[:, None, :], (s.H, s.W, 3))
     pic.paint_array(m, grad)
     pic.paint(ring(m, ellipse_mask(s.W, s.H, (3, 3, s.W - 3, s.H - 3))), (10, 40, 28))
-    ink = WHITE if on else (200, 206, 200)
+    return pic, (WHITE if on else (200, 206, 200))
+
+
+def _off_cross(pic, s, x0, y0):
+    for a, b in (((x0, y0), (x0 + 10, y0 + 10)), ((x0 + 10, y0), (x0, y0 + 10))):
+        pic.paint(line_mask(s.W, s.H, a, b, 2.4), (238, 110, 96))
+
+
+def effects_picture(on):
+    """The effects button: the sound button's plate with a note and FX, crossed out while off."""
+    s = L.effects_button
+    pic, ink = _switch_disc(s, on)
+    cx, cy = s.W / 2, s.H / 2
+    # An eighth note: its head, stem and flag.
+    pic.paint(ellipse_mask(s.W, s.H, (cx - 13, cy - 1, cx - 5, cy + 5)), ink)
+    pic.paint(line_mask(s.W, s.H, (cx - 6, cy + 2), (cx - 6, cy - 12), 2.0), ink)
+    pic.paint(line_mask(s.W, s.H, (cx - 6, cy - 12), (cx - 1, cy - 6), 2.0), ink)
+    pic.text((cx + 7, cy + 1), "FX", 12, ink, anchor="mm")
+    if not on:
+        _off_cross(pic, s, cx + 3, cy + 7)
+    return pic
+
+
+def sound_picture(on):
+    s = L.sound_button
+    pic, ink = _switch_disc(s, on)
     cx, cy = s.W / 2 - 5, s.H / 2
     pic.polygon([(cx - 8, cy - 5), (cx - 3, cy - 5), (cx + 4, cy - 11), (cx + 4, cy + 11),
                  (cx - 3, cy + 5), (cx - 8, cy + 5)], ink)
@@ -558,9 +581,7 @@ def sound_picture(on):
             right[:, int(cx + 6):] = 1.0
             pic.paint(arc * right, ink)
     else:
-        x0, y0 = cx + 9, cy - 5
-        for a, b in (((x0, y0), (x0 + 10, y0 + 10)), ((x0 + 10, y0), (x0, y0 + 10))):
-            pic.paint(line_mask(s.W, s.H, a, b, 2.4), (238, 110, 96))
+        _off_cross(pic, s, cx + 9, cy - 5)
     return pic
 
 
@@ -607,6 +628,10 @@ def gui_sheet():
     s = L.sound_button
     for k in range(2):
         put(sound_picture(k).keyed_over(backdrop(bg, s.X, s.Y, s.W, s.H)), s.X2 + k * s.W, s.Y2)
+    fx = L.effects_button
+    for k in range(2):
+        put(effects_picture(k).keyed_over(backdrop(bg, fx.X, fx.Y, fx.W, fx.H)),
+            fx.X2 + k * fx.W, fx.Y2)
 
     # The pictures that only Extras.txt draws.
     d = L.roll_disabled

@@ -1,7 +1,6 @@
 // The per-user data directory of an installed game and the skin.txt written into it.
 #include "app/userdata.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,13 +49,6 @@ std::string parentOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string homeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : "";
-}
-
 std::string homeRelative(const char* variable, const char* underHome) {
     const char* xdg = std::getenv(variable);
     // A relative XDG directory is invalid and ignored, as the XDG rules say.
@@ -93,14 +85,8 @@ std::string pathProblem(const std::string& path) {
 std::string makeUserDirectory(const std::string& path) {
     std::string problem = pathProblem(path);
     if (!problem.empty()) return path + " " + problem;
-    // Private to the user, as XDG asks; another copy of the game may make a part at the same
-    // moment.
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (!isDirectory(part) && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return path + " cannot be made: " + part + ": " + std::strerror(errno);
-        if (slash == std::string::npos) break;
-    }
+    const std::string failed = makeDirectories(path);
+    if (!failed.empty()) return path + " cannot be made: " + failed + ": " + std::strerror(errno);
     problem = pathProblem(path);
     if (!problem.empty()) return path + " " + problem;
     return "";

@@ -1,5 +1,6 @@
 // The files the game reads and writes: regular files only, never waiting, each kind within a
-// size; written whole through a temporary file; locked against other copies of the game.
+// size; written whole through a temporary file; locked against other copies of the game; the
+// player's home and the directories made in it.
 #pragma once
 
 #include <sys/types.h>
@@ -138,3 +139,12 @@ class FileLock {
     bool busy_ = false;
     std::string problem_;
 };
+
+// The player's home directory: HOME, or the password database's entry when HOME is unset or
+// empty; "" when neither names one.
+std::string homeDirectory();
+
+// Every missing directory of the absolute path, private to the user as XDG asks: "" once all
+// are there, else the part that could not be made, with errno saying why. Another copy of the
+// game may make a part at the same moment.
+std::string makeDirectories(const std::string& path);

@@ -3,9 +3,6 @@
 #include "settings/settings.h"
 
 #include <ini.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -153,29 +150,6 @@ void noteBrokenLines(const LineReader& reader, std::vector<SettingsFinding>& fin
 
 const char* onOff(bool on) {
     return on ? "on" : "off";
-}
-
-std::string homeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : "";
-}
-
-// Every missing directory of path, private to the user as XDG asks; on
-// failure, the part that could not be made.
-std::string makeDirectories(const std::string& path) {
-    struct stat info;
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (stat(part.c_str(), &info) != 0) {
-            if (mkdir(part.c_str(), 0700) != 0) return part;
-        } else if (!S_ISDIR(info.st_mode)) {
-            errno = ENOTDIR;
-            return part;
-        }
-        if (slash == std::string::npos) return "";
-    }
 }
 
 std::string directoryOf(const std::string& path) {

@@ -304,10 +304,11 @@ BENCHMARK(BM_SmallPicturesSheetForm)
     ->ComputeStatistics("min", fastest)
     ->DenseRange(cutOutPictures, keyedSheet);
 
-// The score card's numbers drawn from the font's texture as loadFont leaves
-// it (a per-pixel alpha blit) and from a run-length-encoded copy of it.
+// The score card's numbers as the game draws them (blended from each glyph's
+// runs of ink), and drawn by SDL's blits from a copy of the font's texture (a
+// per-pixel alpha blit) and from a run-length-encoded copy of it.
 void BM_ScoreCardTextFontForm(benchmark::State& state) {
-    const bool rle = state.range(0) == 1;
+    const int form = int(state.range(0));
     Pass& pass = startedGame();
     if (!pass.font) {
         state.SkipWithError("the skin has no usable font");
@@ -315,8 +316,8 @@ void BM_ScoreCardTextFontForm(benchmark::State& state) {
     }
     setUpEndOfGame();
     BitmapFont font = *pass.font;
-    font.texture = SDL_DisplayFormatAlpha(pass.font->texture);
-    if (rle) SDL_SetAlpha(font.texture, SDL_SRCALPHA | SDL_RLEACCEL, SDL_ALPHA_OPAQUE);
+    if (form > 0) font.texture = SDL_DisplayFormatAlpha(pass.font->texture);
+    if (form == 2) SDL_SetAlpha(font.texture, SDL_SRCALPHA | SDL_RLEACCEL, SDL_ALPHA_OPAQUE);
     SDL_Surface* screen = pass.screen->getSurface();
 
     auto drawOnBackground = [&](const BitmapFont* with) {
@@ -324,13 +325,16 @@ void BM_ScoreCardTextFontForm(benchmark::State& state) {
         drawScoreCardText(pass, screen, with);
         return screenPixels(screen);
     };
-    const bool samePixels = drawOnBackground(pass.font) == drawOnBackground(&font);
+    BitmapFont bySdl = *pass.font;
+    bySdl.inkOf = nullptr;
+    const bool samePixels = drawOnBackground(&bySdl) == drawOnBackground(&font);
     for (auto _ : state)
         drawScoreCardText(pass, screen, &font);
-    state.SetLabel(std::string(rle ? "RLE copy of the texture" : "texture as loaded") +
-                   (samePixels ? ", same pixels" : ", PIXELS DIFFER"));
-    SDL_FreeSurface(font.texture);
+    const char* names[] = {"runs of ink, as the game draws", "SDL's blit of the texture",
+                           "SDL's RLE copy of the texture"};
+    state.SetLabel(std::string(names[form]) + (samePixels ? ", same pixels" : ", PIXELS DIFFER"));
+    if (form > 0) SDL_FreeSurface(font.texture);
 }
-BENCHMARK(BM_ScoreCardTextFontForm)->ComputeStatistics("min", fastest)->Arg(0)->Arg(1);
+BENCHMARK(BM_ScoreCardTextFontForm)->ComputeStatistics("min", fastest)->DenseRange(0, 2);
 
 }  // namespace

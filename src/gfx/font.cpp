@@ -2,6 +2,7 @@
 #include "gfx/font.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -21,6 +22,8 @@ constexpr int glyphCount = 256;
 // within reach of memory and of SDL's 16-bit pitch.
 constexpr int maxTextureSize = 4096;
 constexpr int textCapacity = 1024;
+// A font texture up to this size keeps its glyphs' ink apart (at most 4 MB).
+constexpr int maxInkTextureSize = 1024;
 
 // The skin's font directory already ends in a slash.
 std::string fontPath(const char* directory, const char* name) {
@@ -144,8 +147,95 @@ int glyphWidth(const BitmapFont& font, char character) {
     return font.widths[static_cast<unsigned char>(character)];
 }
 
+// A texture as loadFont makes it: 32 bits, its own alpha in the top byte, blended pixel by
+// pixel, its pixels plain in memory.
+bool blendedByPixel(const SDL_Surface* texture) {
+    const Uint32 settings = SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL;
+    return texture && texture->pixels && !SDL_MUSTLOCK(texture) &&
+           texture->format->BytesPerPixel == 4 && texture->format->Amask == 0xFF000000 &&
+           (texture->flags & settings) == SDL_SRCALPHA;
+}
+
+// Every glyph's pixels that are not transparent, row by row, inside the texture.
+void collectInk(BitmapFont& font) {
+    const SDL_Surface* texture = font.texture;
+    if (!blendedByPixel(texture) || font.textureSize > maxInkTextureSize) return;
+    font.inkRuns.assign(glyphCount, {});
+    for (int code = 0; code < glyphCount; ++code) {
+        const GlyphCut cut = glyphCut(font, code);
+        for (int row = 0; row < cut.h; ++row) {
+            const int y = cut.y + row;
+            if (y < 0 || y >= texture->h) continue;
+            const auto* line = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(texture->pixels) + size_t(y) * texture->pitch);
+            auto inked = [&](int column) {
+                const int x = cut.x + column;
+                return x >= 0 && x < texture->w && (line[x] >> 24) != 0;
+            };
+            for (int column = 0; column < cut.w; ++column) {
+                if (!inked(column)) continue;
+                InkRun run{column, row, 0, font.ink.size()};
+                for (; column < cut.w && inked(column); ++column, ++run.length)
+                    font.ink.push_back(line[cut.x + column]);
+                font.inkRuns[code].push_back(run);
+            }
+        }
+    }
+    font.inkOf = texture;
+}
+
+// What SDL's blit of a per-pixel alpha surface onto a 32-bit surface of the same
+// colour layout writes, to the bit: the destination's own alpha byte is kept.
+inline void blendPixel(Uint32& destination, Uint32 source) {
+    const Uint32 alpha = source >> 24;
+    const Uint32 destinationAlpha = destination & 0xFF000000;
+    if (alpha == SDL_ALPHA_OPAQUE) {
+        destination = (source & 0x00FFFFFF) | destinationAlpha;
+        return;
+    }
+    const Uint32 sourceRedBlue = source & 0xFF00FF;
+    Uint32 redBlue = destination & 0xFF00FF;
+    redBlue = (redBlue + ((sourceRedBlue - redBlue) * alpha >> 8)) & 0xFF00FF;
+    Uint32 green = destination & 0xFF00;
+    green = (green + (((source & 0xFF00) - green) * alpha >> 8)) & 0xFF00;
+    destination = redBlue | green | destinationAlpha;
+}
+
+bool blendsInk(const SDL_Surface* destination, const BitmapFont& font) {
+    if (!font.inkOf || font.inkOf != font.texture || !blendedByPixel(font.texture)) return false;
+    const SDL_PixelFormat& to = *destination->format;
+    const SDL_PixelFormat& from = *font.texture->format;
+    return destination->pixels && !SDL_MUSTLOCK(destination) && to.BytesPerPixel == 4 &&
+           to.Rmask == from.Rmask && to.Gmask == from.Gmask && to.Bmask == from.Bmask;
+}
+
+// The glyph's ink blended at (x, y), inside the destination's clipping rectangle:
+// the pixels SDL's blit of the glyph cut writes, without the transparent ones.
+void blendGlyph(SDL_Surface* destination, const BitmapFont& font, long long x, long long y,
+                int code) {
+    const SDL_Rect& clip = destination->clip_rect;
+    for (const InkRun& run : font.inkRuns[code]) {
+        const long long row = y + run.y;
+        if (row < clip.y || row >= clip.y + clip.h) continue;
+        const long long start = x + run.x;
+        const long long left = std::max<long long>(start, clip.x);
+        const long long right = std::min<long long>(start + run.length, clip.x + clip.w);
+        if (left >= right) continue;
+        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
+                                               size_t(row) * destination->pitch);
+        const Uint32* ink = font.ink.data() + run.first + (left - start);
+        for (long long column = left; column < right; ++column)
+            blendPixel(line[column], *ink++);
+    }
+}
+
 void drawGlyph(SDL_Surface* destination, const BitmapFont& font, int x, int y, char character) {
-    const GlyphCut cut = glyphCut(font, static_cast<unsigned char>(character));
+    const int code = static_cast<unsigned char>(character);
+    if (blendsInk(destination, font)) {
+        blendGlyph(destination, font, x, y, code);
+        return;
+    }
+    const GlyphCut cut = glyphCut(font, code);
     blitPart(destination, x, y, font.texture, cut.x, cut.y, cut.w, cut.h);
 }
 
@@ -190,7 +280,26 @@ BitmapFont* loadFont(const char* directory, float red, float green, float blue, 
     }
     font->widths = new int[glyphCount];
     fillWidths(fontPath(directory, "font.dat"), *font);
+    collectInk(*font);
     return font;
+}
+
+void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* text) {
+    if (!destination || !font || !text) return;
+    long long pen = 0;
+    for (const char* character = text; *character; ++character) {
+        drawGlyph(destination, *font, clampToInt(x + pen), y, *character);
+        pen += glyphWidth(*font, *character);
+    }
+}
+
+int measureString(const BitmapFont* font, const char* text) {
+    if (!font || !text) return 0;
+    return clampToInt(advanceOf(*font, text));
+}
+
+NumberText::NumberText(int value) {
+    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
 }
 
 void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* format,
@@ -201,11 +310,7 @@ void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, co
     va_start(arguments, format);
     formatText(text, format, arguments);
     va_end(arguments);
-    long long pen = 0;
-    for (const char* character = text; *character; ++character) {
-        drawGlyph(destination, *font, clampToInt(x + pen), y, *character);
-        pen += glyphWidth(*font, *character);
-    }
+    drawString(destination, font, x, y, text);
 }
 
 int measureText(const BitmapFont* font, const char* format, ...) {
@@ -215,7 +320,7 @@ int measureText(const BitmapFont* font, const char* format, ...) {
     va_start(arguments, format);
     formatText(text, format, arguments);
     va_end(arguments);
-    return clampToInt(advanceOf(*font, text));
+    return measureString(font, text);
 }
 
 bool fontGlyphDrawn(const BitmapFont* font, int character) {

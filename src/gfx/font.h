@@ -5,12 +5,27 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <vector>
+
+// A row's stretch of a glyph's pixels that are not transparent, counted from the
+// glyph cut's corner; its pixels lie in BitmapFont::ink from first on.
+struct InkRun {
+    int x, y, length;
+    size_t first;
+};
+
 struct BitmapFont {
     SDL_Surface* texture = nullptr;
     int textureSize = 0;
     int cellSize = 0;
     int* widths = nullptr;
     unsigned char* pixels = nullptr;
+    // Each glyph's runs of ink in the texture's format, read from inkOf; text
+    // is blended from them while texture is still that surface.
+    const SDL_Surface* inkOf = nullptr;
+    std::vector<std::vector<InkRun>> inkRuns;
+    std::vector<Uint32> ink;
 };
 
 // Where the glyph of code (0 to 255) is cut from the font's texture: its left
@@ -33,6 +48,14 @@ void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, co
 // The distance the pen advances for the formatted text; 0 with no font.
 int measureText(const BitmapFont* font, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// The same for text that is already formatted: a number shown at its width is formatted once.
+void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* text);
+int measureString(const BitmapFont* font, const char* text);
+// A number as "%d" writes it; the buffer holds any int.
+struct NumberText {
+    char text[12];
+    explicit NumberText(int value);
+};
 // Whether the font draws anything for character (0 to 255): a glyph with an advance and at
 // least one pixel that is not transparent.
 bool fontGlyphDrawn(const BitmapFont* font, int character);

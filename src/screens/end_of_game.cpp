@@ -48,10 +48,10 @@ void drawStandings(const Pass& pass, SDL_Surface* target) {
     const ExtrasStandings& list = extras.standings;
     int y = list.Y;
     for (const StandingsLine& line : finalStandings()) {
-        drawText(target, pass.font, list.X, y, "%s", standingsLabel(pass.font, line).c_str());
+        drawString(target, pass.font, list.X, y, standingsLabel(pass.font, line).c_str());
         const int right = list.X + list.W;
-        drawText(target, pass.font, right - measureText(pass.font, "%d", line.total), y, "%d",
-                 line.total);
+        const NumberText total(line.total);
+        drawString(target, pass.font, right - measureString(pass.font, total.text), y, total.text);
         y += list.H;
     }
 }
@@ -68,7 +68,7 @@ SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
 void drawName(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const int x = int(layout.textBox.X), y = int(layout.textBox.Y);
     const ExtrasSprite& caret = extras.nameCaret;
-    const int textWidth = measureText(pass.font, "%s", ui.nameBuffer);
+    const int textWidth = measureString(pass.font, ui.nameBuffer);
     const int caretWidth = caret.on ? caret.W + 1 : 0;
     const ExtrasWidth& box = extras.nameBox;
     const int shift = box.on ? std::max(textWidth + caretWidth - box.W, 0) : 0;
@@ -80,7 +80,7 @@ void drawName(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
         const SDL_Rect clip = intersection(before, area);
         SDL_SetClipRect(target, &clip);
     }
-    drawText(target, pass.font, x - shift, y, "%s", ui.nameBuffer);
+    drawString(target, pass.font, x - shift, y, ui.nameBuffer);
     if (caret.on)
         blitPart(target, x - shift + textWidth + 1, y, sheet, caret.X2, caret.Y2, caret.W, caret.H);
     SDL_SetClipRect(target, &before);

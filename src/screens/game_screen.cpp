@@ -28,16 +28,23 @@ bool isSpacerRow(int row) {
 // Where a number of the card starts: at the cell's corner, unless the
 // extension moves it or aligns it to the cell's right edge.
 // Worked out wide: a cell far right and a wide one must not wrap round to the left.
-long long cardTextX(const BitmapFont* font, long long cellX, int value) {
+long long cardTextX(const BitmapFont* font, long long cellX, const char* number) {
     const ExtrasCardNumbers& place = extras.cardNumbers;
     if (!place.on) return cellX;
     if (!place.right) return cellX + place.DX;
-    return cellX + layout.scoreGrid.W - place.DX - measureText(font, "%d", value);
+    return cellX + layout.scoreGrid.W - place.DX - measureString(font, number);
+}
+
+TextPlace cardTextPlace(const BitmapFont* font, int player, int row, const char* number) {
+    const SkinRect cell = cardCell(player, row);
+    const long long cellY = int32_t(cell.Y) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0LL);
+    return {clampToInt(cardTextX(font, int32_t(cell.X), number)), clampToInt(cellY)};
 }
 
 void drawCardNumber(SDL_Surface* target, const BitmapFont* font, int player, int row, int value) {
-    const TextPlace place = cardNumberPlace(font, player, row, value);
-    drawText(target, font, place.x, place.y, "%d", value);
+    const NumberText number(value);
+    const TextPlace place = cardTextPlace(font, player, row, number.text);
+    drawString(target, font, place.x, place.y, number.text);
 }
 
 void drawScoreCard(const Pass& pass, SDL_Surface* target) {
@@ -259,9 +266,7 @@ void redrawIndicator(Pass& pass) {
 }  // namespace
 
 TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value) {
-    const SkinRect cell = cardCell(player, row);
-    const long long cellY = int32_t(cell.Y) + (extras.cardNumbers.on ? extras.cardNumbers.DY : 0LL);
-    return {clampToInt(cardTextX(font, int32_t(cell.X), value)), clampToInt(cellY)};
+    return cardTextPlace(font, player, row, NumberText(value).text);
 }
 
 FrameOutcome gameFrame(Pass& pass) {

@@ -134,10 +134,10 @@ void drawScoreColumns(const Pass& pass, SDL_Surface* target) {
         const int markWidth = marked ? measureText(pass.font, "%s", unsavedMark) : 0;
         std::string name = fitName(pass.font, entry.name, column.X - int(list.X) - markWidth);
         if (marked) name += unsavedMark;
-        drawText(target, pass.font, int(list.X), y, "%s", name.c_str());
+        drawString(target, pass.font, int(list.X), y, name.c_str());
         const int right = column.X + column.W;
-        drawText(target, pass.font, right - measureText(pass.font, "%d", entry.score), y, "%d",
-                 entry.score);
+        const NumberText score(entry.score);
+        drawString(target, pass.font, right - measureString(pass.font, score.text), y, score.text);
     }
 }
 

@@ -23,8 +23,35 @@ void BM_FrameCopyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameCopyFloor)->ComputeStatistics("min", fastest);
 
-void BM_GameFrameEndOfGame(benchmark::State& state) {
+// For the frames drawn as before the glyphs were blended from their runs of
+// ink: the fonts forget their runs, so each glyph is SDL's blit of its cut of
+// the texture again, for the figures side by side in one run.
+struct TextBySdl {
+    Pass& pass;
+    const SDL_Surface* inkOf[2];
+    TextBySdl(Pass& pass, bool bySdl)
+        : pass(pass),
+          inkOf{pass.font ? pass.font->inkOf : nullptr,
+                pass.previewFont ? pass.previewFont->inkOf : nullptr} {
+        if (!bySdl) return;
+        if (pass.font) pass.font->inkOf = nullptr;
+        if (pass.previewFont) pass.previewFont->inkOf = nullptr;
+    }
+    ~TextBySdl() {
+        if (pass.font) pass.font->inkOf = inkOf[0];
+        if (pass.previewFont) pass.previewFont->inkOf = inkOf[1];
+    }
+};
+
+// Registered by name: BENCHMARK_CAPTURE would put the function's name before it.
+bool registerTextBySdl(const char* name, void (*frames)(benchmark::State&, bool)) {
+    benchmark::RegisterBenchmark(name, frames, true)->ComputeStatistics("min", fastest);
+    return true;
+}
+
+void endOfGameFrames(benchmark::State& state, bool textBySdl) {
     Pass& pass = startedGame();
+    const TextBySdl textForm(pass, textBySdl);
     setUpEndOfGame();
     pass.fullRefresh = true;
     gameFrame(pass);  // ranks the players and opens the name entry
@@ -35,12 +62,24 @@ void BM_GameFrameEndOfGame(benchmark::State& state) {
     }
     state.SetLabel(skinDescription());
 }
+void BM_GameFrameEndOfGame(benchmark::State& state) {
+    endOfGameFrames(state, false);
+}
 BENCHMARK(BM_GameFrameEndOfGame)->ComputeStatistics("min", fastest);
+const bool endOfGameFramesRegistered =
+    registerTextBySdl("BM_GameFrameEndOfGame_TextBySdl", endOfGameFrames);
 
+void midGameFrames(benchmark::State& state, bool textBySdl) {
+    Pass& pass = startedGame();
+    const TextBySdl textForm(pass, textBySdl);
+    wholeMidGameFrames(state, pass);
+}
 void BM_GameFrameMidGame(benchmark::State& state) {
-    wholeMidGameFrames(state, startedGame());
+    midGameFrames(state, false);
 }
 BENCHMARK(BM_GameFrameMidGame)->ComputeStatistics("min", fastest);
+const bool midGameFramesRegistered =
+    registerTextBySdl("BM_GameFrameMidGame_TextBySdl", midGameFrames);
 
 // The frame of a turn in which nothing is clicked: the state stays as drawn,
 // and only the turn indicator's rectangle is drawn again and shown.
@@ -78,8 +117,9 @@ void BM_GameFrameMidGamePaced(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameMidGamePaced)->Iterations(60)->ComputeStatistics("min", fastest);
 
-void BM_TitleIteration(benchmark::State& state) {
+void titleIterations(benchmark::State& state, bool textBySdl) {
     Pass& pass = startedGame();
+    const TextBySdl textForm(pass, textBySdl);
     resetGame();
     for (int place = 0; place < highScorePlaces; ++place) {
         std::snprintf(highScores.places[place].name, sizeof highScores.places[place].name,
@@ -94,7 +134,12 @@ void BM_TitleIteration(benchmark::State& state) {
         titleIteration(pass);
     }
 }
+void BM_TitleIteration(benchmark::State& state) {
+    titleIterations(state, false);
+}
 BENCHMARK(BM_TitleIteration)->ComputeStatistics("min", fastest);
+const bool titleIterationsRegistered =
+    registerTextBySdl("BM_TitleIteration_TextBySdl", titleIterations);
 
 // The title while the pointer rests: nothing to draw, only the events taken.
 void BM_TitleIterationSteady(benchmark::State& state) {

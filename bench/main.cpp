@@ -76,9 +76,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (!drawsFrames || (name.find("Paced") != std::string::npos) != paced) continue;
             std::printf("  %-40s %7.1f us %8.2f %7.1f us %8.2f%s\n", name.c_str(),
                         figures.median * 1e6, figures.median / floor->median, figures.fastest * 1e6,
-                        figures.fastest / floor->fastest,
-                        name == "BM_GameFrameEndOfGame" ? "   (target: at most 8 x)" : "");
+                        figures.fastest / floor->fastest, targetOf(name));
         }
+    }
+
+    static const char* targetOf(const std::string& name) {
+        if (name == "BM_GameFrameEndOfGame") return "   (target: at most 2 x)";
+        if (name == "BM_GameFrameMidGame") return "   (target: at most 1.6 x)";
+        if (name == "BM_TitleIteration") return "   (target: at most 1.3 x)";
+        return "";
     }
 
     struct Figures {

@@ -124,13 +124,25 @@ TEST(Settings, ValuesOfTheOtherSectionsAreChecked) {
     EXPECT_TRUE(settings.skin.empty());
 }
 
-// "skin =;x" reads as the name ";x", but the game writes "skin = ;x", a comment.
-TEST(Settings, ASkinNameThatWouldBeWrittenAsACommentIsRefused) {
-    std::vector<SettingsFinding> findings;
-    const Settings settings = parsed("[game]\nskin =;x\n", findings);
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings[0].line, 2);
-    EXPECT_TRUE(settings.skin.empty());
+// A skin name must read back as written: a ';' would come back as a comment
+// and a control character not at all (found by the settings fuzzer: "skin =;x").
+TEST(Settings, OnlyNamesThatReadBackAsWrittenAreSkins) {
+    const struct {
+        const char* name;
+        bool taken;
+    } cases[] = {{"my-skin_2.0", true}, {";", false},      {";x", false},         {"a;b", false},
+                 {".hidden", false},    {"x\x01y", false}, {"caf\xc3\xa9", false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<SettingsFinding> findings;
+        const Settings settings =
+            parsed(std::string("[game]\nskin = ") + test.name + "\n", findings);
+        EXPECT_EQ(settings.skin, test.taken ? test.name : "");
+        EXPECT_EQ(findings.empty(), test.taken);
+        std::vector<SettingsFinding> again;
+        EXPECT_EQ(parsed(formatSettings(settings), again), settings);
+        EXPECT_TRUE(again.empty());
+    }
 }
 
 TEST(Settings, LoadingNamesTheFileAndLineOfEachFault) {

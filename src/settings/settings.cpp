@@ -69,10 +69,13 @@ bool readNumber(const std::string& value, int low, int high, int& target) {
 }
 
 // A skin is named, never given by a path: the name cannot lead out of the skins directories.
-// Nor can it start with ';': written back after "skin = ", it would read as a comment.
+// Only the letters a skin directory is named with are taken, so the name reads back as written
+// (a ';' would read back as a comment, a control character not at all).
 bool readSkinName(const std::string& value, std::string& target) {
-    if (value.empty() || value.size() > 64 || value == "." || value == ".." || value[0] == ';' ||
-        value.find_first_of("/ \t") != std::string::npos)
+    static const char nameLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-";
+    if (value.empty() || value.size() > 64 || value[0] == '.' ||
+        value.find_first_not_of(nameLetters) != std::string::npos)
         return false;
     target = value;
     return true;

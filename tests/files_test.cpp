@@ -282,7 +282,7 @@ TEST(StopSignals, ASecondSignalEndsAtOnceLeavingNoHalfWrittenFile) {
                       if (!stopRequested()) return 1;
                       writeFile("survived", "");
                       // The player insists a moment later.
-                      usleep(300 * 1000);
+                      usleep((sameStopRequestMilliseconds + 300) * 1000);
                       raise(sent);
                       return 2;
                   }),

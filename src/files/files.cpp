@@ -137,9 +137,10 @@ long long monotonicNanoseconds() {
 }
 
 // One sender often signals twice at once: timeout, and session managers, signal
-// the program and then its process group. A signal that comes within this time
-// of the first is that same request, not the player insisting.
-constexpr long long sameStopNanoseconds = 100 * 1000000LL;
+// the program and then its process group. A signal that comes within
+// sameStopRequestMilliseconds of the first is that same request, not the
+// player insisting.
+constexpr long long sameStopNanoseconds = sameStopRequestMilliseconds * 1000000LL;
 std::atomic<long long> firstStopAt{0};
 static_assert(std::atomic<long long>::is_always_lock_free);
 

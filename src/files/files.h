@@ -57,6 +57,12 @@ std::string printable(const std::string& text);
 // limit (ulimit -f) makes a write fail with EFBIG like a full disk, instead of
 // killing the game.
 void installStopSignals();
+
+// A signal this soon after the first is the same request. The two deliveries
+// of one timeout can lie hundreds of milliseconds apart on a busy machine, and
+// the first one already ends the game promptly: a player who insists presses
+// again once that has visibly not happened.
+constexpr int sameStopRequestMilliseconds = 1000;
 bool stopRequested();
 // For the skin tools, which keep nothing half done: from now on the first
 // signal ends the program at once, as killed by it; a stop already asked

@@ -268,6 +268,62 @@ TEST_F(ComputerPromptTest, NoPromptOrRollButtonInvitesAClickOnTheComputersTurn) 
     EXPECT_EQ(pixel(button.x, button.y), rollUp);
 }
 
+class FinishedFaceTest : public SeatTest {
+  protected:
+    void addToSkin() override { writeExtras(extrasText() + aidsText() + finishedFaceText()); }
+};
+
+TEST_F(FinishedFaceTest, OnTheComputersTurnTheRollButtonSaysWhoseTurnItIs) {
+    turn.playerCount = 1;
+    clickSeat(0);
+    computerStepMilliseconds = 3600 * 1000;  // the computer waits while the test looks
+    startGame();
+    const Point button{rollButton.x + 1, rollButton.y + 1};
+    for (int rollsLeft : {rollsPerTurn, 0}) {
+        cards[0].rollsLeft = rollsLeft;
+        gameFrame(pass);
+        EXPECT_EQ(pixel(button.x, button.y), rollComputerColour) << rollsLeft;
+    }
+    // The person's own spent roll is greyed as before.
+    turn.computerSeat[0] = false;
+    gameFrame(pass);
+    EXPECT_EQ(pixel(button.x, button.y), rollDisabledColour);
+}
+
+TEST_F(FinishedFaceTest, AFinishedGameCountsNoRollsAsksForNoneAndPointsAtTheWinnerOnly) {
+    startWith(2, false);
+    gameFrame(pass);
+    EXPECT_EQ(pixel(rollsLeft.x + 1, rollsLeft.y + 1), rollsLeftColour(rollsPerTurn));
+    EXPECT_EQ(pixel(hintButton.x + 1, hintButton.y + 1), hintButtonColour);
+    // A winner who makes the table loses the indicator altogether.
+    for (HighScoreEntry& entry : highScores.places)
+        entry.score = 1000;
+    for (int player = 0; player < 2; ++player) {
+        for (int row : {Ones, Twos, Threes, Fours, Fives, Sixes, ThreeOfAKind, FourOfAKind,
+                        SmallStraight, LargeStraight, FullHouse, FiveOfAKind, Chance}) {
+            cards[player].rowValue[row] = 0;
+            cards[player].rowFilled[row] = 1;
+        }
+        cards[player].rowValue[Chance] = player == 0 ? 20 : 30;
+        cards[player].turnsTaken = turnsPerGame;
+    }
+    gameFrame(pass);
+    ASSERT_TRUE(turn.gameOver);
+    ASSERT_EQ(turn.leadingPlayer, 1);
+    ASSERT_EQ(turn.currentPlayer, 0);
+    EXPECT_EQ(pixel(rollsLeft.x + 1, rollsLeft.y + 1), guiBackground) << "no rolls-left counter";
+    EXPECT_EQ(pixel(rollPrompt.x + 1, rollPrompt.y + 1), guiBackground) << "no roll prompt";
+    EXPECT_EQ(pixel(hintButton.x + 1, hintButton.y + 1), hintDisabledColour);
+    EXPECT_EQ(pixel(indicator.x + 1, indicator.y + 1), guiBackground) << "not over the loser";
+    EXPECT_NE(pixel(indicator.x + indicatorStep + 1, indicator.y + 1), guiBackground)
+        << "over the winner";
+    // The frames in which only the indicator moves keep it there.
+    for (int frame = 0; frame < 3; ++frame)
+        gameFrame(pass);
+    EXPECT_EQ(pixel(indicator.x + 1, indicator.y + 1), guiBackground);
+    EXPECT_NE(pixel(indicator.x + indicatorStep + 1, indicator.y + 1), guiBackground);
+}
+
 TEST_F(SeatTest, TheHintMarksTheRowOrTheDiceAndShowsTheExpectedScore) {
     startWith(1, false);
     rollsShow(2, 3, 4, 5, 6);

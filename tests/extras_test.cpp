@@ -44,6 +44,9 @@ const char* const allKeys[] = {
     "EndSound: end.wav",
     "EffectsButton: 560 460 20 10 240 540",
     "BorderColour: 10 20 30",
+    "RollComputer: 120 480",
+    "HintDisabled: 160 480",
+    "QuietEnd: yes",
 };
 constexpr int keyCount = int(std::size(allKeys));
 
@@ -86,7 +89,10 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.sounds[BonusEffect].on,
             e.sounds[EndEffect].on,
             e.effectsButton.on,
-            e.border.on};
+            e.border.on,
+            e.rollComputer.on,
+            e.hintDisabled.on,
+            e.quietEnd.on};
 }
 
 TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
@@ -106,7 +112,7 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
     EXPECT_EQ(e.focusRing.blue, 0);
     EXPECT_EQ(e.focusRing.T, 2);
     EXPECT_EQ(e.sounds[BonusEffect].path, "skins/test/bonus.ogg");
-    EXPECT_EQ(e.sounds[EndEffect].line, keyCount);
+    EXPECT_EQ(e.sounds[EndEffect].line, 30);
     EXPECT_EQ(e.border.blue, 30);
     EXPECT_EQ(extrasKeyNames().size(), size_t(keyCount));
 }

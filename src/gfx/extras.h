@@ -101,6 +101,9 @@ struct Extras {
     ExtrasColour preview;             // PreviewColour
     ExtrasSprite previewMark;         // PreviewMark
     ExtrasSource rollDisabled;        // RollDisabled
+    ExtrasSource rollComputer;        // RollComputer
+    ExtrasSource hintDisabled;        // HintDisabled
+    ExtrasFlag quietEnd;              // QuietEnd
     ExtrasSprite holdHint;            // HoldHint
     ExtrasSprite scorePrompt;         // ScorePrompt
     ExtrasSprite columnTint;          // ColumnTint

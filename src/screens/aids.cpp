@@ -156,7 +156,12 @@ bool hintShowing() {
 
 void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const Hint* hint = standingHint();
-    if (extras.hintButton.on) drawAt(target, sheet, extras.hintButton, 0, 0, hint ? 1 : 0);
+    const ExtrasSprite& button = extras.hintButton;
+    if (button.on && extras.hintDisabled.on && turn.gameOver)
+        blitPart(target, button.X, button.Y, sheet, extras.hintDisabled.X2, extras.hintDisabled.Y2,
+                 button.W, button.H);
+    else if (button.on)
+        drawAt(target, sheet, button, 0, 0, hint ? 1 : 0);
     if (computerToMove()) {
         drawPlate(pass, target, sheet, inFont(pass.font, hurryComputerLine).c_str());
         return;

@@ -106,7 +106,10 @@ bool noRollPossible() {
 
 void drawRollButton(SDL_Surface* target, SDL_Surface* sheet) {
     const SkinSprite& button = layout.rollButton;
-    const ExtrasSource& disabled = extras.rollDisabled;
+    // The computer's own picture says whose turn it is, where the greyed one would
+    // say no roll is left.
+    const ExtrasSource& disabled =
+        extras.rollComputer.on && computerToMove() ? extras.rollComputer : extras.rollDisabled;
     if (!disabled.on || !noRollPossible()) {
         drawState(target, sheet, button, ui.rollButtonFrame);
         return;
@@ -122,7 +125,7 @@ void drawPrompts(SDL_Surface* target, SDL_Surface* sheet) {
     if (computerToMove()) return;
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
     // A skin that greys out the roll button after the game stops asking for a roll too.
-    const bool promptAfterGame = !extras.rollDisabled.on;
+    const bool promptAfterGame = !extras.rollDisabled.on && !extras.quietEnd.on;
     if (rollsLeft == rollsPerTurn && (promptAfterGame || !turn.gameOver))
         drawState(target, sheet, layout.rollPrompt, 0);
     if (turn.gameOver) return;
@@ -181,11 +184,17 @@ void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.effectsEnabled = effectsEnabled;
 }
 
+// The turn indicator stands over the player to move; with a quiet end, once the game is
+// over, over the winner, so that it never points at a player who did not win.
+int indicatorPlayer() {
+    return extras.quietEnd.on && turn.gameOver ? turn.leadingPlayer : turn.currentPlayer;
+}
+
 // Where the turn indicator stands, as much of it as the screen shows.
 SDL_Rect indicatorArea(const Pass& pass) {
     SDL_Surface* target = pass.screen->getSurface();
     const SpriteSheet& indicator = *pass.indicatorSheet;
-    SDL_Rect area{Sint16(indicator.x + turn.currentPlayer * int(layout.indicator.I)),
+    SDL_Rect area{Sint16(indicator.x + indicatorPlayer() * int(layout.indicator.I)),
                   Sint16(indicator.y), Uint16(indicator.frameWidth), Uint16(indicator.frameHeight)};
     SDL_SetClipRect(target, &area);
     SDL_GetClipRect(target, &area);
@@ -212,6 +221,8 @@ void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     drawScoreCard(pass, target);
     drawPreview(pass, target, sheet);
     drawDice(target, sheet);
+    // A finished game has no rolls to count.
+    if (extras.quietEnd.on && turn.gameOver) return;
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
     drawState(target, sheet, layout.rollsLeftCounter, rollsLeft);
 }
@@ -234,7 +245,7 @@ void drawGameScreen(Pass& pass) {
     drawUnderIndicator(pass, target, sheet);
     if (ui.highScoreQualified == 0) {
         pass.underIndicator.save(target, indicatorArea(pass));
-        pass.indicatorSheet->animate(*pass.screen, turn.currentPlayer);
+        pass.indicatorSheet->animate(*pass.screen, indicatorPlayer());
     }
     drawOverIndicator(pass, target, sheet);
 }
@@ -257,7 +268,7 @@ void redrawIndicator(Pass& pass) {
     SDL_SetClipRect(target, &area);
     if (!pass.underIndicator.restore(target, area))
         drawUnderIndicator(pass, target, pass.guiSheet->getSurface());
-    indicator.drawFrame(*pass.screen, turn.currentPlayer);
+    indicator.drawFrame(*pass.screen, indicatorPlayer());
     drawOverIndicator(pass, target, pass.guiSheet->getSurface());
     SDL_SetClipRect(target, nullptr);
     pass.screen->update(1, &area);

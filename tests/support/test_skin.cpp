@@ -87,6 +87,8 @@ void writeGuiSheet() {
     sheet.fill(260, 540, 20, 10, effectsOnColour);
     sheet.fill(280, 540, 20, 10, undoOffColour);
     sheet.fill(300, 540, 20, 10, undoOnColour);
+    sheet.fill(300, 560, 40, 20, rollComputerColour);
+    sheet.fill(360, 560, 20, 10, hintDisabledColour);
     sheet.save("skin/GUI.bmp");
 }
 
@@ -259,6 +261,12 @@ std::string aidsText() {
            "HintRow: 0 0 10 5 100 540\n"
            "HintScore: " +
            std::to_string(hintPlate.x) + " " + std::to_string(hintPlate.y) + " 100 12 140 540\n";
+}
+
+std::string finishedFaceText() {
+    return "RollComputer: 300 560\n"
+           "HintDisabled: 360 560\n"
+           "QuietEnd: yes\n";
 }
 
 void writeExtras(const std::string& text) {

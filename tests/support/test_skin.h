@@ -120,6 +120,11 @@ inline constexpr Uint32 effectsOffColour = 0x506070;
 inline constexpr Uint32 effectsOnColour = 0x70A050;
 inline constexpr Point hintPlate{300, 440};  // 100 x 12
 std::string aidsText();
+// A finished game's and a computer turn's looks: the computer's roll button, the greyed hint
+// button and the quiet end, in no Extras.txt unless a test adds finishedFaceText().
+inline constexpr Uint32 rollComputerColour = 0x3050A0;
+inline constexpr Uint32 hintDisabledColour = 0x909090;
+std::string finishedFaceText();
 // Writes Extras.txt (extrasText() unless given) and the sound files it names.
 void writeExtras(const std::string& text = extrasText());
 

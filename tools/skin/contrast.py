@@ -85,6 +85,8 @@ hint_die = L.Sprite(X=0, Y=-22, W=DIE, H=20)
 HINT_BAND = (1, 25)  # the plate's visible rows
 hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 2, W=640, H=32)
 roll_disabled = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
+roll_computer = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
+hint_disabled = L.Sprite(0, 0, HINT_BUTTON.W, HINT_BUTTON.H)
 MESSAGE_LINE = (4, S.score_grid.Y + 8 * S.score_grid.H - 2)
 CARD_NUMBER_INSET = 5
 # Keyboard play: a cyan ring, a colour nothing else on this screen uses, so it is never
@@ -163,6 +165,8 @@ def _pack():
         ("help", HELP_BUTTON.W, HELP_BUTTON.H),
         ("undo", 2 * UNDO_BUTTON.W, UNDO_BUTTON.H),
         ("effects", 2 * EFFECTS_BUTTON.W, EFFECTS_BUTTON.H),
+        ("rollcpu", S.roll_button.W, S.roll_button.H),
+        ("hintoff", HINT_BUTTON.W, HINT_BUTTON.H),
     ])
     S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll"][0] + 2 * S.roll_button.W, gui["roll"][1]
@@ -184,6 +188,8 @@ def _pack():
     preview_mark.X2, preview_mark.Y2 = gui["previewmark"]
     HELP_BUTTON.X2, HELP_BUTTON.Y2 = gui["help"]
     UNDO_BUTTON.X2, UNDO_BUTTON.Y2 = gui["undo"]
+    roll_computer.X2, roll_computer.Y2 = gui["rollcpu"]
+    hint_disabled.X2, hint_disabled.Y2 = gui["hintoff"]
 
     dialogs = L.shelf_pack((0, 0) + DIALOGS_SHEET, [
         ("won", S.won_banner.W, S.won_banner.H),
@@ -237,6 +243,9 @@ def extras_file():
         ("HelpButton", HELP_BUTTON),
     ] + list(SOUNDS.items()) + [
         ("EffectsButton", EFFECTS_BUTTON),
+        ("RollComputer", roll_computer),
+        ("HintDisabled", hint_disabled),
+        ("QuietEnd", "yes"),
     ])
 
 
@@ -325,7 +334,19 @@ def roll_pictures():
     d.line((0, 0, 0, h - 1), fill=WHITE)
     d.line((w - 1, 0, w - 1, h - 1), fill=WHITE)
     text(d, (w // 2, h // 2), "NO ROLLS", 22, anchor="mm")
-    return [up, pressed, disabled]
+    return [up, pressed, disabled, dashed_plate(w, h, "CPU ROLLS", 22)]
+
+
+def dashed_plate(w, h, label, size):
+    """A button that does not answer: dashed at the top and bottom, white text on black."""
+    img, d = canvas(w, h)
+    for x in range(0, w, 12):
+        d.line((x, 0, min(x + 6, w - 1), 0), fill=WHITE, width=1)
+        d.line((x, h - 1, min(x + 6, w - 1), h - 1), fill=WHITE, width=1)
+    d.line((0, 0, 0, h - 1), fill=WHITE)
+    d.line((w - 1, 0, w - 1, h - 1), fill=WHITE)
+    text(d, (w // 2, h // 2), label, size, anchor="mm")
+    return img
 
 
 def rolls_left_picture(n):
@@ -457,8 +478,12 @@ def gui_sheet():
     sheet_w = 1280
     full = Image.new("RGB", (sheet_w, 580), BLACK)
     full.paste(sheet, (0, 0))
-    for k, pic in enumerate(roll_pictures()):
+    pictures = roll_pictures()
+    for k, pic in enumerate(pictures[:3]):
         full.paste(pic, (S.roll_button.X2 + k * S.roll_button.W, S.roll_button.Y2))
+    full.paste(pictures[3], (roll_computer.X2, roll_computer.Y2))
+    full.paste(dashed_plate(HINT_BUTTON.W, HINT_BUTTON.H, "HINT", 17),
+               (hint_disabled.X2, hint_disabled.Y2))
     for n in range(4):
         full.paste(rolls_left_picture(n), (S.rolls_left.X2 + n * S.rolls_left.W, S.rolls_left.Y2))
     for record, message in ((S.roll_prompt, "Roll the dice"), (hold_hint, "Click dice to keep"),

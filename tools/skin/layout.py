@@ -172,6 +172,9 @@ DIALOGS_SHEET = (600, 400)
 
 # A third roll-button picture, shown greyed while no roll is left and after the game.
 roll_disabled = Sprite(X=roll_button.X, Y=roll_button.Y, W=roll_button.W, H=roll_button.H)
+# A fourth, greyed too, that says the computer is rolling; and the hint button greyed after
+# the game.
+roll_computer = Sprite(X=roll_button.X, Y=roll_button.Y, W=roll_button.W, H=roll_button.H)
 # Both hints take the roll prompt's place, which is bare felt in the background.
 hold_hint = Sprite(X=roll_prompt.X, Y=roll_prompt.Y, W=roll_prompt.W, H=roll_prompt.H)
 score_prompt = Sprite(X=roll_prompt.X, Y=roll_prompt.Y, W=roll_prompt.W, H=roll_prompt.H)
@@ -205,6 +208,7 @@ hint_row = Sprite(X=1, Y=1, W=score_grid.W - 1, H=score_grid.H - 1)
 # by more than its colour; counted from the cell's corner, below the digits.
 preview_mark = Sprite(X=14, Y=16, W=score_grid.W - 20, H=2)
 hint_score = Sprite(X=390, Y=342, W=238, H=40)
+hint_disabled = Sprite(X=hint_button.X, Y=hint_button.Y, W=hint_button.W, H=hint_button.H)
 # Keyboard play: the ring round the focused box or button, in the roll button's red so it
 # stands out on the paper and on the felt alike.
 FOCUS_RING = (200, 40, 20, 2)
@@ -257,6 +261,8 @@ def _pack():
         ("help_button", help_button.W, help_button.H),
         ("undo_button", 2 * undo_button.W, undo_button.H),
         ("effects", 2 * effects_button.W, effects_button.H),
+        ("hint_off", hint_button.W, hint_button.H),
+        ("roll_cpu", roll_button.W, roll_button.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -267,6 +273,7 @@ def _pack():
     sound_button.X2, sound_button.Y2 = gui["sound"]
     effects_button.X2, effects_button.Y2 = gui["effects"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll_off"]
+    roll_computer.X2, roll_computer.Y2 = gui["roll_cpu"]
     hold_hint.X2, hold_hint.Y2 = gui["hint"]
     score_prompt.X2, score_prompt.Y2 = gui["score"]
     last_written.X2, last_written.Y2 = gui["mark"]
@@ -277,6 +284,7 @@ def _pack():
     hint_score.X2, hint_score.Y2 = gui["hint_score"]
     help_button.X2, help_button.Y2 = gui["help_button"]
     undo_button.X2, undo_button.Y2 = gui["undo_button"]
+    hint_disabled.X2, hint_disabled.Y2 = gui["hint_off"]
     # The tall column tint stands on its own at the sheet's right edge.
     column_tint.X2 = GUI_SHEET[0] - column_tint.W - 4
     column_tint.Y2 = GUI_SPRITE_AREA[1]
@@ -356,7 +364,8 @@ def _values(record, names):
 _SPRITE = ("X", "Y", "W", "H", "X2", "Y2")
 # The numbers each Extras.txt key that takes a record is written with, in order.
 _EXTRAS_FIELDS = {
-    "PreviewMark": _SPRITE, "RollDisabled": ("X2", "Y2"), "HoldHint": _SPRITE,
+    "PreviewMark": _SPRITE, "RollDisabled": ("X2", "Y2"), "RollComputer": ("X2", "Y2"),
+    "HintDisabled": ("X2", "Y2"), "HoldHint": _SPRITE,
     "ScorePrompt": _SPRITE, "ColumnTint": _SPRITE, "LastWritten": _SPRITE,
     "Standings": ("X", "Y", "H", "W"), "YourTotal": _SPRITE, "NameCaret": ("W", "H", "X2", "Y2"),
     "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
@@ -404,4 +413,7 @@ def extras_file():
         ("HelpButton", help_button),
         ("PreviewMark", preview_mark),
         ("EffectsButton", effects_button),
+        ("RollComputer", roll_computer),
+        ("HintDisabled", hint_disabled),
+        ("QuietEnd", "yes"),
     ])

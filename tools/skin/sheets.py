@@ -306,8 +306,9 @@ def gui_background():
 GREY_LIGHT, GREY, GREY_DARK = (176, 172, 164), (134, 130, 124), (84, 82, 78)
 
 
-def roll_button_picture(pressed, disabled=False):
-    """The roll button up, pressed, or greyed while no roll is left."""
+def roll_button_picture(pressed, disabled=False, label="ROLL", size=24):
+    """The roll button up, pressed, or greyed while no roll is left (or, with its own label,
+    while the computer rolls)."""
     b = L.roll_button
     pic = Picture(b.W, b.H)
     sink = 4 if pressed else 0
@@ -334,8 +335,8 @@ def roll_button_picture(pressed, disabled=False):
     else:
         draw_die(pic, (x0 + 14, cy - d / 2, x0 + 14 + d, cy + d / 2), 5, 5, 2.2, shadow=False)
     tx = x0 + 14 + d + (x1 - x0 - 14 - d) / 2
-    pic.text((tx, cy + 2), "ROLL", 24, dark, anchor="mm")
-    pic.text((tx, cy), "ROLL", 24, (218, 214, 206) if disabled else WHITE, anchor="mm")
+    pic.text((tx, cy + 2), label, size, dark, anchor="mm")
+    pic.text((tx, cy), label, size, (218, 214, 206) if disabled else WHITE, anchor="mm")
     return pic
 
 
@@ -379,13 +380,16 @@ KEEP = (64, 214, 190)
 KEEP_DARK = (10, 92, 80)
 
 
-def hint_button_picture(shown):
-    """The hint button, a teal plate; lit while a hint is shown."""
+def hint_button_picture(shown, greyed=False):
+    """The hint button, a teal plate; lit while a hint is shown, grey after the game."""
     b = L.hint_button
     pic = Picture(b.W, b.H)
     top, bottom = ((120, 236, 214), (40, 170, 150)) if shown else ((60, 150, 132), (18, 92, 80))
-    plate(pic, (2, 2, b.W - 2, b.H - 4), 10, top, bottom, KEEP_DARK)
-    ink = KEEP_DARK if shown else WHITE
+    edge = KEEP_DARK
+    if greyed:
+        top, bottom, edge = GREY_LIGHT, GREY, GREY_DARK
+    plate(pic, (2, 2, b.W - 2, b.H - 4), 10, top, bottom, edge)
+    ink = KEEP_DARK if shown else (218, 214, 206) if greyed else WHITE
     pic.text((b.W / 2, b.H / 2 - 1), "HINT", 15, ink, anchor="mm")
     return pic
 
@@ -637,6 +641,9 @@ def gui_sheet():
     d = L.roll_disabled
     put(roll_button_picture(False, disabled=True).keyed_over(backdrop(bg, b.X, b.Y, b.W, b.H)),
         d.X2, d.Y2)
+    c = L.roll_computer
+    put(roll_button_picture(False, disabled=True, label="CPU ROLLS", size=18)
+        .keyed_over(backdrop(bg, b.X, b.Y, b.W, b.H)), c.X2, c.Y2)
     under = backdrop(bg, p.X, p.Y, p.W, p.H)
     put(hint_picture("Click dice to hold, then roll", PANEL, HINT).keyed_over(under),
         L.hold_hint.X2, L.hold_hint.Y2)
@@ -647,6 +654,8 @@ def gui_sheet():
     for k in range(2):
         put(hint_button_picture(k).keyed_over(backdrop(bg, hb.X, hb.Y, hb.W, hb.H)),
             hb.X2 + k * hb.W, hb.Y2)
+    put(hint_button_picture(False, greyed=True).keyed_over(backdrop(bg, hb.X, hb.Y, hb.W, hb.H)),
+        L.hint_disabled.X2, L.hint_disabled.Y2)
     put(hint_die_picture().keyed_hard(), L.hint_die.X2, L.hint_die.Y2)
     put(hint_row_picture(), L.hint_row.X2, L.hint_row.Y2)
     put(preview_mark_picture(), L.preview_mark.X2, L.preview_mark.Y2)

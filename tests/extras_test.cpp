@@ -2,6 +2,7 @@
 // feature.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -112,7 +113,10 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
     EXPECT_EQ(e.focusRing.blue, 0);
     EXPECT_EQ(e.focusRing.T, 2);
     EXPECT_EQ(e.sounds[BonusEffect].path, "skins/test/bonus.ogg");
-    EXPECT_EQ(e.sounds[EndEffect].line, 30);
+    const auto endSound = std::find_if(std::begin(allKeys), std::end(allKeys), [](const char* k) {
+        return std::string(k).rfind("EndSound:", 0) == 0;
+    });
+    EXPECT_EQ(e.sounds[EndEffect].line, 3 + int(endSound - std::begin(allKeys)));
     EXPECT_EQ(e.border.blue, 30);
     EXPECT_EQ(extrasKeyNames().size(), size_t(keyCount));
 }

@@ -135,6 +135,7 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
         {{.kind = MoveKind::ShowHelp, .item = 0}, false, false, false, false, false},
         {{.kind = MoveKind::AskToLeave, .item = 1}, false, false, false, false, false},
         {{.kind = MoveKind::RefuseName, .item = 1}, false, false, false, false, false},
+        {{.kind = MoveKind::ChangeLevel, .item = 0, .step = 1}, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};
@@ -282,6 +283,27 @@ TEST(TitleMoves, ASeatInTheGamePassesToTheComputerAndBack) {
               MoveOutcome::Rejected);
     applyTitleMove(title, {.kind = MoveKind::ToggleSeat, .item = 1});
     EXPECT_FALSE(seats[1]);
+}
+
+// A level belongs to a computer seat in the game, and steps round the four levels.
+TEST(TitleMoves, AComputerSeatsLevelStepsRound) {
+    int cursor = 0, players = 2;
+    bool seats[maxPlayers] = {false, true, true, false};
+    Level levels[maxPlayers] = {Level::Perfect, Level::Perfect, Level::Perfect, Level::Perfect};
+    const auto change = [&](TitleRecords title, int seat, int step) {
+        return applyTitleMove(title, {.kind = MoveKind::ChangeLevel, .item = seat, .step = step});
+    };
+    const TitleRecords title{cursor, players, seats, levels};
+    EXPECT_EQ(change({cursor, players, seats}, 1, 1), MoveOutcome::Rejected) << "no levels offered";
+    EXPECT_EQ(change(title, 0, 1), MoveOutcome::Rejected) << "a person's seat";
+    EXPECT_EQ(change(title, 2, 1), MoveOutcome::Rejected) << "a seat out of the game";
+    EXPECT_EQ(change(title, 1, 2), MoveOutcome::Rejected);
+    EXPECT_EQ(change(title, 1, 1), MoveOutcome::Applied);
+    EXPECT_EQ(levels[1], Level::Beginner);
+    EXPECT_EQ(change(title, 1, -1), MoveOutcome::Applied);
+    EXPECT_EQ(change(title, 1, -1), MoveOutcome::Applied);
+    EXPECT_EQ(levels[1], Level::Strong);
+    EXPECT_EQ(levels[2], Level::Perfect);
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ Move withArguments(MoveKind kind) {
         case MoveKind::RefuseName:
             move.item = 1;
             break;
+        case MoveKind::ChangeLevel:
+            move.item = 2;
+            move.step = -1;
+            break;
         default:
             break;
     }
@@ -92,6 +96,7 @@ TEST(ReplayText, EveryMoveReadsBackAsItWasWritten) {
     }
     EXPECT_EQ(moveText(withArguments(MoveKind::Roll)), "roll 1 6 3 4 2");
     EXPECT_EQ(moveText(withArguments(MoveKind::ToggleSeat)), "seat 4");
+    EXPECT_EQ(moveText(withArguments(MoveKind::ChangeLevel)), "level 3 -1");
     EXPECT_EQ(moveText({.kind = MoveKind::Hold, .die = 0}), "hold 1");
     EXPECT_EQ(moveText({.kind = MoveKind::ShowHelp, .item = -1}), "help 0");
     EXPECT_EQ(moveText(withArguments(MoveKind::AskToLeave)), "ask-leave escape");
@@ -113,6 +118,8 @@ TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {
         {"quintroll-replay 1\n0 start\n", "run.replay:2: a line starts with a frame number"},
         {"quintroll-replay 1\n3 roll 1 2 3 4 7\n", "run.replay:2: unknown move 'roll 1 2 3 4 7'"},
         {"quintroll-replay 1\n3 roll 1 2 3 4\n", "run.replay:2: unknown move"},
+        {"quintroll-replay 1\n3 level 2\n", "run.replay:2: unknown move"},
+        {"quintroll-replay 1\n3 level 2 +2\n", "run.replay:2: unknown move"},
         {"quintroll-replay 1\n3 hold 6\n", "run.replay:2: unknown move"},
         {"quintroll-replay 1\n3 write UpperBonus\n", "run.replay:2: unknown move"},
         {"quintroll-replay 1\n3 type ab\n", "run.replay:2: unknown move"},

@@ -69,6 +69,7 @@ const MoveWord moveWords[] = {
     {MoveKind::ShowHelp, "help", 1},
     {MoveKind::AskToLeave, "ask-leave", 1},
     {MoveKind::RefuseName, "refuse", 1},
+    {MoveKind::ChangeLevel, "level", 2},
 };
 
 // The words of the AskToLeave and RefuseName items, from 1.
@@ -148,6 +149,12 @@ bool parseRoll(const std::vector<std::string>& faces, Move& move) {
     return true;
 }
 
+bool readStep(const std::string& word, int& step) {
+    if (word != "+1" && word != "-1") return false;
+    step = word == "+1" ? 1 : -1;
+    return true;
+}
+
 // The one word after the move's name: a die, a row, a character, an item or a step.
 bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
     long number = 0;
@@ -165,14 +172,13 @@ bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
         case MoveKind::PointAt:
             return readItem(word, move.item);
         case MoveKind::ToggleSeat:
+        case MoveKind::ChangeLevel:
             if (!readNumber(word, 1, maxPlayers, number)) return false;
             move.item = int(number) - 1;
             return true;
         case MoveKind::ChangePlayers:
         case MoveKind::Focus:
-            if (word != "+1" && word != "-1") return false;
-            move.step = word == "+1" ? 1 : -1;
-            return true;
+            return readStep(word, move.step);
         case MoveKind::ShowHelp:
             // Pages count from 1; 0 closes the help.
             if (!readNumber(word, 0, 99, number)) return false;
@@ -289,6 +295,8 @@ std::string moveText(const Move& move) {
             return text + " " + (move.item == 1 || move.item == 2 ? refusalWords[move.item] : "?");
         case MoveKind::ToggleSeat:
             return text + " " + std::to_string(move.item + 1);
+        case MoveKind::ChangeLevel:
+            return text + " " + std::to_string(move.item + 1) + (move.step > 0 ? " +1" : " -1");
         default:
             return text;
     }
@@ -305,6 +313,8 @@ bool parseMove(const std::string& text, Move& move) {
     if (!readWords(in, arguments, entry->arguments)) return false;
     if (entry->arguments == 0) return true;
     if (move.kind == MoveKind::Roll) return parseRoll(arguments, move);
+    // A level's seat, then its step.
+    if (move.kind == MoveKind::ChangeLevel && !readStep(arguments[1], move.step)) return false;
     return parseArgument(move.kind, arguments[0], move);
 }
 

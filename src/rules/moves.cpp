@@ -159,6 +159,17 @@ MoveOutcome apply(GameRecords game, const Move& move) {
     return MoveOutcome::Applied;
 }
 
+// Only a computer seat in the game has a level to change.
+MoveOutcome changeLevel(TitleRecords title, const Move& move) {
+    if (!title.computerLevels || !title.computerSeats || move.item < 0 ||
+        move.item >= title.playerCount || !title.computerSeats[move.item] ||
+        (move.step != 1 && move.step != -1))
+        return MoveOutcome::Rejected;
+    Level& level = title.computerLevels[move.item];
+    level = Level((int(level) + move.step + levelCount) % levelCount);
+    return MoveOutcome::Applied;
+}
+
 }  // namespace
 
 GameRecords liveGame() {
@@ -226,6 +237,8 @@ MoveOutcome applyTitleMove(TitleRecords title, const Move& move) {
                 return MoveOutcome::Rejected;
             title.computerSeats[move.item] = !title.computerSeats[move.item];
             return MoveOutcome::Applied;
+        case MoveKind::ChangeLevel:
+            return changeLevel(title, move);
         case MoveKind::Start:
             return MoveOutcome::StartGame;
         case MoveKind::Close:

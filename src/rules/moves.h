@@ -50,9 +50,11 @@ enum class MoveKind : int {
     RefuseName,  // the name entry refused a key: item 1 a character it cannot hold, 2 full
     // The game screen again.
     Undo,  // the last row a person wrote is taken back
+    // The title again.
+    ChangeLevel,  // computer seat item's level steps by step (+1 or -1), wrapping
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::Undo) + 1;
+inline constexpr int moveKindCount = int(MoveKind::ChangeLevel) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;
@@ -60,8 +62,8 @@ struct Move {
     int row = 0;                // WriteRow: a claimable ScoreRow
     int faces[diceCount] = {};  // Roll: the five dice after it, face minus one
     int character = 0;          // TypeCharacter: 33 to 126, shift already applied
-    int item = 0;               // PointAt, ToggleSeat, ShowHelp, AskToLeave, RefuseName
-    int step = 0;               // ChangePlayers, Focus
+    int item = 0;  // PointAt, ToggleSeat, ShowHelp, AskToLeave, RefuseName, ChangeLevel
+    int step = 0;  // ChangePlayers, Focus, ChangeLevel
 };
 
 // What the caller must do once a move is applied.
@@ -99,7 +101,8 @@ struct DetachedGame {
 struct TitleRecords {
     int& menuCursor;
     int& playerCount;
-    bool* computerSeats = nullptr;  // maxPlayers flags, where the skin offers computer seats
+    bool* computerSeats = nullptr;    // maxPlayers flags, where the skin offers computer seats
+    Level* computerLevels = nullptr;  // maxPlayers levels, where the skin offers levels
 };
 
 // The global game: turn, cards, ui and the two sound switches.

@@ -9,7 +9,12 @@ int soundEnabled = 1;
 int effectsEnabled = 1;
 
 void resetGame() {
-    for (PlayerCard& card : cards) {
+    resetGame(game, ui);
+}
+
+void resetGame(GameState& state, GameUi& shown) {
+    TurnState& turn = state.turn;
+    for (PlayerCard& card : state.cards) {
         for (int row = 0; row < scoreRowCount; ++row) {
             card.rowValue[row] = 0;
             card.rowFilled[row] = 0;
@@ -22,13 +27,13 @@ void resetGame() {
         card.fiveOfAKindCount = 0;
     }
     turn.currentPlayer = 0;
-    ui.rollButtonFrame = 0;
+    shown.rollButtonFrame = 0;
     turn.leadingPlayer = 0;
-    ui.highScoreQualified = 0;
+    shown.highScoreQualified = 0;
     turn.gameOver = false;
-    ui.nameEntryActive = false;
-    ui.hintAsked = false;
-    ui.undoable = false;
+    shown.nameEntryActive = false;
+    shown.hintAsked = false;
+    shown.undoable = false;
     for (int die = 0; die < diceCount; ++die) {
         turn.held[die] = false;
         turn.dice[die] = 0;

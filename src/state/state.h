@@ -35,6 +35,10 @@ inline constexpr int turnsPerGame = 13;
 // The table's name field holds 99 bytes with the terminator.
 inline constexpr int maxNameLength = 98;
 
+// How well a computer seat plays, weakest first; Perfect is the exact strategy's own play.
+enum class Level : int { Beginner, Casual, Strong, Perfect };
+inline constexpr int levelCount = 4;
+
 struct PlayerCard {
     int rowValue[scoreRowCount] = {};
     int fiveOfAKindCount = 0;
@@ -52,6 +56,9 @@ struct TurnState {
     int playerCount = 1;
     // Seats the computer plays, chosen on the title; a new game keeps them.
     bool computerSeat[maxPlayers] = {};
+    // Each computer seat's level, chosen on the title with the seat.
+    Level computerLevel[maxPlayers] = {Level::Perfect, Level::Perfect, Level::Perfect,
+                                       Level::Perfect};
     int dice[diceCount] = {};  // face minus one, 0 to 5
     bool held[diceCount] = {};
     bool gameOver = false;
@@ -114,3 +121,5 @@ bool hintStands(const GameState& state, const GameUi& shown);
 // Kept: Starts a new game; keeps the player count, the computer seats, the running
 // flag and the typed name, which the title and the next name entry reuse.
 void resetGame();
+// The same for a game of its own.
+void resetGame(GameState& state, GameUi& shown);

@@ -141,9 +141,6 @@ int strategyScore(const StrategyRules& rules, int category, const int dice[5]);
 
 // --- Computer levels ---------------------------------------------------------
 
-// How well a computer seat plays, weakest first; Perfect is the solver's own play.
-enum class Level : int { Beginner, Casual, Strong, Perfect };
-inline constexpr int levelCount = 4;
 // "Beginner", "Casual", "Strong", "Perfect".
 const char* levelName(Level level);
 

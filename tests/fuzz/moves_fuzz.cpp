@@ -195,6 +195,10 @@ Move decodeMove(uint8_t op, Input& in) {
         case MoveKind::ToggleSeat:
             move.item = in.next() % 6 - 1;
             break;
+        case MoveKind::ChangeLevel:
+            move.item = in.next() % 6 - 1;
+            move.step = in.next() % 3 - 1;
+            break;
         default:
             break;
     }
@@ -238,14 +242,16 @@ void leaveForTitle(Run& run) {
 }
 
 void playOnTitle(Run& run, const Move& move) {
-    const MoveOutcome outcome =
-        applyTitleMove({run.menuCursor, turn.playerCount, turn.computerSeat}, move);
+    const MoveOutcome outcome = applyTitleMove(
+        {run.menuCursor, turn.playerCount, turn.computerSeat, turn.computerLevel}, move);
     const bool titleMove = move.kind == MoveKind::PointAt || move.kind == MoveKind::ChangePlayers ||
                            move.kind == MoveKind::Start || move.kind == MoveKind::Close ||
-                           move.kind == MoveKind::ToggleSeat;
+                           move.kind == MoveKind::ToggleSeat || move.kind == MoveKind::ChangeLevel;
     CHECK(titleMove || outcome == MoveOutcome::Rejected);
     CHECK(turn.playerCount >= 1 && turn.playerCount <= maxPlayers);
     CHECK(run.menuCursor >= 0 && run.menuCursor <= 2);
+    for (Level level : turn.computerLevel)
+        CHECK(int(level) >= 0 && int(level) < levelCount);
     if (outcome == MoveOutcome::StartGame) run.onTitle = false;
     if (outcome == MoveOutcome::EndProgram) run.over = true;
 }

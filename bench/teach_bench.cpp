@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "replay/replay.h"
 #include "strategy/coach.h"
 #include "strategy/strategy.h"
 
@@ -80,11 +81,47 @@ void printCoachDecision(const StrategyTable& table) {
         seconds.back() * 1e6);
 }
 
+// A whole replay of four people's cards, played as Casual plays, analysed again and again.
+void printReplayAnalysis(const StrategyTable& table) {
+    ReplayFile replay;
+    for (int added = 1; added < maxPlayers; ++added)
+        replay.moves.push_back(
+            {.frame = added, .move = {.kind = MoveKind::ChangePlayers, .step = 1}});
+    replay.moves.push_back({.frame = maxPlayers, .move = {.kind = MoveKind::Start}});
+    GameState state;
+    GameUi ui;
+    resetGame(state, ui);
+    state.turn.playerCount = maxPlayers;
+    for (Level& level : state.turn.computerLevel)
+        level = Level::Casual;
+    std::mt19937_64 rng(4);
+    playByLevels(table, state, rng, [&](const GameState&, const Move& move) {
+        replay.moves.push_back({.frame = long(replay.moves.size()) + 1, .move = move});
+    });
+    std::vector<double> seconds;
+    std::size_t decisions = 0;
+    for (int round = 0; round < 20; ++round) {
+        const Clock::time_point start = Clock::now();
+        ReplayAnalysis analysis;
+        std::string error;
+        analyseReplay(replay, table, "bench.replay", analysis, error);
+        const std::string text = analysisText(analysis) + analysisJson(analysis);
+        seconds.push_back(secondsSince(start));
+        decisions = analysis.games.empty() ? 0 : analysis.games[0].coach.decisions.size();
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf(
+        "teach: a whole replay analysed (four cards, %zu moves, %zu decisions) with its text and "
+        "JSON: median %.2f ms, worst %.2f ms (target: 50 ms)\n",
+        replay.moves.size(), decisions, seconds[seconds.size() / 2] * 1e3, seconds.back() * 1e3);
+}
+
 }  // namespace
 
 int runTeach(long games) {
     const StrategyTable table = solveStrategy(gameRules, availableProcessors());
     printCoachDecision(table);
+    printReplayAnalysis(table);
     printLevels(table, games, availableProcessors());
     return 0;
 }

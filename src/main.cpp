@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/options.h"
+#include "app/reports.h"
 #include "app/userdata.h"
 #include "files/files.h"
 #include "gfx/skin.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
         return runSkinPreview(options.previewSkinDirectory, options.previewOutDirectory,
                               options.outlineHotSpots);
     }
+    if (!options.analyseFile.empty()) return runAnalysis(options.analyseFile, options.json);
     if (options.checkSkin && !options.checkSkinDirectory.empty())
         return runSkinCheck(options.checkSkinDirectory);
     if (!setUpMoveLog(options)) return 1;

@@ -120,6 +120,16 @@ const OptionSpec optionTable[] = {
      }},
     {"hot-spots", Takes::Nothing, nullptr, N_("with --preview-skin: outline every hot spot"),
      nullptr, [](Options& options, const char*, const char*) { options.outlineHotSpots = true; }},
+    {"analyse", Takes::Value, "FILE",
+     N_("print what every decision in the replay FILE cost against the best play"),
+     "For each game of the replay, each person's keeps and written rows with the "
+     "expected final points each gave up against the best choice (0 when it was the best) and "
+     "what was best; then for every seat its total, the expected score at the start, what "
+     "luck gave and what the choices cost, which add up to the total, and the three "
+     "costliest decisions. No window opens.",
+     [](Options& options, const char* file, const char*) { options.analyseFile = file; }},
+    {"json", Takes::Nothing, nullptr, N_("with --analyse: print the same as JSON"), nullptr,
+     [](Options& options, const char*, const char*) { options.json = true; }},
 };
 
 constexpr int optionCount = int(sizeof optionTable / sizeof optionTable[0]);

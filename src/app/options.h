@@ -25,6 +25,9 @@ struct Options {
     std::string previewSkinDirectory;
     std::string previewOutDirectory;
     bool outlineHotSpots = false;
+    // --analyse FILE [--json]: the replay's decisions and what they cost.
+    std::string analyseFile;
+    bool json = false;
     // An unknown option, a missing value or a stray argument, named in one
     // line; the game must then not start.
     std::string error;

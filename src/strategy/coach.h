@@ -56,3 +56,31 @@ const char* categoryName(int category);
 // "take the bonus". Kept faces are listed from the lowest.
 std::string choiceText(const TurnDecision& choice, const int (&dice)[diceCount],
                        const StrategyRules& rules = gameRules);
+
+// --- A replay analysed --------------------------------------------------------
+
+struct ReplayFile;
+
+// One game of a replay, coached seat by seat.
+struct AnalysedGame {
+    int playerCount = 1;
+    bool computerSeat[maxPlayers] = {};
+    Level computerLevel[maxPlayers] = {};
+    bool finished = false;  // false for a game left before its end
+    int totals[maxPlayers] = {};
+    Coach coach;
+};
+
+struct ReplayAnalysis {
+    std::vector<AnalysedGame> games;
+};
+
+// Plays the replay's moves through the rules from a fresh run, as the game plays them, and
+// coaches every game in it. False, with error naming path and the line, for a roll, a write
+// or a bonus the rules refuse: the replay does not match this game.
+bool analyseReplay(const ReplayFile& replay, const StrategyTable& table, const std::string& path,
+                   ReplayAnalysis& analysis, std::string& error);
+// Every decision of every person, with its cost and the best choice, then each seat's
+// summary; and the same as JSON, for programs.
+std::string analysisText(const ReplayAnalysis& analysis);
+std::string analysisJson(const ReplayAnalysis& analysis);

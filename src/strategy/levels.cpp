@@ -61,33 +61,46 @@ TurnDecision levelDecision(const TurnPlan& plan, const int dice[5], int rollsLef
     return chosen;
 }
 
-int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
-              const MoveWatch& watch) {
+bool playByLevels(const StrategyTable& table, GameState& state, std::mt19937_64& rng,
+                  const MoveWatch& watch) {
     DetachedGame detached;
-    const GameState& state = detached.state;
+    detached.state = state;
     const GameRecords game = detached.records();
-    const TurnState& turn = state.turn;
-    const PlayerCard& card = state.cards[0];
+    const TurnState& turn = detached.state.turn;
     TurnPlanPtr plan;
     TurnDecision decision;
     bool decided = false;
-    while (!cardComplete(card)) {
+    while (!turn.gameOver) {
+        const PlayerCard& card = detached.state.cards[turn.currentPlayer];
         Move move{.kind = MoveKind::Roll};
         if (rolledThisTurn(card)) {
             // One decision a throw, followed step by step, as a computer seat plays it.
             if (!plan) plan = planTurn(table, positionOfCard(card));
-            if (!decided) decision = levelDecision(*plan, turn.dice, card.rollsLeft, level, rng);
+            if (!decided)
+                decision = levelDecision(*plan, turn.dice, card.rollsLeft,
+                                         turn.computerLevel[turn.currentPlayer], rng);
             decided = true;
             move = moveToward(decision, turn);
         }
         if (move.kind == MoveKind::Roll)
             for (int die = 0; die < diceCount; ++die)
                 move.faces[die] = turn.held[die] ? turn.dice[die] : int(rng() % faceCount);
-        if (watch) watch(state, move);
+        if (watch) watch(detached.state, move);
         // A refused move would be offered again for ever.
-        if (applyMove(game, move) == MoveOutcome::Rejected) return -1;
+        if (applyMove(game, move) == MoveOutcome::Rejected) return false;
         if (move.kind != MoveKind::Hold) decided = false;
         if (move.kind == MoveKind::WriteRow || move.kind == MoveKind::TakeBonus) plan.reset();
     }
-    return bankedScore(card);
+    state = detached.state;
+    return true;
+}
+
+int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
+              const MoveWatch& watch) {
+    GameState state;
+    GameUi ui;
+    resetGame(state, ui);
+    state.turn.computerLevel[0] = level;
+    if (!playByLevels(table, state, rng, watch)) return -1;
+    return bankedScore(state.cards[0]);
 }

@@ -171,10 +171,13 @@ Move computerMove(const StrategyTable& table, const TurnState& turn, const Playe
 // The next step towards a decision taken for the dice on the table: the row, the bonus, a
 // hold that must change, or once the holds are right the roll.
 Move moveToward(const TurnDecision& decision, const TurnState& turn);
-// One card played alone from a fresh game at a level, through the game's own moves, with dice
-// drawn from rng; watch, when given, sees each move and the game before it. The final total,
-// or -1 should the game refuse a move.
+// A game played to its end from state, through the game's own moves, every seat at its level
+// (turn.computerLevel), with dice drawn from rng; watch, when given, sees each move and the game
+// before it. False, with state as it was, should the game refuse a move.
 using MoveWatch = std::function<void(const GameState& game, const Move& move)>;
+bool playByLevels(const StrategyTable& table, GameState& state, std::mt19937_64& rng,
+                  const MoveWatch& watch = {});
+// One card played alone from a fresh game at a level: the final total, or -1.
 int playAlone(const StrategyTable& table, Level level, std::mt19937_64& rng,
               const MoveWatch& watch = {});
 // The best play from the table as it lies: the decision and the card's expected final score.

@@ -1,0 +1,37 @@
+// The terminal's reports: a replay's analysis against the exact strategy.
+#include "app/reports.h"
+
+#include <cstdio>
+
+#include "app/userdata.h"
+#include "replay/replay.h"
+#include "strategy/coach.h"
+
+namespace {
+
+// The table kept in the user's cache directory, or solved here when there is none.
+StrategyTable reportStrategy() {
+    useCacheDirectory();
+    if (strategyCachePath.empty()) return solveStrategy(gameRules);
+    return cachedStrategy(strategyCachePath, gameRules);
+}
+
+}  // namespace
+
+int runAnalysis(const std::string& path, bool json) {
+    ReplayFile replay;
+    std::string error;
+    if (!readReplay(path.c_str(), replay, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const StrategyTable table = reportStrategy();
+    ReplayAnalysis analysis;
+    if (!analyseReplay(replay, table, path, analysis, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const std::string text = json ? analysisJson(analysis) : analysisText(analysis);
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}

@@ -8,7 +8,8 @@ FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libvorbis-dev zlib1g-dev libinih-dev gettext
+RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libvorbis-dev zlib1g-dev libinih-dev \
+	libsqlite3-dev gettext
 # What the tests build with, in debian/control's Build-Depends as <!nocheck>.
 CHECK_PACKAGES := libgtest-dev libgmock-dev
 TEST_PACKAGES := $(RUN_PACKAGES) $(CHECK_PACKAGES) xvfb xdotool x11-apps x11-utils x11-xkb-utils \

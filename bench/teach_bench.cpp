@@ -1,5 +1,7 @@
 // The teaching aids' figures: each computer level's mean and spread over many games played
 // alone, and what the coach takes for one decision.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "history/history.h"
 #include "replay/replay.h"
 #include "strategy/coach.h"
 #include "strategy/strategy.h"
@@ -116,12 +119,40 @@ void printReplayAnalysis(const StrategyTable& table) {
         replay.moves.size(), decisions, seconds[seconds.size() / 2] * 1e3, seconds.back() * 1e3);
 }
 
+// Finished games added to a fresh history in a scratch directory, one transaction each.
+void printHistoryWrites() {
+    char directory[] = "/tmp/quintroll-bench-history-XXXXXX";
+    if (!mkdtemp(directory)) return;
+    const std::string path = std::string(directory) + "/" + historyFileName;
+    HistoryGame game;
+    game.finishedAt = 1700000000;
+    game.replay = std::string(6000, 'r');  // a four-card game's replay is about this long
+    for (int seat = 0; seat < maxPlayers; ++seat)
+        game.seats.push_back(
+            {"P" + std::to_string(seat + 1), seat > 1, Level::Casual, 230, 271.4, -10, 31.4});
+    std::vector<double> seconds;
+    for (int round = 0; round < 50; ++round) {
+        const Clock::time_point start = Clock::now();
+        addHistoryGame(path, game);
+        seconds.push_back(secondsSince(start));
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf(
+        "teach: a finished four-seat game added to the history (WAL, one transaction, opened "
+        "each time): median %.2f ms, worst %.2f ms (target: 20 ms)\n",
+        seconds[seconds.size() / 2] * 1e3, seconds.back() * 1e3);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
+    rmdir(directory);
+}
+
 }  // namespace
 
 int runTeach(long games) {
     const StrategyTable table = solveStrategy(gameRules, availableProcessors());
     printCoachDecision(table);
     printReplayAnalysis(table);
+    printHistoryWrites();
     printLevels(table, games, availableProcessors());
     return 0;
 }

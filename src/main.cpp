@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
                               options.outlineHotSpots);
     }
     if (!options.analyseFile.empty()) return runAnalysis(options.analyseFile, options.json);
+    if (options.showStats) return runStats();
     if (options.checkSkin && !options.checkSkinDirectory.empty())
         return runSkinCheck(options.checkSkinDirectory);
     if (!setUpMoveLog(options)) return 1;

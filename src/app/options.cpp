@@ -130,6 +130,13 @@ const OptionSpec optionTable[] = {
      [](Options& options, const char* file, const char*) { options.analyseFile = file; }},
     {"json", Takes::Nothing, nullptr, N_("with --analyse: print the same as JSON"), nullptr,
      [](Options& options, const char*, const char*) { options.json = true; }},
+    {"stats", Takes::Nothing, nullptr, N_("print the figures of the games kept in the history"),
+     "The history is $XDG_DATA_HOME/quintroll/history.sqlite (by default "
+     "~/.local/share/quintroll/history.sqlite), where a skin with the history switched on keeps "
+     "every finished game. Prints the games played, each person's mean and best total, a "
+     "histogram of the totals and the last 100 results with what their choices cost. No window "
+     "opens.",
+     [](Options& options, const char*, const char*) { options.showStats = true; }},
 };
 
 constexpr int optionCount = int(sizeof optionTable / sizeof optionTable[0]);

@@ -28,6 +28,7 @@ struct Options {
     // --analyse FILE [--json]: the replay's decisions and what they cost.
     std::string analyseFile;
     bool json = false;
+    bool showStats = false;  // --stats: the history's figures
     // An unknown option, a missing value or a stray argument, named in one
     // line; the game must then not start.
     std::string error;

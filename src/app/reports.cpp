@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/userdata.h"
+#include "history/history.h"
 #include "replay/replay.h"
 #include "strategy/coach.h"
 
@@ -33,5 +34,28 @@ int runAnalysis(const std::string& path, bool json) {
     }
     const std::string text = json ? analysisJson(analysis) : analysisText(analysis);
     std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+std::string historyPath() {
+    const std::string directory = userDataDirectory();
+    return directory.empty() ? "" : directory + "/" + historyFileName;
+}
+
+int runStats() {
+    const std::string path = historyPath();
+    if (path.empty()) {
+        std::fprintf(stderr,
+                     "quintroll: no home directory for the history; set HOME or "
+                     "XDG_DATA_HOME\n");
+        return 1;
+    }
+    std::vector<HistoryGame> games;
+    const HistoryOutcome read = readHistory(path, games);
+    if (!read.problem.empty()) {
+        std::fprintf(stderr, "%s\n", read.problem.c_str());
+        return 1;
+    }
+    std::fputs(historyFiguresText(historyFigures(games)).c_str(), stdout);
     return 0;
 }

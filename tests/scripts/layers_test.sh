@@ -26,7 +26,8 @@ forbid state "SDL" "stays free of SDL"
 forbid rules "gfx/|scores/|$above_screens" "sits below the screens, the skin and the table"
 forbid rules "SDL" "stays free of SDL so it runs without a display"
 forbid settings "SDL|gfx/|rules/|scores/|strategy/|replay/" "is plain settings on top of the file helpers"
-for folder in gfx scores strategy replay files settings; do
+forbid history "SDL|gfx/|rules/|scores/|strategy/|replay/" "is a plain database on top of the records and the file helpers"
+for folder in gfx scores strategy replay files settings history; do
     forbid "$folder" "$above_screens" "sits below the screens"
 done
 forbid i18n "state/|rules/|gfx/|scores/|strategy/|replay/|files/|settings/|SDL|$above_screens" "is the catalogue alone, below every layer"

@@ -1,5 +1,6 @@
 // The exact solve: every card position's expected score to come, from the full cards back to
 // the empty one, and one turn's best play from the values of the positions it can lead to.
+#include <errno.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -716,10 +717,21 @@ double StrategyTable::valueOf(const CardPosition& p) const {
     return index < 0 ? unreachable : values[index];
 }
 
+// The processors this process may run on, which under taskset or a container's
+// CPU limit is fewer than the machine has. A machine with more processors than
+// a cpu_set_t holds gets a set sized for it; a failure leaves one thread.
 int availableProcessors() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    for (int processors = CPU_SETSIZE; processors <= (1 << 16); processors *= 2) {
+        cpu_set_t* set = CPU_ALLOC(processors);
+        if (!set) return 1;
+        const size_t size = CPU_ALLOC_SIZE(processors);
+        const bool known = sched_getaffinity(0, size, set) == 0;
+        const int count = known ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (known) return std::max(1, count);
+        if (errno != EINVAL) return 1;
+    }
+    return 1;
 }
 
 StrategyTable solveStrategy(const StrategyRules& rules, int threads,

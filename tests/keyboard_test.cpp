@@ -22,26 +22,16 @@ const std::string keyboardLines =
     "HelpPage: 10 20 30\n"
     "HelpButton: 560 300 20 10 0 540\n";
 
-void pushKeyEvent(SDLKey key, Uint16 unicode = 0, SDLMod mod = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    event.key.keysym.unicode = unicode;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-}
-
 class KeyboardTest : public GameTest {
   protected:
     void addToSkin() override { writeExtras(extrasText() + aidsText() + keyboardLines); }
 
     FrameOutcome press(SDLKey key, Uint16 unicode = 0, SDLMod mod = KMOD_NONE) {
-        pushKeyEvent(key, unicode, mod);
+        pushKey(key, mod, unicode);
         return gameFrame(pass);
     }
     void pressOnTitle(SDLKey key, SDLMod mod = KMOD_NONE) {
-        pushKeyEvent(key, 0, mod);
+        pushKey(key, mod, 0);
         titleIteration(pass);
     }
     // The ring's top edge lies a pixel above the hot spot.
@@ -95,7 +85,7 @@ TEST_F(KeyboardTest, TheTitleIsWorkedWithTheArrowsTabReturnAndTheDigits) {
 
 TEST_F(KeyboardTest, ReturnOnQuitEndsTheProgram) {
     pressOnTitle(SDLK_UP);
-    pushKeyEvent(SDLK_RETURN);
+    pushKey(SDLK_RETURN);
     EXPECT_THROW(titleIteration(pass), ExitGame);
 }
 
@@ -292,8 +282,8 @@ class NoExtensionKeysTest : public KeyboardTest {
 };
 
 TEST_F(NoExtensionKeysTest, TheGameIgnoresEveryKeyButTheNames) {
-    pushKeyEvent(SDLK_DOWN);
-    pushKeyEvent(SDLK_RETURN);
+    pushKey(SDLK_DOWN);
+    pushKey(SDLK_RETURN);
     titleIteration(pass);
     EXPECT_EQ(pass.menuCursor, 0);
     EXPECT_TRUE(pass.titleActive);

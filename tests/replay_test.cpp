@@ -456,13 +456,7 @@ class KeyboardReplayTest : public ReplayTest {
     void addToSkin() override {
         writeExtras(extrasText() + "FocusRing: 255 0 128 1\nHelpPage: 10 20 30\n");
     }
-    static void key(SDLKey sym, Uint16 unicode = 0) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = sym;
-        event.key.keysym.unicode = unicode;
-        SDL_PushEvent(&event);
-    }
+    static void key(SDLKey sym, Uint16 unicode = 0) { pushKey(sym, KMOD_NONE, unicode); }
 };
 
 TEST_F(KeyboardReplayTest, ARunPlayedByKeysReplaysToTheSamePixels) {

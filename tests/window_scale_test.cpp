@@ -26,14 +26,6 @@ class ScaledWindowTest : public GameTest {
         const Screen& s = *pass.screen;
         return {s.shown.x + at.x * s.scale, s.shown.y + at.y * s.scale};
     }
-    void pushKeyWith(SDLKey key, SDLMod mod) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = mod;
-        SDL_PushEvent(&event);
-    }
     // START released through the window, and the game's first frame.
     void startInWindow() {
         const Point start = inWindow({startItem.x + 5, startItem.y + 5});
@@ -142,7 +134,7 @@ TEST_F(ScaledWindowTest, CtrlPlusAndMinusStepTheScaleAndF11GoesFullscreenAndBack
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "key " << step.key);
-        pushKeyWith(step.key, step.mod);
+        pushKey(step.key, step.mod);
         titleIteration(pass);
         EXPECT_EQ(screen().windowedScale, step.scale);
         EXPECT_EQ(screen().fullscreen, step.fullscreen);
@@ -162,14 +154,14 @@ TEST_F(ScaledWindowTest, TheWindowsKeysNeverTypeIntoTheNameBox) {
     startInWindow();
     ui.nameEntryActive = true;
     ui.nameLength = 0;
-    pushKeyWith(SDLK_EQUALS, KMOD_LCTRL);
-    pushKeyWith(SDLK_MINUS, KMOD_LCTRL);
-    pushKeyWith(SDLK_RETURN, KMOD_LALT);
-    pushKeyWith(SDLK_RETURN, KMOD_LALT);
+    pushKey(SDLK_EQUALS, KMOD_LCTRL);
+    pushKey(SDLK_MINUS, KMOD_LCTRL);
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    pushKey(SDLK_RETURN, KMOD_LALT);
     gameFrame(pass);
     EXPECT_EQ(ui.nameLength, 0);
     EXPECT_TRUE(ui.nameEntryActive) << "Alt+Return stored nothing";
-    pushKeyWith(SDLK_EQUALS, KMOD_NONE);
+    pushKey(SDLK_EQUALS, KMOD_NONE);
     gameFrame(pass);
     EXPECT_EQ(ui.nameLength, 1) << "without Ctrl the key types as before";
 }

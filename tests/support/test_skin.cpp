@@ -342,12 +342,13 @@ void GameTest::pushClick(int x, int y, int button) {
     pushRelease(x, y, button);
 }
 
-void GameTest::pushKey(SDLKey key, SDLMod mod) {
+void GameTest::pushKey(SDLKey key, SDLMod mod, Uint16 unicode) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     event.key.keysym.mod = mod;
+    event.key.keysym.unicode = unicode;
     SDL_PushEvent(&event);
 }
 

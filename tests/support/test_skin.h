@@ -148,7 +148,8 @@ class GameTest : public testing::Test {
     static void pushPress(int x, int y, int button = SDL_BUTTON_LEFT);
     static void pushRelease(int x, int y, int button = SDL_BUTTON_LEFT);
     static void pushClick(int x, int y, int button = SDL_BUTTON_LEFT);
-    static void pushKey(SDLKey key, SDLMod mod = KMOD_NONE);
+    // A key press; unicode is the character the keyboard layout types for it.
+    static void pushKey(SDLKey key, SDLMod mod = KMOD_NONE, Uint16 unicode = 0);
     static void pushQuit();
     static int queuedEvents();
 

@@ -1,5 +1,6 @@
 // Start-up, the screen cycle from title to game and back, and the music rule.
 #include "screens/cycle.h"
+#include "screens/coaching.h"
 #include "screens/keyboard.h"
 
 #include <cstdio>
@@ -184,6 +185,7 @@ void startUp(Pass& pass) {
         takeRememberedSeats();
     }
     resetGame();
+    resetSessionCoach();
     resetKeyboardUi();
     setUiFont(pass.font);
     // The keyboard layout's characters for the name entry; without keyboard play the name

@@ -3,6 +3,7 @@
 #include "gfx/extras.h"
 #include "gfx/skin.h"
 #include "rules/scoring.h"
+#include "screens/coaching.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "screens/keyboard.h"
@@ -132,10 +133,12 @@ MoveOutcome playGameMove(const Move& move) {
     // A replay shows the hint in the frame the run asked for it, table or not yet.
     if (move.kind == MoveKind::AskHint && moveLog.replaying) waitForGameStrategy();
     const bool computerTurn = computerToMove();
+    const GameState before = game;
     const MoveOutcome outcome =
         isInterfaceMove(move) ? applyInterfaceMove(move) : applyMove(liveGame(), move);
     if (outcome == MoveOutcome::Rejected) return outcome;
     recordMove(move);
+    coachSessionMove(before, move);
     updateEndOfGame();
     settleKeyboardUi(&move, computerTurn);
     if (outcome != MoveOutcome::StoreName) return outcome;

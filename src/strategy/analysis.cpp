@@ -75,8 +75,11 @@ struct Run {
         // business, so a title move after a game is what tells that it is over.
         if (!onTitle && titleMove(move)) backToTitle();
         if (onTitle) return playOnTitle(move);
-        if (decides(move)) coachMove(analysis.games.back().coach, table, game.state, move);
+        Coach& coach = analysis.games.back().coach;
+        if (decides(move)) coachMove(coach, table, game.state, move);
         const MoveOutcome outcome = applyMove(game.records(), move);
+        if (move.kind == MoveKind::Undo && outcome == MoveOutcome::Applied)
+            coachMove(coach, table, game.state, move);
         noteTotals();
         refused = outcome == MoveOutcome::Rejected && decides(move);
         if (outcome == MoveOutcome::LeaveForTitle || outcome == MoveOutcome::StoreName)

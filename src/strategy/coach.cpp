@@ -72,9 +72,28 @@ double noteDecision(Coach& coach, const TurnPlan& plan, const TurnState& turn,
     return decision.made.expected;
 }
 
+// The write taken back was the account's last decision: the account returns to before it.
+void takeBackWrite(Coach& coach) {
+    if (!coach.undoable) return;
+    coach.seats[coach.writeSeat] = coach.beforeWrite;
+    coach.decisions.resize(coach.decisionsBeforeWrite);
+    coach.undoable = false;
+}
+
+void noteWriteForUndo(Coach& coach, int seat) {
+    coach.undoable = true;
+    coach.writeSeat = seat;
+    coach.beforeWrite = coach.seats[seat];
+    coach.decisionsBeforeWrite = coach.decisions.size();
+}
+
 }  // namespace
 
 void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, const Move& move) {
+    if (move.kind == MoveKind::Undo) {
+        takeBackWrite(coach);
+        return;
+    }
     if (move.kind != MoveKind::Roll && move.kind != MoveKind::WriteRow &&
         move.kind != MoveKind::TakeBonus)
         return;
@@ -94,7 +113,9 @@ void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, 
         account.startExpectation = account.expectation =
             banked + table.valueOf(positionOfCard(card));
     }
+    coach.undoable = false;
     if (move.kind != MoveKind::Roll) {
+        noteWriteForUndo(coach, seat);
         account.expectation = banked + noteDecision(coach, plan, turn, card, move);
         return;
     }

@@ -39,10 +39,17 @@ struct Coach {
     TurnPlanPtr plan;
     int planSeat = -1;
     CardPosition planPosition;
+    // The writer's account and the decisions as they stood before the last write or bonus,
+    // while an undo can still take it back: until the next roll.
+    bool undoable = false;
+    int writeSeat = 0;
+    SeatAccount beforeWrite;
+    std::size_t decisionsBeforeWrite = 0;
 };
 
 // Notes a move before it is applied to the game as given; moves the game would refuse and
-// moves that decide nothing (holds, the sound, the name) change nothing.
+// moves that decide nothing (holds, the sound, the name) change nothing. An Undo, given only
+// once the game has applied it, takes the last write's decision back with it.
 void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, const Move& move);
 
 // The seat's decisions that cost most, costliest first (of equal costs the earlier), at most

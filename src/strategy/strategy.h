@@ -193,6 +193,8 @@ inline constexpr const char* strategyCacheName = "strategy.cache";
 extern std::string strategyCachePath;
 void startGameStrategy();
 const StrategyTable* gameStrategy();
+// Whether startGameStrategy has run in this program: the table is ready or on its way.
+bool gameStrategyStarted();
 // Waits for the solve that startGameStrategy began, if any.
 void waitForGameStrategy();
 // Gives up a solve still running and waits for its thread: the game is closing.

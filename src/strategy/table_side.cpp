@@ -155,6 +155,11 @@ const StrategyTable* gameStrategy() {
     return background().ready.load();
 }
 
+bool gameStrategyStarted() {
+    BackgroundSolve& solve = background();
+    return solve.ready || solve.thread.joinable();
+}
+
 void waitForGameStrategy() {
     BackgroundSolve& solve = background();
     if (solve.thread.joinable()) solve.thread.join();

@@ -183,6 +183,18 @@ TEST_F(ScaledWindowTest, ASteadyFrameMagnifiesOnlyWhatChanged) {
     EXPECT_EQ(shownPixel(far.x, far.y), 0x010203u) << "the rest of the window was left alone";
 }
 
+// SDL tells the window's size where it told the desktop's once a window is
+// open: a display opened later in the same run (the tests open one a game)
+// must still take every scale the first could.
+TEST_F(ScaledWindowTest, ALaterDisplayOfTheSameRunTakesEveryScaleTheFirstCould) {
+    ASSERT_EQ(screen().window->w, 1920);
+    windowRequest = {4, false};
+    Pass later;
+    ASSERT_TRUE(openGameScreen(later));
+    EXPECT_EQ(later.screen->scale, 4);
+    EXPECT_EQ(later.screen->window->w, 2560);
+}
+
 class BorderedWindowTest : public ScaledWindowTest {
   protected:
     void addToSkin() override {

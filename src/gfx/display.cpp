@@ -26,6 +26,24 @@ void registerQuitAtExitOnce() {
     (void)registered;
 }
 
+struct DesktopSize {
+    int width = 0, height = 0;
+};
+
+// SDL tells the desktop's size only before the first video mode is set; once
+// a window is open it tells the window's. A later display of the same process
+// (the tests open one for each game) takes the size the first one learnt, so
+// what an earlier window left behind never shrinks the scales a window may take.
+DesktopSize desktopSize() {
+    static bool learnt = false;
+    static DesktopSize desktop;
+    if (learnt) return desktop;
+    learnt = true;
+    if (const SDL_VideoInfo* info = SDL_GetVideoInfo())
+        desktop = {info->current_w, info->current_h};
+    return desktop;
+}
+
 void sayNoDisplay() {
     std::fputs(_("quintroll: needs a graphical display and found none (is DISPLAY "
                  "set to a running X server?)\n"),
@@ -275,11 +293,9 @@ Screen::Screen(int w, int h, int depth, Uint32 flags, WindowChoice choice) {
         return;
     }
     setWindowIcon();
-    // SDL tells the desktop's size only before the first video mode is set.
-    if (const SDL_VideoInfo* info = SDL_GetVideoInfo()) {
-        desktopWidth = info->current_w;
-        desktopHeight = info->current_h;
-    }
+    const DesktopSize desktop = desktopSize();
+    desktopWidth = desktop.width;
+    desktopHeight = desktop.height;
     openWindow(choice);
     Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096);
 }

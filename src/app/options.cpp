@@ -57,8 +57,8 @@ const OptionSpec optionTable[] = {
      [](Options& options, const char*, const char*) { options.replaceRecord = true; }},
     {"replay", Takes::Value, "FILE", N_("play the run in FILE back at its own pace, then carry on"),
      "The replay plays in a scratch copy of the high-score table it holds, so the "
-     "player's own table is never touched. When its moves run out, the game goes on "
-     "with the mouse, still on that copy: the run's scores are not kept, and the game "
+     "player's own table is never touched. When its moves run out, the players take "
+     "over from there, still on that copy: the run's scores are not kept, and the game "
      "says so.",
      [](Options& options, const char* file, const char*) {
          options.replayFile = file;
@@ -264,7 +264,7 @@ namespace {
 // The files, one message so translators see the paragraph whole.
 const char* const usageHead =
     N_("Usage: quintroll [OPTION]...\n"
-       "A dice game for one to four players on one screen, played with the mouse.\n"
+       "A dice game for one to four players on one screen, played by mouse or keyboard.\n"
        "\n"
        "Files:\n"
        "  skin.txt        names the skin directory and the music file\n"

@@ -34,6 +34,10 @@ const char* translate(const char* text) {
     return dgettext(textDomain, text);
 }
 
+const char* translatePlural(const char* singular, const char* plural, unsigned long count) {
+    return dngettext(textDomain, singular, plural, count);
+}
+
 void setUpTranslations(const std::string& localeDirectory) {
     std::setlocale(LC_MESSAGES, "");
     std::setlocale(LC_CTYPE, "");

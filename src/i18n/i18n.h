@@ -10,9 +10,14 @@
 // in the code; xgettext collects both marks into po/quintroll.pot.
 #define _(text) translate(text)
 #define N_(text) text
+// A message that counts: the form the language takes for count,
+//   formatText(P_("%d error", "%d errors", errors), errors)
+#define P_(singular, plural, count) translatePlural(singular, plural, count)
 
 // The catalogue's translation of text, or text itself.
 const char* translate(const char* text);
+// The catalogue's form of a counting message for count, or English's.
+const char* translatePlural(const char* singular, const char* plural, unsigned long count);
 
 // Start-up: the language from LANGUAGE, LC_ALL, LC_MESSAGES or LANG, and the
 // catalogue from localeDirectory (the installed share/locale, or the build

@@ -12,6 +12,7 @@
 #include "files/files.h"
 #include "gfx/extras.h"
 #include "gfx/stream.h"
+#include "i18n/i18n.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
 #include "skintools/frames.h"
@@ -28,12 +29,12 @@ constexpr Uint32 magenta = 0xFF00FF;
 constexpr Uint32 firstFill = 0x010203;
 constexpr Uint32 secondFill = 0xFEFDFC;
 
-// "[n] what": the section of die slot or face number - 1, and what in it.
+// "[n]": the section of die slot or face number - 1.
 // Built front to back: GCC 12 takes "[" + std::string for an overlapping copy.
-std::string dieSection(int number, const char* what) {
+std::string dieSection(int number) {
     std::string name = "[";
     name += std::to_string(number + 1);
-    return name + "] " + what;
+    return name + "]";
 }
 
 // A position as the game draws it: narrowed to a signed number, so a
@@ -54,8 +55,12 @@ struct Box {
 };
 
 std::string describe(const Box& b) {
-    return "(" + std::to_string(b.x) + ", " + std::to_string(b.y) + ") " + std::to_string(b.w) +
-           " by " + std::to_string(b.h);
+    return formatText(_("(%lld, %lld) %lld by %lld"), b.x, b.y, b.w, b.h);
+}
+
+// "[SECTION] picture": the picture a layout section cuts from its sheet.
+std::string sectionPicture(const char* section) {
+    return formatText(_("%s picture"), section);
 }
 
 // A hot spot as the game tests it: unsigned, all four edges included.
@@ -124,6 +129,17 @@ std::string inQuotes(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// A picture at box that the 640 by 480 window hides or cuts, for a warning;
+// of names which of its places it is ("" for a picture of one place).
+std::string offScreenText(const std::string& name, const Box& box, const std::string& of) {
+    if (!box.meets(windowWidth, windowHeight))
+        return formatText(_("%s at %s%s lies wholly outside the 640 by 480 window and is never "
+                            "seen, expected it on screen unless it is meant to be hidden"),
+                          name.c_str(), describe(box).c_str(), of.c_str());
+    return formatText(_("%s at %s%s reaches beyond the 640 by 480 window and is cut at its edge"),
+                      name.c_str(), describe(box).c_str(), of.c_str());
+}
+
 class Checker {
   public:
     Checker(const std::string& directory, const std::string& musicFile, double contrast)
@@ -188,7 +204,7 @@ class Checker {
     void checkDrawnScreens();
     void checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const char* screenName,
                          const std::function<void(Uint32)>& draw);
-    void checkContrast(const BitmapFont& font, const char* colourName, const std::string& what,
+    void checkContrast(const BitmapFont& font, const char* colourName, const char* what,
                        const SkinPlace& place, const std::vector<TextSpot>& spots);
     void checkExtrasOnScreen();
     void checkHelpContrast(const BitmapFont& font);
@@ -214,14 +230,18 @@ void Checker::fileProblem(const std::string& line) {
 void Checker::checkLoad() {
     for (const SkinFileProblem& problem : record.problems)
         error(problem.place,
-              problem.problem + (problem.place.line == 0 ? ", expected a readable skin file" : ""));
+              problem.place.line == 0
+                  ? formatText(_("%s, expected a readable skin file"), problem.problem.c_str())
+                  : problem.problem);
     for (size_t s = 0; s < record.stops.size(); ++s) {
         const SkinPatternStop& stop = record.stops[s];
         if (stop.atEnd) {
-            error(stop.place, "the file ends, expected " + inQuotes(stop.expected));
+            error(stop.place,
+                  formatText(_("the file ends, expected %s"), inQuotes(stop.expected).c_str()));
         } else {
-            error(stop.place, "the pattern stops at " + inQuotes(stop.found) + ", expected " +
-                                  inQuotes(stop.expected));
+            error(stop.place,
+                  formatText(_("the pattern stops at %s, expected %s"),
+                             inQuotes(stop.found).c_str(), inQuotes(stop.expected).c_str()));
         }
         std::string left;
         std::string section;
@@ -234,13 +254,15 @@ void Checker::checkLoad() {
             left += " " + value.key;
         }
         if (!left.empty())
-            error(stop.place, "so these stay 0:" + left + "; expected them read from here on");
+            error(stop.place, formatText(_("so these stay 0:%s; expected them read from here on"),
+                                         left.c_str()));
     }
     for (const SkinPlace& place : record.trailing)
         if (std::none_of(
                 record.stops.begin(), record.stops.end(),
                 [&](const SkinPatternStop& stop) { return stop.place.path == place.path; }))
-            warning(place, "text after the last section is ignored, expected the file to end here");
+            warning(place,
+                    _("text after the last section is ignored, expected the file to end here"));
 }
 
 void Checker::checkExtras() {
@@ -249,12 +271,12 @@ void Checker::checkExtras() {
               (finding.key.empty() ? "" : finding.key + ": ") + finding.problem);
     if (extras.previewMark.on && !extras.preview.on)
         warning(extrasPlace("PreviewMark"),
-                "PreviewMark is drawn only with the score preview, and there is none, expected "
-                "PreviewColour too");
+                _("PreviewMark is drawn only with the score preview, and there is none, expected "
+                  "PreviewColour too"));
     if (extras.helpButton.on && !extras.helpPage.on)
         warning(extrasPlace("HelpButton"),
-                "HelpButton is drawn only with the help screen, and there is none, expected "
-                "HelpPage too");
+                _("HelpButton is drawn only with the help screen, and there is none, expected "
+                  "HelpPage too"));
 }
 
 // Values that read as 0 on purpose or by mistake: the game draws or steps
@@ -265,25 +287,27 @@ void Checker::checkZeroes() {
         const char* consequence;
     };
     const Zero zeroes[] = {
-        {&l().cursor.I, "the cursor stays on the first menu item"},
-        {&l().titleScores.H, "the ten high-score lines are drawn over each other"},
-        {&l().scoreGrid.W, "the players' columns are drawn over each other"},
-        {&l().scoreGrid.H, "the card's rows are drawn over each other"},
-        {&l().indicator.I, "the turn indicator stands still for every player"},
+        {&l().cursor.I, N_("the cursor stays on the first menu item")},
+        {&l().titleScores.H, N_("the ten high-score lines are drawn over each other")},
+        {&l().scoreGrid.W, N_("the players' columns are drawn over each other")},
+        {&l().scoreGrid.H, N_("the card's rows are drawn over each other")},
+        {&l().indicator.I, N_("the turn indicator stands still for every player")},
     };
     for (const Zero& zero : zeroes) {
         const SkinValueRecord* value = record.find(*zero.field);
         if (*zero.field == 0 && value && value->read)
-            warning(value->place, value->section + " " + value->key + " is 0: " + zero.consequence +
-                                      ", expected a step of at least 1");
+            warning(value->place,
+                    formatText(_("%s %s is 0: %s, expected a step of at least 1"),
+                               value->section.c_str(), value->key.c_str(), _(zero.consequence)));
     }
     for (int sheet = 0; sheet < 4; ++sheet) {
         for (const Cut& cut : cutsOf(sheet)) {
             const SkinValueRecord* value = record.find(*cut.anchor);
             if (!cut.source.empty() || !value || !value->read) continue;
-            warning(placeOf(cut.anchor), cut.name + " is " + std::to_string(cut.source.w) + " by " +
-                                             std::to_string(cut.source.h) +
-                                             ": nothing is drawn, expected a W and an H above 0");
+            warning(placeOf(cut.anchor),
+                    formatText(_("%s is %lld by %lld: nothing is drawn, expected a W and an H "
+                                 "above 0"),
+                               cut.name.c_str(), cut.source.w, cut.source.h));
         }
     }
 }
@@ -314,32 +338,32 @@ std::vector<Cut> Checker::cutsOf(int sheet) const {
     auto states = [&](const std::string& name, const SkinSprite& s, int count,
                       const char* const* stateNames) {
         for (int k = 0; k < count; ++k)
-            sprite(name + " " + stateNames[k] + " picture", s, drawn(s.X2) + k * drawn(s.W),
-                   drawn(s.Y2), k == 0);
+            sprite(formatText(_("%s %s picture"), name.c_str(), _(stateNames[k])), s,
+                   drawn(s.X2) + k * drawn(s.W), drawn(s.Y2), k == 0);
     };
     auto seats = [&](const std::string& name, const SkinSprite& s) {
         for (int p = 0; p < maxPlayers; ++p)
-            sprite(name + " picture of player " + std::to_string(p + 1), s, drawn(s.X2),
+            sprite(formatText(_("%s picture of player %d"), name.c_str(), p + 1), s, drawn(s.X2),
                    drawn(s.Y2) + p * drawn(s.H), p == 0);
     };
     if (sheet == 0) {
-        static const char* const buttonStates[] = {"up", "pressed"};
-        static const char* const soundStates[] = {"sound off", "sound on"};
-        static const char* const rollStates[] = {"0 rolls left", "1 roll left", "2 rolls left",
-                                                 "3 rolls left"};
+        static const char* const buttonStates[] = {N_("up"), N_("pressed")};
+        static const char* const soundStates[] = {N_("sound off"), N_("sound on")};
+        static const char* const rollStates[] = {N_("0 rolls left"), N_("1 roll left"),
+                                                 N_("2 rolls left"), N_("3 rolls left")};
         states("[ROLL BUTTON]", l().rollButton, 2, buttonStates);
         states("[ROLLS LEFT]", l().rollsLeftCounter, 4, rollStates);
-        sprite("[ROLL] picture", l().rollPrompt, drawn(l().rollPrompt.X2),
+        sprite(sectionPicture("[ROLL]"), l().rollPrompt, drawn(l().rollPrompt.X2),
                drawn(l().rollPrompt.Y2));
         const HoldLayout& hold = l().holdMarker;
         // Drawn H wide and W high.
         if (readAll({&hold.O, &hold.W, &hold.H, &hold.X2, &hold.Y2}))
-            cuts.push_back({"[HOLD] picture", &hold.X2,
+            cuts.push_back({sectionPicture("[HOLD]"), &hold.X2,
                             Box{drawn(hold.X2), drawn(hold.Y2), drawn(hold.H), drawn(hold.W)},
                             std::nullopt});
         for (int face = 0; face < faceCount; ++face) {
             const SkinSprite& die = l().dieSprites[face];
-            sprite(dieSection(face, "picture"), die, drawn(die.X2), drawn(die.Y2),
+            sprite(sectionPicture(dieSection(face).c_str()), die, drawn(die.X2), drawn(die.Y2),
                    face < diceCount);
         }
         states("[SOUND]", l().soundButton, 2, soundStates);
@@ -347,13 +371,15 @@ std::vector<Cut> Checker::cutsOf(int sheet) const {
         const CursorLayout& c = l().cursor;
         for (int item = 0; item < 3 && readAll({&c.I, &c.X, &c.Y, &c.W, &c.H, &c.X2, &c.Y2});
              ++item)
-            cuts.push_back(
-                {"[CURSOR] picture", &c.X2, Box{drawn(c.X2), drawn(c.Y2), drawn(c.W), drawn(c.H)},
-                 Box{drawn(c.X), drawn(c.Y) + item * drawn(c.I), drawn(c.W), drawn(c.H)}, &c.X});
+            cuts.push_back({sectionPicture("[CURSOR]"), &c.X2,
+                            Box{drawn(c.X2), drawn(c.Y2), drawn(c.W), drawn(c.H)},
+                            Box{drawn(c.X), drawn(c.Y) + item * drawn(c.I), drawn(c.W), drawn(c.H)},
+                            &c.X});
         const SkinSprite& count = l().playersNumber;
         for (int n = 1; n <= maxPlayers; ++n)
-            sprite("[#] picture of " + std::to_string(n) + (n == 1 ? " player" : " players"), count,
-                   n * drawn(count.X2), drawn(count.Y2), n == 1);
+            sprite(
+                formatText(P_("%s picture of %d player", "%s picture of %d players", n), "[#]", n),
+                count, n * drawn(count.X2), drawn(count.Y2), n == 1);
     } else if (sheet == 2) {
         const IndicatorLayout& ind = l().indicator;
         const bool known = readAll({&ind.I, &ind.F, &ind.X, &ind.Y, &ind.W, &ind.H});
@@ -361,15 +387,16 @@ std::vector<Cut> Checker::cutsOf(int sheet) const {
         for (long long k = 0; k < frames && k < 4096; ++k) {
             std::optional<Box> screen;
             if (k == 0) screen = Box{drawn(ind.X), drawn(ind.Y), drawn(ind.W), drawn(ind.H)};
-            cuts.push_back({"[INDICATOR] frame " + std::to_string(k), &ind.F,
+            cuts.push_back({formatText(_("%s frame %lld"), "[INDICATOR]", k), &ind.F,
                             Box{k * drawn(ind.W), 0, drawn(ind.W), drawn(ind.H)}, screen, &ind.X});
         }
     } else {
-        sprite("[WON] picture", l().wonBanner, drawn(l().wonBanner.X2), drawn(l().wonBanner.Y2));
-        seats("[PLAYER] (won)", l().wonPlayer);
-        sprite("[HIGH SCORE] picture", l().highScoreBanner, drawn(l().highScoreBanner.X2),
+        sprite(sectionPicture("[WON]"), l().wonBanner, drawn(l().wonBanner.X2),
+               drawn(l().wonBanner.Y2));
+        seats(formatText(_("%s (won)"), "[PLAYER]"), l().wonPlayer);
+        sprite(sectionPicture("[HIGH SCORE]"), l().highScoreBanner, drawn(l().highScoreBanner.X2),
                drawn(l().highScoreBanner.Y2));
-        seats("[PLAYER] (high score)", l().highScorePlayer);
+        seats(formatText(_("%s (high score)"), "[PLAYER]"), l().highScorePlayer);
     }
     return cuts;
 }
@@ -426,9 +453,10 @@ void Checker::checkExtrasPictures() {
         const SDL_Surface* sheet = sheets[picture.sheet];
         if (!picture.on || !sheet || picture.source.inside(sheet->w, sheet->h)) continue;
         error(extrasPlace(picture.key),
-              std::string(picture.key) + " pictures " + describe(picture.source) +
-                  " reach beyond " + names[picture.sheet] + " (" + std::to_string(sheet->w) +
-                  " by " + std::to_string(sheet->h) + "), expected them inside the sheet");
+              formatText(_("%s pictures %s reach beyond %s (%d by %d), expected them inside the "
+                           "sheet"),
+                         picture.key, describe(picture.source).c_str(), names[picture.sheet],
+                         sheet->w, sheet->h));
     }
 }
 
@@ -489,27 +517,14 @@ void Checker::checkExtrasOnScreen() {
         const auto cut = std::find_if(picture.boxes.begin(), picture.boxes.end(), [](const Box& b) {
             return !b.inside(windowWidth, windowHeight);
         });
-        const std::string of =
-            picture.boxes.size() > 1
-                ? ", one of its " + std::to_string(picture.boxes.size()) + " places,"
-                : "";
-        if (hidden != picture.boxes.end()) {
-            warning(extrasPlace(picture.key),
-                    std::string(picture.key) + " at " + describe(*hidden) + of +
-                        " lies wholly outside the 640 by 480 window and is "
-                        "never seen, expected it on screen unless it is "
-                        "meant to be hidden");
-        } else if (cut != picture.boxes.end()) {
-            warning(extrasPlace(picture.key),
-                    std::string(picture.key) + " at " + describe(*cut) + of +
-                        " reaches beyond the 640 by 480 window and is cut "
-                        "at its edge");
-        }
+        const std::string of = picture.boxes.size() > 1
+                                   ? formatText(_(", one of its %zu places,"), picture.boxes.size())
+                                   : "";
+        if (hidden != picture.boxes.end())
+            warning(extrasPlace(picture.key), offScreenText(picture.key, *hidden, of));
+        else if (cut != picture.boxes.end())
+            warning(extrasPlace(picture.key), offScreenText(picture.key, *cut, of));
     }
-}
-
-std::string sectionOf(const std::string& name) {
-    return name.substr(0, name.find(']') + 1);
 }
 
 void Checker::checkCuts() {
@@ -521,29 +536,28 @@ void Checker::checkCuts() {
             const Cut& cut = cuts[i];
             if (!picture || cut.source.empty() || cut.source.inside(picture->w, picture->h))
                 continue;
-            // The other states of the same section that reach beyond too.
+            // The other states of the same section, cut by the same values,
+            // that reach beyond too.
             int more = 0;
-            while (i + 1 < cuts.size() && sectionOf(cuts[i + 1].name) == sectionOf(cut.name)) {
+            while (i + 1 < cuts.size() && cuts[i + 1].anchor == cut.anchor) {
                 if (!cuts[++i].source.inside(picture->w, picture->h)) ++more;
             }
+            const std::string others =
+                more ? formatText(P_(" and so do %d more of its pictures",
+                                     " and so do %d more of its pictures", more),
+                                  more)
+                     : "";
             error(placeOf(cut.anchor),
-                  cut.name + " " + describe(cut.source) + " reaches beyond " + names[sheet] + " (" +
-                      std::to_string(picture->w) + " by " + std::to_string(picture->h) + ")" +
-                      (more ? " and so do " + std::to_string(more) + " more of its pictures" : "") +
-                      ", expected it inside the sheet");
+                  formatText(_("%s %s reaches beyond %s (%d by %d)%s, expected it inside the "
+                               "sheet"),
+                             cut.name.c_str(), describe(cut.source).c_str(), names[sheet],
+                             picture->w, picture->h, others.c_str()));
         }
         for (const Cut& cut : cuts) {
             if (!cut.onScreen || cut.source.empty()) continue;
             const Box& screen = *cut.onScreen;
-            const SkinPlace place = placeOf(cut.screenAnchor);
-            if (!screen.meets(windowWidth, windowHeight)) {
-                warning(place, cut.name + " at " + describe(screen) +
-                                   " lies wholly outside the 640 by 480 window and is never seen, "
-                                   "expected it on screen unless it is meant to be hidden");
-            } else if (!screen.inside(windowWidth, windowHeight)) {
-                warning(place, cut.name + " at " + describe(screen) +
-                                   " reaches beyond the 640 by 480 window and is cut at its edge");
-            }
+            if (!screen.inside(windowWidth, windowHeight))
+                warning(placeOf(cut.screenAnchor), offScreenText(cut.name, screen, ""));
         }
     }
 }
@@ -572,7 +586,7 @@ std::vector<HotSpot> Checker::titleHotSpots() const {
     addHotSpot(spots, record, "[QUIT]", l().quitLink);
     const ExtrasSeats& seats = extras.seats;
     for (int seat = 0; seats.on && seat < maxPlayers; ++seat)
-        spots.push_back(extrasHotSpot("Seats plate " + std::to_string(seat + 1), "Seats",
+        spots.push_back(extrasHotSpot(formatText(_("Seats plate %d"), seat + 1), "Seats",
                                       seatPlate(seats, seat)));
     return spots;
 }
@@ -583,7 +597,8 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
     addHotSpot(spots, record, "[QUIT BUTTON]", l().quitButton);
     addHotSpot(spots, record, "[SOUND]", l().soundButton);
     for (int slot = 0; slot < diceCount; ++slot)
-        addHotSpot(spots, record, dieSection(slot, "hold"), l().dieSprites[slot]);
+        addHotSpot(spots, record, formatText(_("%s hold"), dieSection(slot).c_str()),
+                   l().dieSprites[slot]);
     const ExtrasSprite& hint = extras.hintButton;
     if (hint.on) spots.push_back(extrasHotSpot("HintButton", "HintButton", hint));
     const ExtrasSprite& undo = extras.undoButton;
@@ -608,7 +623,7 @@ bool Checker::readAll(std::initializer_list<const uint32_t*> fields) const {
 // line alone within the same file.
 std::string placeText(const SkinPlace& place, const SkinPlace& from) {
     if (!place.line) return place.path;
-    if (place.path == from.path) return "line " + std::to_string(place.line);
+    if (place.path == from.path) return formatText(_("line %d"), place.line);
     return place.path + ":" + std::to_string(place.line);
 }
 
@@ -619,35 +634,37 @@ void Checker::checkHotSpots() {
             const HotSpot& spot = screen[a];
             if (int32_t(spot.x) < 0 || int32_t(spot.y) < 0) {
                 error(placeOf(spot),
-                      spot.name + " hot spot at (" + std::to_string(int32_t(spot.x)) + ", " +
-                          std::to_string(int32_t(spot.y)) +
-                          ") can never be clicked: a hot spot with a negative X or Y contains no "
-                          "point, expected X and Y of 0 or more");
+                      formatText(_("%s hot spot at (%d, %d) can never be clicked: a hot spot with "
+                                   "a negative X or Y contains no point, expected X and Y of 0 or "
+                                   "more"),
+                                 spot.name.c_str(), int32_t(spot.x), int32_t(spot.y)));
                 continue;
             }
             if (spot.x >= uint32_t(windowWidth) || spot.y >= uint32_t(windowHeight)) {
-                error(placeOf(spot), spot.name + " hot spot at (" + std::to_string(spot.x) + ", " +
-                                         std::to_string(spot.y) +
-                                         ") lies outside the 640 by 480 window, expected "
-                                         "its corner inside it");
+                error(placeOf(spot),
+                      formatText(_("%s hot spot at (%u, %u) lies outside the 640 by 480 window, "
+                                   "expected its corner inside it"),
+                                 spot.name.c_str(), spot.x, spot.y));
                 continue;
             }
             for (size_t b = a + 1; b < screen.size(); ++b) {
                 if (!overlap(spot, screen[b])) continue;
                 error(placeOf(spot),
-                      spot.name + " hot spot overlaps the " + screen[b].name + " hot spot (" +
-                          placeText(placeOf(screen[b]), placeOf(spot)) +
-                          "), expected them apart: a click on both does both, and a hot spot "
-                          "reaches to X + W and Y + H");
+                      formatText(_("%s hot spot overlaps the %s hot spot (%s), expected them "
+                                   "apart: a click on both does both, and a hot spot reaches to "
+                                   "X + W and Y + H"),
+                                 spot.name.c_str(), screen[b].name.c_str(),
+                                 placeText(placeOf(screen[b]), placeOf(spot)).c_str()));
             }
         }
     }
     // The card's cells: the current player's column, rows that can be claimed.
     if (!readAll({&grid.X, &grid.Y, &grid.W, &grid.H})) return;
     if (int32_t(grid.X) < 0 || int32_t(grid.Y) < 0) {
-        error(placeOf(&grid.X), "[SCORE] cells at (" + std::to_string(int32_t(grid.X)) + ", " +
-                                    std::to_string(int32_t(grid.Y)) +
-                                    ") can never be clicked, expected X and Y of 0 or more");
+        error(placeOf(&grid.X),
+              formatText(_("%s cells at (%d, %d) can never be clicked, expected X and Y of 0 or "
+                           "more"),
+                         "[SCORE]", int32_t(grid.X), int32_t(grid.Y)));
         return;
     }
     int unreachable = 0;
@@ -660,8 +677,7 @@ void Checker::checkHotSpots() {
             const HotSpot cell{"cell", &grid.X, at.X, at.Y, at.W, at.H};
             if (cell.x >= uint32_t(windowWidth) || cell.y >= uint32_t(windowHeight)) {
                 if (unreachable++ == 0)
-                    firstUnreachable =
-                        "player " + std::to_string(player + 1) + " row " + std::to_string(row);
+                    firstUnreachable = formatText(_("player %d row %d"), player + 1, row);
                 continue;
             }
             for (const HotSpot& spot : gameHotSpots()) {
@@ -673,13 +689,18 @@ void Checker::checkHotSpots() {
         }
     }
     if (unreachable)
-        error(placeOf(&grid.X), "[SCORE] " + std::to_string(unreachable) +
-                                    " cells of the card lie outside the window, from " +
-                                    firstUnreachable +
-                                    " on, expected all 19 rows of four players inside it");
+        error(placeOf(&grid.X),
+              formatText(P_("%s %d cell of the card lies outside the window, from %s on, "
+                            "expected all 19 rows of four players inside it",
+                            "%s %d cells of the card lie outside the window, from %s on, "
+                            "expected all 19 rows of four players inside it",
+                            unreachable),
+                         "[SCORE]", unreachable, firstUnreachable.c_str()));
     for (const std::string& name : overlapping)
-        error(placeOf(&grid.X), "[SCORE] cells overlap the " + name +
-                                    " hot spot, expected them apart: a click on both does both");
+        error(placeOf(&grid.X),
+              formatText(_("%s cells overlap the %s hot spot, expected them apart: a click on "
+                           "both does both"),
+                         "[SCORE]", name.c_str()));
 }
 
 // The marker is drawn O pixels up and left of the die, H wide and W high.
@@ -692,16 +713,17 @@ void Checker::checkHold() {
         const bool covers = -o <= 0 && -o + drawn(hold.H) >= w && -o + drawn(hold.W) >= h;
         if (covers) continue;
         const bool coversCrosswise = -o + drawn(hold.W) >= w && -o + drawn(hold.H) >= h;
-        std::string message =
-            dieSection(face, "die picture ") + std::to_string(w) + " by " + std::to_string(h) +
-            " is larger than the hold marker drawn over it (" + std::to_string(drawn(hold.H)) +
-            " wide, " + std::to_string(drawn(hold.W)) + " high, " + std::to_string(o) +
-            " up and left of the die)";
-        if (coversCrosswise)
-            message += "; the marker's W is its height and H its width, expected them swapped";
-        else
-            message += ", expected the marker to reach around the die";
-        warning(placeOf(&hold.W), message);
+        const std::string section = dieSection(face);
+        const char* format =
+            coversCrosswise
+                ? _("%s die picture %lld by %lld is larger than the hold marker drawn over it "
+                    "(%lld wide, %lld high, %lld up and left of the die); the marker's W is its "
+                    "height and H its width, expected them swapped")
+                : _("%s die picture %lld by %lld is larger than the hold marker drawn over it "
+                    "(%lld wide, %lld high, %lld up and left of the die), expected the marker "
+                    "to reach around the die");
+        warning(placeOf(&hold.W),
+                formatText(format, section.c_str(), w, h, drawn(hold.H), drawn(hold.W), o));
         return;
     }
 }
@@ -771,20 +793,21 @@ void Checker::checkTextPlaces() {
     const SkinRect& grid = l().scoreGrid;
     const TextBoxLayout& box = l().textBox;
     const Kind kinds[] = {
-        {places.list, "[HIGH SCORE] line", listSample, placeOf(&list.X),
+        {places.list, N_("[HIGH SCORE] line"), listSample, placeOf(&list.X),
          readAll({&list.X, &list.Y, &list.H})},
-        {places.card, "[SCORE] cell text", cardSample, placeOf(&grid.X),
+        {places.card, N_("[SCORE] cell text"), cardSample, placeOf(&grid.X),
          readAll({&grid.X, &grid.Y, &grid.W, &grid.H})},
-        {places.name, "[TEXT BOX] name", nameSample, placeOf(&box.X), readAll({&box.X, &box.Y})},
-        {places.standings, "Standings line", standingsSample, extrasPlace("Standings"),
+        {places.name, N_("[TEXT BOX] name"), nameSample, placeOf(&box.X),
+         readAll({&box.X, &box.Y})},
+        {places.standings, N_("Standings line"), standingsSample, extrasPlace("Standings"),
          extras.standings.on},
-        {places.message, "MessageLine", messageSample, extrasPlace("MessageLine"),
+        {places.message, N_("MessageLine"), messageSample, extrasPlace("MessageLine"),
          extras.messageLine.on},
     };
     for (const Kind& kind : kinds) {
         if (!kind.known) continue;
         for (const auto& [x, y] : kind.origins)
-            if (textOffScreen(kind.name, kind.sample, kind.place, x, y)) break;
+            if (textOffScreen(_(kind.name), kind.sample, kind.place, x, y)) break;
     }
 }
 
@@ -795,17 +818,16 @@ bool Checker::textOffScreen(const std::string& name, const std::string& sample,
     const long long width = std::max(1, measureText(pass.font, "%s", sample.c_str()));
     const long long height = inkHeight(pass.font, sample.c_str());
     const Box text{x, y, width, height};
-    const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
     if (!text.meets(windowWidth, windowHeight)) {
-        error(place, name + " at " + where +
-                         " lies outside the 640 by 480 window and is never seen, expected it "
-                         "inside the window");
+        error(place, formatText(_("%s at (%lld, %lld) lies outside the 640 by 480 window and is "
+                                  "never seen, expected it inside the window"),
+                                name.c_str(), x, y));
         return true;
     }
     if (!text.inside(windowWidth, windowHeight)) {
-        warning(place, name + " at " + where + " (" + inQuotes(sample) + " is " +
-                           std::to_string(width) + " by " + std::to_string(height) +
-                           ") reaches beyond the window and is cut at its edge");
+        warning(place, formatText(_("%s at (%lld, %lld) (%s is %lld by %lld) reaches beyond the "
+                                    "window and is cut at its edge"),
+                                  name.c_str(), x, y, inQuotes(sample).c_str(), width, height));
         return true;
     }
     return false;
@@ -828,14 +850,15 @@ void Checker::checkHintSentences() {
     for (const std::string& sentence : hintSentences()) {
         const TextPlace at = hintSentencePlace(pass.font, sentence.c_str());
         const SkinPlace place = extrasPlace("HintScore");
-        if (textOffScreen("HintScore sentence", sentence, place, at.x, at.y)) return;
+        if (textOffScreen(_("HintScore sentence"), sentence, place, at.x, at.y)) return;
         const Box text{at.x, at.y, measureText(pass.font, "%s", sentence.c_str()),
                        inkHeight(pass.font, sentence.c_str())};
         if (text.x < onPlate.x || text.y < onPlate.y || text.x + text.w > onPlate.x + onPlate.w ||
             text.y + text.h > onPlate.y + onPlate.h) {
-            warning(place, "HintScore sentence " + inQuotes(sentence) + " at " + describe(text) +
-                               " runs past its plate at " + describe(onPlate) +
-                               ", expected the plate to hold it");
+            warning(place, formatText(_("HintScore sentence %s at %s runs past its plate at %s, "
+                                        "expected the plate to hold it"),
+                                      inQuotes(sentence).c_str(), describe(text).c_str(),
+                                      describe(onPlate).c_str()));
             return;
         }
     }
@@ -862,9 +885,9 @@ void Checker::checkFont() {
     for (int c = 33; c <= 122; ++c)
         nameCharacters += char(c);
     const Needed needed[] = {
-        {"0123456789", "the digits of every score"},
-        {": ", "the high-score lines (\"name: score\")"},
-        {nameCharacters, "the characters a high-score name can be typed with"}};
+        {"0123456789", N_("the digits of every score")},
+        {": ", N_("the high-score lines (\"name: score\")")},
+        {nameCharacters, N_("the characters a high-score name can be typed with")}};
     for (const Needed& need : needed) {
         std::string noWidth, noInk;
         for (char character : need.characters) {
@@ -877,20 +900,20 @@ void Checker::checkFont() {
         const std::string dir = skin.fontDirectory;
         if (!noWidth.empty())
             error({dir + "font.dat", 0, 0},
-                  "no width for " + inQuotes(noWidth) +
-                      " (0: drawn as nothing), expected a width above 0 for " + need.what);
+                  formatText(_("no width for %s (0: drawn as nothing), expected a width above 0 "
+                               "for %s"),
+                             inQuotes(noWidth).c_str(), _(need.what)));
         if (!noInk.empty())
-            error({dir + "font.raw", 0, 0}, "no glyph for " + inQuotes(noInk) +
-                                                " (the cell is empty), expected a glyph for " +
-                                                need.what);
+            error({dir + "font.raw", 0, 0},
+                  formatText(_("no glyph for %s (the cell is empty), expected a glyph for %s"),
+                             inQuotes(noInk).c_str(), _(need.what)));
     }
 }
 
 void Checker::checkMusic() {
     if (music.empty()) {
-        warning({"skin.txt", 0, 0},
-                "names no music file, so the game plays silently, expected "
-                "a music file after the skin directory");
+        warning({"skin.txt", 0, 0}, _("names no music file, so the game plays silently, expected "
+                                      "a music file after the skin directory"));
         return;
     }
     Mix_Music* opened = nullptr;
@@ -918,8 +941,9 @@ void Checker::checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const c
             y1 = std::max<long long>(y1, y);
         }
         std::string text() const {
-            return std::to_string(count) + " pixels within " +
-                   describe({x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+            return formatText(P_("%lld pixel within %s", "%lld pixels within %s",
+                                 static_cast<unsigned long>(count)),
+                              count, describe({x0, y0, x1 - x0 + 1, y1 - y0 + 1}).c_str());
         }
     } keyed, uncovered;
     for (int y = 0; y < first.height; ++y) {
@@ -934,15 +958,16 @@ void Checker::checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const c
     }
     const std::string path = dir + "/" + sheetName;
     if (keyed.count)
-        error({path, 0, 0}, "exact magenta (255 0 255) is transparent and shows through the " +
-                                std::string(screenName) + ": " + keyed.text() +
-                                ", expected no magenta where nothing is drawn over the background");
+        error({path, 0, 0},
+              formatText(_("exact magenta (255 0 255) is transparent and shows through the %s: "
+                           "%s, expected no magenta where nothing is drawn over the background"),
+                         _(screenName), keyed.text().c_str()));
     if (uncovered.count)
-        error({path, 0, 0}, "nothing is drawn on the " + std::string(screenName) + ": " +
-                                uncovered.text() + " (the picture is " +
-                                std::to_string(pictureFile.width) + " by " +
-                                std::to_string(pictureFile.height) +
-                                "), expected the background to cover the 640 by 480 window");
+        error({path, 0, 0},
+              formatText(_("nothing is drawn on the %s: %s (the picture is %d by %d), expected "
+                           "the background to cover the 640 by 480 window"),
+                         _(screenName), uncovered.text().c_str(), pictureFile.width,
+                         pictureFile.height));
 }
 
 // The help is the font's colour on one plain colour: the two alone decide whether it reads.
@@ -953,15 +978,14 @@ void Checker::checkHelpContrast(const BitmapFont& font) {
     const Uint32 paper = Uint32(page.red) << 16 | Uint32(page.green) << 8 | Uint32(page.blue);
     const double value = contrast(ink, paper);
     if (value >= minimumContrast) return;
-    char colours[64];
-    std::snprintf(colours, sizeof colours, "%u %u %u) has a contrast of ", ink >> 16,
-                  ink >> 8 & 0xFF, ink & 0xFF);
-    error(extrasPlace("HelpPage"), "the text colour (drawn as " + std::string(colours) +
-                                       ratio(value) + " against the help page, expected at least " +
-                                       ratio(minimumContrast));
+    error(extrasPlace("HelpPage"),
+          formatText(_("the text colour (drawn as %u %u %u) has a contrast of %s against the help "
+                       "page, expected at least %s"),
+                     ink >> 16, ink >> 8 & 0xFF, ink & 0xFF, ratio(value).c_str(),
+                     ratio(minimumContrast).c_str()));
 }
 
-void Checker::checkContrast(const BitmapFont& font, const char* colourName, const std::string& what,
+void Checker::checkContrast(const BitmapFont& font, const char* colourName, const char* what,
                             const SkinPlace& place, const std::vector<TextSpot>& spots) {
     const Uint32 ink = Uint32(font.pixels[0]) << 16 | Uint32(font.pixels[1]) << 8 | font.pixels[2];
     const int size = font.textureSize, cell = font.cellSize;
@@ -999,12 +1023,11 @@ void Checker::checkContrast(const BitmapFont& font, const char* colourName, cons
     if (below == 0) return;
     char colour[32];
     std::snprintf(colour, sizeof colour, "%u %u %u", ink >> 16, ink >> 8 & 0xFF, ink & 0xFF);
-    error(place, "the " + std::string(colourName) + " (drawn as " + colour +
-                     ") has a contrast of " + ratio(worst) + " against " + what + " at (" +
-                     std::to_string(worstAt.first) + ", " + std::to_string(worstAt.second) + ") (" +
-                     std::to_string(below) + " of " + std::to_string(spots.size()) +
-                     " places below " + ratio(minimumContrast) + "), expected at least " +
-                     ratio(minimumContrast));
+    error(place, formatText(_("the %s (drawn as %s) has a contrast of %s against %s at (%lld, "
+                              "%lld) (%d of %zu places below %s), expected at least %s"),
+                            _(colourName), colour, ratio(worst).c_str(), _(what), worstAt.first,
+                            worstAt.second, below, spots.size(), ratio(minimumContrast).c_str(),
+                            ratio(minimumContrast).c_str()));
 }
 
 // The screens as the game draws them, without text: what shows through the
@@ -1020,14 +1043,14 @@ void Checker::checkDrawnScreens() {
     soundEnabled = 0;
     highScores = HighScoreTable{};
     resetGame();
-    checkSeeThrough("StartUp.bmp", sheets[1], "title screen",
+    checkSeeThrough("StartUp.bmp", sheets[1], N_("title screen"),
                     [&](Uint32 fill) { drawTitle(pass, 1, 0, fill); });
     const Picture title = pictureOf(pass.screen->getSurface());
     resetGame();
     turn.playerCount = maxPlayers;
     cards[0].rollsLeft = rollsPerTurn - 1;
     // The indicator steps a frame at every drawing: both drawings show the same one.
-    checkSeeThrough("GUI.bmp", sheets[0], "game screen", [&](Uint32 fill) {
+    checkSeeThrough("GUI.bmp", sheets[0], N_("game screen"), [&](Uint32 fill) {
         pass.indicatorSheet->frame = 0;
         drawGame(pass, fill);
     });
@@ -1073,13 +1096,13 @@ void Checker::checkDrawnScreens() {
     const SkinRect& grid = l().scoreGrid;
     const bool gridKnown = readAll({&grid.X, &grid.Y, &grid.W, &grid.H});
     if (readAll({&list.X, &list.Y, &list.H}))
-        checkContrast(*font, "text colour", "the high-score list on StartUp.bmp", colour,
+        checkContrast(*font, N_("text colour"), N_("the high-score list on StartUp.bmp"), colour,
                       spotsOn(title, places.list, listSample));
     if (gridKnown)
-        checkContrast(*font, "text colour", "the score card's cells on GUI.bmp", colour,
+        checkContrast(*font, N_("text colour"), N_("the score card's cells on GUI.bmp"), colour,
                       spotsOn(game, places.card, cardSample));
     if (readAll({&l().textBox.X, &l().textBox.Y}))
-        checkContrast(*font, "text colour", "the name box of the high-score dialog", colour,
+        checkContrast(*font, N_("text colour"), N_("the name box of the high-score dialog"), colour,
                       spotsOn(nameBox, places.name, nameSample));
     const SkinSprite& banner = l().wonBanner;
     if (extras.standings.on &&
@@ -1089,7 +1112,8 @@ void Checker::checkDrawnScreens() {
             extras.standings.X + extras.standings.W - measureText(font, "%s", cardSample);
         for (const auto& [x, y] : places.standings)
             spots.push_back({&won, totalX, y, cardSample});
-        checkContrast(*font, "text colour", "the won dialog under the standings", colour, spots);
+        checkContrast(*font, N_("text colour"), N_("the won dialog under the standings"), colour,
+                      spots);
     }
     if (plate.on) {
         std::vector<TextSpot> spots;
@@ -1097,7 +1121,7 @@ void Checker::checkDrawnScreens() {
             const TextPlace at = hintSentencePlace(font, sentence.c_str());
             spots.push_back({&hintPlate, at.x, at.y, sentence});
         }
-        checkContrast(*font, "text colour", "the HintScore plate", colour, spots);
+        checkContrast(*font, N_("text colour"), N_("the HintScore plate"), colour, spots);
     }
     checkHelpContrast(*font);
     if (previewFont && gridKnown) {
@@ -1108,8 +1132,9 @@ void Checker::checkDrawnScreens() {
                     const TextPlace at = cardNumberPlace(previewFont, player, row, 888);
                     spots.push_back({&previews[size_t(player)], at.x, at.y, cardSample});
                 }
-        checkContrast(*previewFont, "preview colour", "the current player's cells on GUI.bmp",
-                      extrasPlace("PreviewColour"), spots);
+        checkContrast(*previewFont, N_("preview colour"),
+                      N_("the current player's cells on GUI.bmp"), extrasPlace("PreviewColour"),
+                      spots);
     }
 }
 
@@ -1139,7 +1164,7 @@ std::vector<SkinFinding> Checker::run() {
         if (picturesReadable) checkDrawnScreens();
         checkMusic();
     });
-    if (displayFailed) throw SkinCheckCannotRun("the checker cannot open SDL's dummy display");
+    if (displayFailed) throw SkinCheckCannotRun(_("the checker cannot open SDL's dummy display"));
     for (const std::string& line : problems)
         fileProblem(line);
     for (SDL_Surface*& sheet : sheets) {
@@ -1163,8 +1188,9 @@ std::string formatFinding(const SkinFinding& finding) {
     if (finding.place.line > 0)
         out +=
             ":" + std::to_string(finding.place.line) + ":" + std::to_string(finding.place.column);
-    out += finding.severity == Severity::Error ? ": error: " : ": warning: ";
-    return out + finding.message;
+    return formatText(
+        finding.severity == Severity::Error ? _("%s: error: %s") : _("%s: warning: %s"),
+        out.c_str(), finding.message.c_str());
 }
 
 std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile,
@@ -1195,11 +1221,12 @@ int runSkinCheck(const std::string& requested) {
     const std::string shownDirectory = printable(names.directory);
     std::error_code error;
     if (!std::filesystem::is_directory(names.directory, error)) {
-        std::fprintf(stderr, "%s: not a skin directory\n", shownDirectory.c_str());
+        std::fprintf(stderr, _("%s: not a skin directory\n"), shownDirectory.c_str());
         return 2;
     }
     if (names.directory.size() > size_t(maxSkinDirectoryLength)) {
-        std::fprintf(stderr, "%s: the game takes skin directory names of at most %d characters\n",
+        std::fprintf(stderr,
+                     _("%s: the game takes skin directory names of at most %d characters\n"),
                      shownDirectory.c_str(), maxSkinDirectoryLength);
         return 2;
     }
@@ -1216,8 +1243,10 @@ int runSkinCheck(const std::string& requested) {
         std::printf("%s\n", formatFinding(finding).c_str());
         if (finding.severity == Severity::Error) ++errors;
     }
-    std::printf("%s: %d error%s, %d warning%s\n", shownDirectory.c_str(), errors,
-                errors == 1 ? "" : "s", int(findings.size()) - errors,
-                findings.size() - errors == 1 ? "" : "s");
+    const int warnings = int(findings.size()) - errors;
+    const std::string errorCount = formatText(P_("%d error", "%d errors", errors), errors);
+    const std::string warningCount =
+        formatText(P_("%d warning", "%d warnings", warnings), warnings);
+    std::printf("%s: %s, %s\n", shownDirectory.c_str(), errorCount.c_str(), warningCount.c_str());
     return errors ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "files/files.h"
 #include "gfx/extras.h"
 #include "gfx/skin.h"
+#include "i18n/i18n.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
 #include "screens/keyboard.h"
@@ -254,12 +255,12 @@ int writePreview(Pass& pass, const PreviewState& state, const std::string& outDi
     try {
         picture = drawPreview(pass, state);
     } catch (const ExitGame&) {
-        std::fprintf(stderr, "%s: not written: the game ended while it was drawn\n",
+        std::fprintf(stderr, _("%s: not written: the game ended while it was drawn\n"),
                      printable(path).c_str());
         return 1;
     }
     if (picture.pixels.empty()) {
-        std::fprintf(stderr, "%s: not written: the game screen was left while it was drawn\n",
+        std::fprintf(stderr, _("%s: not written: the game screen was left while it was drawn\n"),
                      printable(path).c_str());
         return 1;
     }
@@ -268,7 +269,7 @@ int writePreview(Pass& pass, const PreviewState& state, const std::string& outDi
     const bool written = writePng(path, picture);
     const int error = errno;
     if (!written) {
-        std::fprintf(stderr, "%s: cannot be written (%s)\n", printable(path).c_str(),
+        std::fprintf(stderr, _("%s: cannot be written (%s)\n"), printable(path).c_str(),
                      std::strerror(error));
         return 2;
     }
@@ -283,12 +284,12 @@ int runSkinPreview(const std::string& directory, const std::string& outDirectory
     endAtFirstStopSignal();
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
-        std::fprintf(stderr, "%s: not a skin directory\n", printable(directory).c_str());
+        std::fprintf(stderr, _("%s: not a skin directory\n"), printable(directory).c_str());
         return 2;
     }
     std::filesystem::create_directories(outDirectory, error);
     if (!std::filesystem::is_directory(outDirectory, error)) {
-        std::fprintf(stderr, "%s: cannot make the output directory\n",
+        std::fprintf(stderr, _("%s: cannot make the output directory\n"),
                      printable(outDirectory).c_str());
         return 2;
     }

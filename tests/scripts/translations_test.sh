@@ -39,4 +39,12 @@ status=0
 err=$(LC_ALL=C.UTF-8 LANGUAGE=fr "$game" --skins 2>&1 >/dev/null) || status=$?
 [ "$status" -eq 2 ] && [ "$err" = "quintroll : option inconnue '--skins'
 Essayez « quintroll --help » pour plus d'informations." ] || fail "French option error ($status): $err"
+# The skin checker speaks the language asked too, its findings and its tally.
+tally=$(LC_ALL=C.UTF-8 LANGUAGE=de "$game" --check-skin "$source_dir/skins/classic") ||
+    fail "German skin check of the classic skin failed: $tally"
+[ "$tally" = "$source_dir/skins/classic: 0 Fehler, 0 Warnungen" ] || fail "German skin check: $tally"
+status=0
+err=$(LC_ALL=C.UTF-8 LANGUAGE=es "$game" --check-skin "$source_dir/no-such-skin" 2>&1) || status=$?
+[ "$status" -eq 2 ] && [ "$err" = "$source_dir/no-such-skin: no es un directorio de tema" ] ||
+    fail "Spanish skin check of a missing directory ($status): $err"
 echo "translations test passed"

@@ -10,7 +10,7 @@
 #include "gfx/skin.h"
 #include "i18n/i18n.h"
 #include "screens/cycle.h"
-#include "screens/input.h"
+#include "screens/replay_run.h"
 #include "settings/settings.h"
 #include "skintools/skintools.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "replay/replay.h"
-#include "rules/play.h"
+#include "rules/turn.h"
 #include "strategy/coach.h"
 #include "strategy/strategy.h"
 

@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "rules/moves.h"
-#include "rules/play.h"
+#include "rules/turn.h"
 #include "scores/highscores.h"
 #include "screens/input.h"
+#include "screens/replay_run.h"
 #include "strategy/strategy.h"
 #include "support/test_skin.h"
 

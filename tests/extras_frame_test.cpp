@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gfx/extras.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "scores/highscores.h"
 #include "support/test_skin.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "rules/moves.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "replay/replay.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
-#include "screens/input.h"
 #include "screens/keyboard.h"
+#include "screens/replay_run.h"
 #include "state/state.h"
 #include "support/test_skin.h"
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "rules/moves.h"
-#include "rules/play.h"
+#include "rules/turn.h"
 
 namespace {
 

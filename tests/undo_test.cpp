@@ -6,8 +6,8 @@
 #include <string>
 
 #include "rules/moves.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "screens/cycle.h"
 #include "state/state.h"
 #include "support/test_skin.h"

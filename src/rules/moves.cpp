@@ -1,8 +1,8 @@
 // Applying a move: the one place that decides what the game allows and changes the records.
 #include "rules/moves.h"
 
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 
 namespace {
 

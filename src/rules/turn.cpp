@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "rules/moves.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 
 namespace {
 

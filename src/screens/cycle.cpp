@@ -12,7 +12,7 @@
 #include "gfx/stream.h"
 #include "gfx/wait.h"
 #include "scores/highscores.h"
-#include "screens/input.h"
+#include "screens/replay_run.h"
 #include "settings/settings.h"
 #include "state/state.h"
 #include "strategy/strategy.h"

@@ -89,8 +89,9 @@ extern WindowChoice windowRequest;
 extern Mix_Music* music;
 extern bool musicPlaying;
 
-// Steps 1 to 12 of the start-up sequence: display, skin, sheets, font, a new
-// game, the high scores, the seed and the music.
+// The start of every pass: on the first, the display, the skin, its sheets,
+// font and music; on every one, a new game, the high scores, the recording,
+// the seed and the music once it is wanted.
 void startUp(Pass& pass);
 // The game's 640 x 480 display into pass.screen; false when there is none.
 bool openGameScreen(Pass& pass);

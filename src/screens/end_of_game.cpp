@@ -9,11 +9,12 @@
 #include "gfx/skin.h"
 #include "gfx/wait.h"
 #include "i18n/i18n.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
+#include "screens/replay_run.h"
 #include "state/state.h"
 
 namespace {

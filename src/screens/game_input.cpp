@@ -7,6 +7,7 @@
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "screens/keyboard.h"
+#include "screens/replay_run.h"
 #include "strategy/strategy.h"
 
 namespace {

@@ -6,11 +6,12 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "screens/keyboard.h"
+#include "screens/replay_run.h"
 #include "state/state.h"
 
 namespace {

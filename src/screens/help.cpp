@@ -10,8 +10,8 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "i18n/i18n.h"
-#include "screens/input.h"
 #include "screens/keyboard.h"
+#include "screens/replay_run.h"
 
 #ifndef QUINTROLL_VERSION
 #error "QUINTROLL_VERSION comes from the CMake project"

@@ -8,8 +8,8 @@
 
 #include "gfx/extras.h"
 #include "gfx/skin.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "screens/cycle.h"
 #include "state/state.h"
 

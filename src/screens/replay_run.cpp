@@ -16,7 +16,7 @@
 #include "i18n/i18n.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
-#include "screens/input.h"
+#include "screens/replay_run.h"
 
 MoveLog moveLog;
 

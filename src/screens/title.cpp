@@ -13,6 +13,7 @@
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "screens/keyboard.h"
+#include "screens/replay_run.h"
 #include "state/state.h"
 
 namespace {

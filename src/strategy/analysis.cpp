@@ -6,7 +6,7 @@
 
 #include "files/files.h"
 #include "replay/replay.h"
-#include "rules/play.h"
+#include "rules/turn.h"
 #include "strategy/coach.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "rules/play.h"
+#include "rules/turn.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "rules/moves.h"
-#include "rules/play.h"
+#include "rules/turn.h"
 #include "strategy/strategy.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "rules/moves.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "state/state.h"
 #include "strategy/strategy.h"
 

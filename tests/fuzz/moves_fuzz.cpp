@@ -23,8 +23,8 @@
 
 #include "gfx/skin.h"
 #include "rules/moves.h"
-#include "rules/play.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "scores/highscores.h"
 #include "screens/cycle.h"
 #include "screens/input.h"

@@ -9,6 +9,7 @@
 #include "gfx/skin.h"
 #include "scores/highscores.h"
 #include "screens/input.h"
+#include "screens/replay_run.h"
 #include "state/state.h"
 
 namespace testskin {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "replay/replay.h"
-#include "rules/play.h"
+#include "rules/turn.h"
 #include "screens/coaching.h"
 #include "screens/input.h"
+#include "screens/replay_run.h"
 #include "strategy/coach.h"
 #include "strategy/strategy.h"
 #include "support/test_skin.h"

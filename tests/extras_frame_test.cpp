@@ -263,7 +263,8 @@ TEST_F(ExtrasFrameTest, OnePlayerSeesYourTotalInsteadOfAWinnerUnlessTheSeatIsACo
     const struct {
         bool computer;
         Uint32 picture;
-    } cases[] = {{false, yourTotalColour}, {true, seatColour(0)}};
+        const char* label;
+    } cases[] = {{false, yourTotalColour, "Player 1"}, {true, seatColour(0), "P1 CPU"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.computer ? "computer" : "person");
         turn.gameOver = false;
@@ -273,7 +274,7 @@ TEST_F(ExtrasFrameTest, OnePlayerSeesYourTotalInsteadOfAWinnerUnlessTheSeatIsACo
         finishWith({123});
         EXPECT_EQ(pixel(wonSeat.x + 1, wonSeat.y + 1), c.picture);
         ASSERT_EQ(finalStandings().size(), 1u);
-        EXPECT_EQ(finalStandings()[0].label, "Player 1");
+        EXPECT_EQ(finalStandings()[0].label, c.label);
     }
 }
 

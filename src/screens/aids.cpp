@@ -1,6 +1,9 @@
 // Computer seats and the hint on the game screen, for a skin whose Extras.txt offers them.
 #include <SDL.h>
 
+#include <random>
+#include <string>
+
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
@@ -9,11 +12,21 @@
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "state/state.h"
+#include "strategy/coach.h"
 #include "strategy/strategy.h"
 
 Uint32 computerStepMilliseconds = 500;
 
 namespace {
+
+// What the computer kept at its last roll and what its turn wrote, for the message line.
+struct ComputerLine {
+    int seat = 0;
+    bool kept = false;  // the seat rolled again, keeping faces
+    std::string faces;  // "2 2 2"; empty when it kept nothing
+    int row = -1;       // the row its turn wrote; -1 while the turn goes on
+    int written = 0;
+};
 
 struct Aids {
     int turnSeen = -1;  // which turn the computer last saw, to start each one with a pause
@@ -22,8 +35,13 @@ struct Aids {
     bool hintKnown = false;  // hint holds the table's answer for hintKnownFor
     GameState hintKnownFor;
     Hint hint;
+    // A weaker level decides once a throw, then makes its holds one by one like any player.
+    int throwDecided = -1;  // the throw decision was taken for; -1 for none
+    TurnDecision decision;
+    ComputerLine line;
 };
 Aids aids;
+std::mt19937_64 levelNoise{std::random_device{}()};
 
 PlayerCard& currentCard() {
     return cards[turn.currentPlayer];
@@ -47,12 +65,27 @@ const Hint* standingHint() {
     return &aids.hint;
 }
 
+// The seat's level plays the table's exact move, or the move towards its own choice for the
+// throw on the table; a move the rules would refuse gives way to the exact one.
+Move levelMove(const StrategyTable& table) {
+    const PlayerCard& card = currentCard();
+    const Level level = turn.computerLevel[turn.currentPlayer];
+    if (level == Level::Perfect || !rolledThisTurn(card)) return computerMove(table, turn, card);
+    const int throwNow = turnNumber() * (rollsPerTurn + 1) + card.rollsLeft;
+    if (aids.throwDecided != throwNow) {
+        const TurnPlanPtr plan = planTurn(table, positionOfCard(card));
+        aids.decision = levelDecision(*plan, turn.dice, card.rollsLeft, level, levelNoise);
+        aids.throwDecided = throwNow;
+    }
+    const Move move = moveToward(aids.decision, turn);
+    return moveAllowed(liveGame(), move) ? move : computerMove(table, turn, card);
+}
+
 // One step of the computer's turn through the same moves a click makes; true once the turn
 // is over (or the move was refused, which would otherwise repeat for ever).
 // The turn's first roll needs no table, so it is played even while the table is being solved.
 bool computerStep(const StrategyTable* table) {
-    const Move move =
-        table ? computerMove(*table, turn, currentCard()) : Move{.kind = MoveKind::Roll};
+    const Move move = table ? levelMove(*table) : Move{.kind = MoveKind::Roll};
     // The computer's roll takes its faces where a click's roll does.
     const MoveOutcome outcome = playAskedMove(move);
     return outcome != MoveOutcome::Applied || move.kind == MoveKind::WriteRow ||
@@ -96,6 +129,47 @@ TextPlace hintSentencePlace(const BitmapFont* font, const char* text) {
     const int width = measureText(font, "%s", text);
     const int height = font ? font->cellSize : 0;
     return {plate.X + (plate.W - width) / 2, plate.Y + (plate.H - height) / 2};
+}
+
+// "P2 kept 2 2 2, wrote 6 in Twos": the holds of the seat's last roll, and once the turn is
+// over the row and what it holds (the bonus is written into Five of a kind). A held die keeps
+// its face through the roll, so the holds read the same after it. A person's roll begins a
+// turn of their own, and what the computer did before is no longer news.
+void noteMoveForLine(const Move& move, int seat, bool computerMoved, bool reroll) {
+    ComputerLine& line = aids.line;
+    if (move.kind == MoveKind::Roll && (!computerMoved || !reroll)) {
+        line = ComputerLine{};
+        return;
+    }
+    if (!computerMoved) return;
+    line.seat = seat;
+    if (move.kind == MoveKind::Roll) {
+        line.kept = true;
+        line.faces = keptFaces(turn.held, turn.dice);
+        line.row = -1;
+        return;
+    }
+    if (move.kind != MoveKind::WriteRow && move.kind != MoveKind::TakeBonus) return;
+    line.row = move.kind == MoveKind::TakeBonus ? int(FiveOfAKind) : move.row;
+    line.written = cards[seat].rowValue[line.row];
+}
+
+std::string computerLine(const BitmapFont* font) {
+    const ComputerLine& line = aids.line;
+    if (!line.kept && line.row < 0) return "";
+    const std::string faces = line.faces.empty() ? inFont(font, keptNothingWord) : line.faces;
+    if (line.row < 0)
+        return formatText(inFont(font, computerKeptFormat).c_str(), line.seat + 1, faces.c_str());
+    const char* category = categoryName(categoryOfRow(line.row));
+    if (!line.kept)
+        return formatText(inFont(font, computerWroteFormat).c_str(), line.seat + 1, line.written,
+                          category);
+    return formatText(inFont(font, computerKeptAndWroteFormat).c_str(), line.seat + 1,
+                      faces.c_str(), line.written, category);
+}
+
+void seedComputerLevels(unsigned long long seed) {
+    levelNoise.seed(seed);
 }
 
 bool computerToMove() {

@@ -30,6 +30,7 @@ struct DrawnScene {
     int effectsEnabled = 0;
     std::string message;
     bool hintShowing = false;
+    std::string computerLine;  // in English
 };
 
 // What a pass of the start-up sequence builds for its two screens. The
@@ -83,6 +84,9 @@ struct StandingsLine {
 };
 // Equal totals share a rank, so a draw on points shows.
 std::vector<StandingsLine> finalStandings();
+// How the standings name a seat: a person's "Player 2", the computer's "P2 CPU".
+inline constexpr const char* personSeatFormat = N_("Player %d");
+inline constexpr const char* computerSeatFormat = N_("P%d CPU");
 
 // How the game's window opens: 1x unless the settings or the command line say otherwise.
 extern WindowChoice windowRequest;
@@ -160,6 +164,8 @@ struct MoveList;
 void interpretHintButton(const SDL_Event& event, MoveList& moves);
 // One step of a computer turn when its time has come, or the whole rest of it when hurried.
 void playComputerTurn();
+// The weaker levels' noise, from a seed of its own; a test sets it to play the same twice.
+void seedComputerLevels(unsigned long long seed);
 // The pause before each step of a computer turn; a test sets it to 0.
 extern Uint32 computerStepMilliseconds;
 // Whether the hint asked for shows: it waits for the table, which may come
@@ -167,6 +173,16 @@ extern Uint32 computerStepMilliseconds;
 bool hintShowing();
 // The hint button, the hint's marks and its expected score, or the computer's line.
 void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet);
+// The message line's account of the computer's turn: each of its applied moves (and a person's
+// roll, which ends the account) given with the seat that moved and whether the dice had been
+// rolled before it.
+void noteMoveForLine(const Move& move, int seat, bool computerMoved, bool reroll);
+// "P2 kept 2 2 2, wrote 6 in Twos" in the font's language, or empty.
+std::string computerLine(const BitmapFont* font);
+inline constexpr const char* computerKeptFormat = N_("P%d kept %s");
+inline constexpr const char* computerKeptAndWroteFormat = N_("P%d kept %s, wrote %d in %s");
+inline constexpr const char* computerWroteFormat = N_("P%d wrote %d in %s");
+inline constexpr const char* keptNothingWord = N_("nothing");
 // The sentences of the HintScore plate: the computer's line and the hint's expected score.
 inline constexpr const char* hurryComputerLine = N_("Click to hurry the computer");
 inline constexpr const char* expectedScoreFormat = N_("Expected final score: %.1f");

@@ -23,8 +23,18 @@ int grandTotal(int seat) {
     return cards[seat].rowValue[GrandTotal];
 }
 
-int winnerTotal() {
-    return grandTotal(turn.leadingPlayer);
+// The seat that enters a name: the best placed person, who is the winner unless a computer
+// won; -1 when every seat is the computer's.
+int nameSeat() {
+    int seats[maxPlayers];
+    rankSeats(turn, cards, seats);
+    for (int place = 0; place < turn.playerCount; ++place)
+        if (!turn.computerSeat[seats[place]]) return seats[place];
+    return -1;
+}
+
+int nameTotal() {
+    return grandTotal(nameSeat());
 }
 
 void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprite) {
@@ -33,14 +43,15 @@ void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprit
 }
 
 // The four seats' pictures lie one below the other, H apart.
-void drawWinnerPicture(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprite) {
+void drawSeatPicture(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprite, int seat) {
     blitPart(target, int(sprite.X), int(sprite.Y), sheet, int(sprite.X2),
-             int(sprite.Y2 + turn.leadingPlayer * sprite.H), int(sprite.W), int(sprite.H));
+             int(sprite.Y2 + seat * sprite.H), int(sprite.W), int(sprite.H));
 }
 
-// "1. Player 2" in the player's language, when the font can show it.
+// "1. Player 2" or "2. P3 CPU" in the player's language, when the font can show it.
 std::string standingsLabel(const BitmapFont* font, const StandingsLine& line) {
-    const std::string player = formatText(inFont(font, N_("Player %d")).c_str(), line.seat + 1);
+    const char* format = turn.computerSeat[line.seat] ? computerSeatFormat : personSeatFormat;
+    const std::string player = formatText(inFont(font, format).c_str(), line.seat + 1);
     if (turn.playerCount <= 1) return player;
     return formatText(inFont(font, N_("%d. %s")).c_str(), line.rank, player.c_str());
 }
@@ -97,11 +108,12 @@ void drawDialogs(const Pass& pass) {
         blitPart(target, yourTotal.X, yourTotal.Y, sheet, yourTotal.X2, yourTotal.Y2, yourTotal.W,
                  yourTotal.H);
     else
-        drawWinnerPicture(target, sheet, layout.wonPlayer);
+        drawSeatPicture(target, sheet, layout.wonPlayer, turn.leadingPlayer);
     if (extras.standings.on) drawStandings(pass, target);
     if (ui.highScoreQualified != 1) return;
     drawSprite(target, sheet, layout.highScoreBanner);
-    drawWinnerPicture(target, sheet, layout.highScorePlayer);
+    // The picture of the seat whose name goes into the table.
+    drawSeatPicture(target, sheet, layout.highScorePlayer, nameSeat());
     drawName(pass, target, sheet);
 }
 
@@ -120,7 +132,8 @@ std::vector<StandingsLine> finalStandings() {
     for (int place = 0; place < turn.playerCount; ++place) {
         const int seat = seats[place];
         if (place > 0 && grandTotal(seat) < grandTotal(seats[place - 1])) rank = place + 1;
-        std::string label = "Player " + std::to_string(seat + 1);
+        std::string label =
+            formatText(turn.computerSeat[seat] ? computerSeatFormat : personSeatFormat, seat + 1);
         if (turn.playerCount > 1) label = std::to_string(rank) + ". " + label;
         lines.push_back({label, grandTotal(seat), seat, rank});
     }
@@ -130,9 +143,10 @@ std::vector<StandingsLine> finalStandings() {
 // The qualification test follows the move that ends the game, so the input
 // of a qualifying game never meets the state without a high score.
 void updateEndOfGame() {
-    // Kept: The table is for people: a computer that wins is shown as the winner and no more.
-    if (turn.gameOver && ui.highScoreQualified == 0 && !turn.computerSeat[turn.leadingPlayer] &&
-        qualifiesForHighScores(winnerTotal())) {
+    // The table is for people: when a computer wins, the best placed person's total is the
+    // one that may take a place.
+    if (turn.gameOver && ui.highScoreQualified == 0 && nameSeat() >= 0 &&
+        qualifiesForHighScores(nameTotal())) {
         ui.highScoreQualified = 1;
         ui.nameEntryActive = true;
         // Otherwise the box starts from the name typed last, for players who keep theirs.
@@ -145,6 +159,6 @@ void drawEndOfGame(Pass& pass) {
 }
 
 void storeTypedName() {
-    storeHighScore(winnerTotal(), ui.nameBuffer, highScores, runTableFile(),
+    storeHighScore(nameTotal(), ui.nameBuffer, highScores, runTableFile(),
                    {highScoreLockMilliseconds, keepWindowWhileWaiting});
 }

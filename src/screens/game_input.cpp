@@ -2,6 +2,7 @@
 #include "gfx/display.h"
 #include "gfx/extras.h"
 #include "gfx/skin.h"
+#include "rules/turn.h"
 #include "rules/scoring.h"
 #include "screens/coaching.h"
 #include "screens/cycle.h"
@@ -135,9 +136,12 @@ MoveOutcome playGameMove(const Move& move) {
     if (move.kind == MoveKind::AskHint && moveLog.replaying) waitForGameStrategy();
     const bool computerTurn = computerToMove();
     const GameState before = game;
+    const int seat = turn.currentPlayer;
+    const bool rolled = rolledThisTurn(cards[seat]);
     const MoveOutcome outcome =
         isInterfaceMove(move) ? applyInterfaceMove(move) : applyMove(liveGame(), move);
     if (outcome == MoveOutcome::Rejected) return outcome;
+    noteMoveForLine(move, seat, computerTurn, rolled);
     recordMove(move);
     coachSessionMove(before, move);
     updateEndOfGame();

@@ -137,7 +137,9 @@ void drawPrompts(SDL_Surface* target, SDL_Surface* sheet) {
 
 // The interface's question or refusal stands in for the game's message while it lasts.
 void drawMessage(const Pass& pass, SDL_Surface* target) {
+    const std::string computer = computerLine(pass.font);
     const char* line = interfaceLine();
+    if (!line && !computer.empty()) line = computer.c_str();
     if (!line) line = pass.message.c_str();
     if (!extras.messageLine.on || line[0] == '\0') return;
     drawText(target, pass.font, extras.messageLine.X, extras.messageLine.Y, "%s",
@@ -172,13 +174,15 @@ bool sceneUnchanged(const Pass& pass) {
     const DrawnScene& drawn = pass.drawn;
     return drawn.valid && drawn.game == game && drawn.ui == ui &&
            drawn.soundEnabled == soundEnabled && drawn.effectsEnabled == effectsEnabled &&
-           drawn.message == pass.message && drawn.hintShowing == hintShowing();
+           drawn.message == pass.message && drawn.hintShowing == hintShowing() &&
+           drawn.computerLine == computerLine(nullptr);
 }
 
 void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.valid = true;
     drawn.message = pass.message;
     drawn.hintShowing = hintShowing();
+    drawn.computerLine = computerLine(nullptr);
     drawn.game = game;
     drawn.ui = ui;
     drawn.soundEnabled = soundEnabled;

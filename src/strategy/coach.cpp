@@ -152,11 +152,15 @@ std::string choiceText(const TurnDecision& choice, const int (&dice)[diceCount],
                       strategyScore(rules, choice.category, dice), categoryName(choice.category));
         return text;
     }
+    const std::string kept = keptFaces(choice.hold, dice);
+    return kept.empty() ? "roll all five" : "keep " + kept;
+}
+
+std::string keptFaces(const bool (&hold)[diceCount], const int (&dice)[diceCount]) {
     std::string text;
     for (int face = 0; face < faceCount; ++face)
         for (int die = 0; die < diceCount; ++die)
-            if (choice.hold[die] && dice[die] == face) text += ' ' + std::to_string(face + 1);
-    if (text.empty()) return "roll all five";
-    text = "keep" + text;
+            if (hold[die] && dice[die] == face)
+                text += (text.empty() ? "" : " ") + std::to_string(face + 1);
     return text;
 }

@@ -63,6 +63,8 @@ const char* categoryName(int category);
 // "take the bonus". Kept faces are listed from the lowest.
 std::string choiceText(const TurnDecision& choice, const int (&dice)[diceCount],
                        const StrategyRules& rules = gameRules);
+// The faces held, from the lowest: "2 2 2"; empty when none is held.
+std::string keptFaces(const bool (&hold)[diceCount], const int (&dice)[diceCount]);
 
 // --- A replay analysed --------------------------------------------------------
 

@@ -4,16 +4,15 @@
 #include "bench_support.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
+#include "screens/cycle.h"
 
 namespace {
 
 void BM_LoadSkinDescription(benchmark::State& state) {
     startedGame();
     for (auto _ : state) {
-        Skin loaded;
-        SkinLayout loadedLayout{};
-        loadSkin(loaded, loadedLayout);
-        benchmark::DoNotOptimize(loadedLayout);
+        loadSkinFiles(readSkinTxt(), nullptr);
+        benchmark::DoNotOptimize(layout);
     }
 }
 BENCHMARK(BM_LoadSkinDescription);

@@ -20,6 +20,7 @@
 #include "rules/scoring.h"
 #include "state/state.h"
 #include "support/support.h"
+#include "support/test_skin.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ const Shipped& shipped() {
         auto s = std::make_unique<Shipped>();
         const fs::path previous = fs::current_path();
         fs::current_path(sourceDir());
-        loadSkin(s->skin, s->layout);
-        loadExtras(s->skin.directory, s->extras);
+        testskin::loadSkinAsAStartUpDoes();
+        *s = {skin, layout, extras};
         fs::current_path(previous);
         return s;
     }();
@@ -507,8 +508,8 @@ const Shipped& shippedByName(const std::string& name) {
     if (!s) {
         s = std::make_unique<Shipped>();
         const std::string dir = sourceDir() + "/skins/" + name;
-        loadSkinDirectory(dir, s->skin, s->layout, nullptr);
-        loadExtras(dir, s->extras);
+        loadSkinFiles({dir, musicOfSkin(dir)}, nullptr);
+        *s = {skin, layout, extras};
     }
     return *s;
 }

@@ -10,6 +10,7 @@
 
 #include "gfx/skin.h"
 #include "support/support.h"
+#include "support/test_skin.h"
 
 namespace {
 
@@ -136,31 +137,29 @@ TEST(SkinLoader, ReadsAWellFormedSkinIntoEveryFieldAndBuildsThePaths) {
     ScratchDir dir;
     const FixtureSkin fixture = makeFixtureSkin();
     writeSkin(fixture);
-    Skin loaded{};
-    SkinLayout loadedLayout{};
     testing::internal::CaptureStderr();
-    loadSkin(loaded, loadedLayout);
+    testskin::loadSkinAsAStartUpDoes();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    expectValues(fixture, loadedLayout);
-    EXPECT_EQ(loadedLayout.cursor.I, 1u);
-    EXPECT_EQ(loadedLayout.titleScores.H, 28u);
-    EXPECT_EQ(loadedLayout.rollButton.X, 29u);
-    EXPECT_EQ(loadedLayout.soundButton.Y2, 101u);
-    EXPECT_EQ(loadedLayout.indicator.H, 107u);
-    EXPECT_EQ(loadedLayout.textBox.Y, 133u);
-    EXPECT_TRUE(loaded.loaded);
-    EXPECT_STREQ(loaded.directory, "myskin");
-    EXPECT_STREQ(loaded.musicFile, "song.ogg");
-    EXPECT_STREQ(loaded.guiPath, "myskin/GUI.bmp");
-    EXPECT_STREQ(loaded.startUpPath, "myskin/StartUp.bmp");
-    EXPECT_STREQ(loaded.indicatorPath, "myskin/Indicator.bmp");
-    EXPECT_STREQ(loaded.dialogsPath, "myskin/Dialogs.bmp");
-    EXPECT_STREQ(loaded.fontDirectory, "myskin/font/");
-    EXPECT_STREQ(loaded.fontColorPath, "myskin/FontColor.txt");
-    EXPECT_EQ(loaded.fontRed, 10);
-    EXPECT_EQ(loaded.fontGreen, 20);
-    EXPECT_EQ(loaded.fontBlue, 30);
+    expectValues(fixture, layout);
+    EXPECT_EQ(layout.cursor.I, 1u);
+    EXPECT_EQ(layout.titleScores.H, 28u);
+    EXPECT_EQ(layout.rollButton.X, 29u);
+    EXPECT_EQ(layout.soundButton.Y2, 101u);
+    EXPECT_EQ(layout.indicator.H, 107u);
+    EXPECT_EQ(layout.textBox.Y, 133u);
+    EXPECT_TRUE(skin.loaded);
+    EXPECT_STREQ(skin.directory, "myskin");
+    EXPECT_STREQ(skin.musicFile, "song.ogg");
+    EXPECT_STREQ(skin.guiPath, "myskin/GUI.bmp");
+    EXPECT_STREQ(skin.startUpPath, "myskin/StartUp.bmp");
+    EXPECT_STREQ(skin.indicatorPath, "myskin/Indicator.bmp");
+    EXPECT_STREQ(skin.dialogsPath, "myskin/Dialogs.bmp");
+    EXPECT_STREQ(skin.fontDirectory, "myskin/font/");
+    EXPECT_STREQ(skin.fontColorPath, "myskin/FontColor.txt");
+    EXPECT_EQ(skin.fontRed, 10);
+    EXPECT_EQ(skin.fontGreen, 20);
+    EXPECT_EQ(skin.fontBlue, 30);
 }
 
 struct LayoutEditCase {
@@ -209,12 +208,10 @@ TEST(SkinLoader, MatchesLayoutFilesPatternByPattern) {
         ASSERT_NE(edited, text);
         text = edited;
         writeSkin(fixture);
-        Skin loaded{};
-        SkinLayout loadedLayout{};
         testing::internal::CaptureStderr();
-        loadSkin(loaded, loadedLayout);
+        testskin::loadSkinAsAStartUpDoes();
         testing::internal::GetCapturedStderr();
-        expectValues(fixture, loadedLayout, c.file, c.valuesRead);
+        expectValues(fixture, layout, c.file, c.valuesRead);
     }
 }
 
@@ -226,10 +223,8 @@ TEST(SkinLoader, ReportsTheFirstMismatchOfAFileWithItsLine) {
     std::string& indicator = fixture.files["myskin/Indicator.txt"];
     indicator = indicator.substr(0, indicator.find("W:"));
     writeSkin(fixture);
-    Skin loaded{};
-    SkinLayout loadedLayout{};
     testing::internal::CaptureStderr();
-    loadSkin(loaded, loadedLayout);
+    testskin::loadSkinAsAStartUpDoes();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "myskin/Title.txt:9: expected \"[LINKS]\"; the values from here on may stay zero\n"
               "myskin/Indicator.txt:6: the file ends before \"W:<number> H:<number>\"; the "
@@ -251,11 +246,9 @@ TEST(SkinLoader, StoresNumbersWrappedToUnsigned32Bits) {
         fixture.files["myskin/Title.txt"] = replaced(fixture.files["myskin/Title.txt"], "X:2\n",
                                                      "X:" + std::string(c.written) + "\n", false);
         writeSkin(fixture);
-        Skin loaded{};
-        SkinLayout loadedLayout{};
-        loadSkin(loaded, loadedLayout);
-        EXPECT_EQ(loadedLayout.cursor.X, c.stored);
-        EXPECT_EQ(loadedLayout.cursor.Y, 3u);
+        testskin::loadSkinAsAStartUpDoes();
+        EXPECT_EQ(layout.cursor.X, c.stored);
+        EXPECT_EQ(layout.cursor.Y, 3u);
     }
 }
 
@@ -273,14 +266,12 @@ TEST(SkinLoader, ReadsTheColourAsFarAsItGoes) {
         FixtureSkin fixture = makeFixtureSkin();
         fixture.files["myskin/FontColor.txt"] = c.text;
         writeSkin(fixture);
-        Skin loaded{};
-        SkinLayout loadedLayout{};
         testing::internal::CaptureStderr();
-        loadSkin(loaded, loadedLayout);
+        testskin::loadSkinAsAStartUpDoes();
         testing::internal::GetCapturedStderr();
-        EXPECT_EQ(loaded.fontRed, c.red);
-        EXPECT_EQ(loaded.fontGreen, c.green);
-        EXPECT_EQ(loaded.fontBlue, c.blue);
+        EXPECT_EQ(skin.fontRed, c.red);
+        EXPECT_EQ(skin.fontGreen, c.green);
+        EXPECT_EQ(skin.fontBlue, c.blue);
     }
 }
 
@@ -301,12 +292,10 @@ TEST(SkinLoader, ReadsTheTwoSkinTxtTokensWhereverTheyStand) {
         FixtureSkin fixture = makeFixtureSkin();
         fixture.files["skin.txt"] = c.text;
         writeSkin(fixture);
-        Skin loaded{};
-        SkinLayout loadedLayout{};
-        loadSkin(loaded, loadedLayout);
-        EXPECT_STREQ(loaded.directory, "myskin");
-        EXPECT_STREQ(loaded.musicFile, c.music);
-        EXPECT_EQ(loadedLayout.textBox.Y, 133u);
+        testskin::loadSkinAsAStartUpDoes();
+        EXPECT_STREQ(skin.directory, "myskin");
+        EXPECT_STREQ(skin.musicFile, c.music);
+        EXPECT_EQ(layout.textBox.Y, 133u);
     }
 }
 
@@ -329,22 +318,20 @@ TEST(SkinLoader, RefusesTokensLongerThanTheirFields) {
         const std::string directory(c.directoryLength, 'd');
         const std::string music(c.musicLength, 'm');
         writeFile("skin.txt", directory + "\n" + music + "\n");
-        Skin loaded{};
-        SkinLayout loadedLayout{};
         testing::internal::CaptureStderr();
         try {
-            loadSkin(loaded, loadedLayout);
+            testskin::loadSkinAsAStartUpDoes();
             testing::internal::GetCapturedStderr();
             EXPECT_EQ(c.refusal, nullptr);
-            EXPECT_EQ(loaded.directory, directory);
-            EXPECT_EQ(loaded.musicFile, music);
-            EXPECT_EQ(std::string(loaded.fontColorPath), directory + "/FontColor.txt");
+            EXPECT_EQ(skin.directory, directory);
+            EXPECT_EQ(skin.musicFile, music);
+            EXPECT_EQ(std::string(skin.fontColorPath), directory + "/FontColor.txt");
         } catch (const SkinError& error) {
             testing::internal::GetCapturedStderr();
             ASSERT_NE(c.refusal, nullptr) << error.what();
             EXPECT_STREQ(error.what(), c.refusal);
-            EXPECT_FALSE(loaded.loaded);
-            EXPECT_STREQ(loaded.directory, "");
+            EXPECT_FALSE(skin.loaded);
+            EXPECT_STREQ(skin.directory, "");
         }
     }
 }
@@ -362,15 +349,13 @@ TEST(SkinLoader, CannotStartWithoutASkinDirectory) {
         SCOPED_TRACE(c.message);
         ScratchDir dir;
         if (c.skinTxt) writeFile("skin.txt", c.skinTxt);
-        Skin loaded{};
-        SkinLayout loadedLayout{};
         try {
-            loadSkin(loaded, loadedLayout);
+            testskin::loadSkinAsAStartUpDoes();
             ADD_FAILURE() << "loaded without a skin directory";
         } catch (const SkinError& error) {
             EXPECT_STREQ(error.what(), c.message);
         }
-        EXPECT_FALSE(loaded.loaded);
+        EXPECT_FALSE(skin.loaded);
     }
 }
 
@@ -382,18 +367,16 @@ TEST(SkinLoader, ReadsAMissingFileAsEmptyAndNamesIt) {
         FixtureSkin fixture = makeFixtureSkin();
         fixture.files.erase("myskin/" + std::string(name));
         writeSkin(fixture);
-        Skin loaded{};
-        SkinLayout loadedLayout{};
         testing::internal::CaptureStderr();
-        loadSkin(loaded, loadedLayout);
+        testskin::loadSkinAsAStartUpDoes();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "myskin/" + std::string(name) +
                       ": cannot be opened (No such file or directory); its values stay zero\n");
-        EXPECT_TRUE(loaded.loaded);
+        EXPECT_TRUE(skin.loaded);
         if (fixture.valueRange.count(name))
-            expectValues(fixture, loadedLayout, name, 0);
+            expectValues(fixture, layout, name, 0);
         else
-            EXPECT_EQ(loaded.fontRed + loaded.fontGreen + loaded.fontBlue, 0);
+            EXPECT_EQ(skin.fontRed + skin.fontGreen + skin.fontBlue, 0);
     }
 }
 
@@ -406,10 +389,8 @@ TEST(SkinLoader, ReadsAFileThatCannotBeReadAsEmptyAndNamesIt) {
         fixture.files.erase(path);
         writeSkin(fixture);
         std::filesystem::create_directory(path);
-        Skin loaded{};
-        SkinLayout loadedLayout{};
         testing::internal::CaptureStderr();
-        loadSkin(loaded, loadedLayout);
+        testskin::loadSkinAsAStartUpDoes();
         EXPECT_EQ(
             testing::internal::GetCapturedStderr(),
             path + ": cannot be opened (a directory, not a regular file); its values stay zero\n");

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "skintools/frames.h"
-#include "skintools/skintools.h"
 #include "support/support.h"
 #include "support/test_skin.h"
 

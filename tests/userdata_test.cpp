@@ -13,6 +13,7 @@
 #include "gfx/skin.h"
 #include "strategy/strategy.h"
 #include "support/support.h"
+#include "support/test_skin.h"
 
 namespace {
 
@@ -176,12 +177,10 @@ TEST(WriteSkinTxt, WritesWhatTheSkinLoaderReadsBack) {
     ScratchDir scratch;
     const std::string skinDir = sourceDir() + "/skins/classic";
     ASSERT_EQ(writeSkinTxt("skin.txt", {skinDir, skinDir + "/music.ogg"}), "");
-    Skin loaded;
-    SkinLayout loadedLayout{};
-    loadSkin(loaded, loadedLayout);
-    EXPECT_STREQ(loaded.directory, skinDir.c_str());
-    EXPECT_EQ(std::string(loaded.musicFile), skinDir + "/music.ogg");
-    EXPECT_NE(loaded.fontRed + loaded.fontGreen + loaded.fontBlue, 0);
+    testskin::loadSkinAsAStartUpDoes();
+    EXPECT_STREQ(skin.directory, skinDir.c_str());
+    EXPECT_EQ(std::string(skin.musicFile), skinDir + "/music.ogg");
+    EXPECT_NE(skin.fontRed + skin.fontGreen + skin.fontBlue, 0);
 }
 
 TEST(WriteSkinTxt, RefusesNamesSkinTxtCannotCarryAndLeavesTheOldFile) {

@@ -6,7 +6,6 @@
 #include "app/userdata.h"
 #include "i18n/i18n.h"
 #include "screens/cycle.h"
-#include "skintools/skintools.h"
 
 namespace {
 

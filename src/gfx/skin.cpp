@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -387,12 +388,6 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
     std::fclose(file);
 }
 
-struct SkinNames {
-    std::string directory;
-    std::string music;
-    bool musicGiven = false;
-};
-
 // Scans one token, width-limited one past the longest allowed so that a
 // longer token is seen and refused instead of overflowing its field.
 bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& token) {
@@ -406,17 +401,25 @@ bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& tok
     return true;
 }
 
-SkinNames readSkinNames() {
+template <size_t N>
+void setText(char (&field)[N], const std::string& text) {
+    const size_t length = text.copy(field, N - 1);
+    field[length] = '\0';
+}
+
+}  // namespace
+
+SkinTxt readSkinTxt() {
     GameFile opened = openGameFile("skin.txt", FileKind::SkinText);
     FILE* file = opened.file;
     if (!file) {
         if (opened.error == ENOENT) throw SkinError("skin.txt: not found in the working directory");
         throw SkinError("skin.txt: cannot be opened (" + opened.problem + ")");
     }
-    SkinNames names;
+    SkinTxt names;
     // The two tokens may share a line or stand on two; a missing second one means no music.
     scanToken(file, "\n", maxSkinDirectoryLength, names.directory);
-    names.musicGiven = scanToken(file, "", maxMusicFileLength, names.music);
+    scanToken(file, "", maxMusicFileLength, names.music);
     std::fclose(file);
     if (names.directory.empty()) throw SkinError("skin.txt: names no skin directory");
     if (names.directory.size() > size_t(maxSkinDirectoryLength)) {
@@ -430,23 +433,15 @@ SkinNames readSkinNames() {
     return names;
 }
 
-template <size_t N>
-void setText(char (&field)[N], const std::string& text) {
-    const size_t length = text.copy(field, N - 1);
-    field[length] = '\0';
-}
-
-}  // namespace
-
-void loadSkin(Skin& target, SkinLayout& targetLayout) {
-    const SkinNames names = readSkinNames();
-    if (names.musicGiven) setText(target.musicFile, names.music);
-    loadSkinDirectory(names.directory, target, targetLayout, nullptr);
-}
-
-SkinTxt readSkinTxt() {
-    const SkinNames names = readSkinNames();
-    return {names.directory, names.music};
+std::string musicOfSkin(const std::string& directory) {
+    try {
+        const SkinTxt named = readSkinTxt();
+        std::error_code error;
+        if (std::filesystem::equivalent(named.directory, directory, error)) return named.music;
+    } catch (const SkinError&) {
+        // No skin.txt here: the skin's own music.
+    }
+    return directory + "/music.ogg";
 }
 
 void loadSkinDirectory(const std::string& dir, Skin& target, SkinLayout& targetLayout,

@@ -146,15 +146,15 @@ struct SkinTxt {
     std::string music;
 };
 
-// Reads skin.txt from the working directory, then the layout files and
-// FontColor.txt of the skin directory it names. Throws SkinError only when
-// the game cannot start; an unreadable layout file reads as an empty one.
-void loadSkin(Skin& target, SkinLayout& targetLayout);
-// skin.txt alone; throws SkinError as loadSkin does.
+// skin.txt alone, from the working directory. Throws SkinError when the game
+// cannot start from it: no skin.txt, no skin directory, a name too long.
 SkinTxt readSkinTxt();
+// The music a skin directory plays when it is chosen by name: the music that
+// skin.txt names when skin.txt names this directory, else its music.ogg.
+std::string musicOfSkin(const std::string& directory);
 // The layout files and FontColor.txt of directory, into target (whose music
-// file it leaves alone). With a record, the problems go into it instead of
-// onto stderr.
+// file it leaves alone); a file that cannot be read reads as an empty one.
+// With a record, the problems go into it instead of onto stderr.
 void loadSkinDirectory(const std::string& directory, Skin& target, SkinLayout& targetLayout,
                        SkinLoadRecord* record);
 

@@ -1198,17 +1198,6 @@ std::vector<SkinFinding> checkSkin(const std::string& directory, const std::stri
     return Checker(directory, musicFile, minimumContrast).run();
 }
 
-std::string musicOfSkin(const std::string& directory) {
-    try {
-        const SkinTxt named = readSkinTxt();
-        std::error_code error;
-        if (std::filesystem::equivalent(named.directory, directory, error)) return named.music;
-    } catch (const SkinError&) {
-        // No skin.txt here: the skin's own music.
-    }
-    return directory + "/music.ogg";
-}
-
 int runSkinCheck(const std::string& requested) {
     endAtFirstStopSignal();
     SkinTxt names;

@@ -35,10 +35,6 @@ struct SkinCheckCannotRun : std::runtime_error {
 std::vector<SkinFinding> checkSkin(const std::string& directory, const std::string& musicFile,
                                    double minimumContrast = 4.5);
 
-// The music a skin directory plays when it is chosen by name: the music that
-// skin.txt names when skin.txt names this directory, else its music.ogg.
-std::string musicOfSkin(const std::string& directory);
-
 // --check-skin [DIR]: prints the findings on stdout and returns the exit
 // status: 0 nothing wrong (warnings allowed), 1 something wrong, 2 the
 // checker could not run.

@@ -1,4 +1,4 @@
-// Fuzzes the skin loader with six skin files cut from one input.
+// Fuzzes the skin loader with six skin files cut from one input, loaded as a start-up loads them.
 //
 // The input is skin.txt, Title.txt, GUI.txt, Indicator.txt, Dialog.txt and
 // FontColor.txt in that order, separated by the line "--8<--". The layout
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "files/files.h"
+#include "gfx/extras.h"
 #include "gfx/skin.h"
+#include "screens/cycle.h"
 
 namespace {
 
@@ -90,17 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto files =
         filesOf(splitFiles(std::string_view(reinterpret_cast<const char*>(data), size)));
     readFilesFromMemory(&files);
-    Skin loaded{};
-    SkinLayout loadedLayout{};
+    skin = Skin{};
+    layout = SkinLayout{};
+    extras = Extras{};
     try {
-        loadSkin(loaded, loadedLayout);
+        loadSkinFiles(readSkinTxt(), nullptr);
     } catch (const SkinError&) {
         readFilesFromMemory(nullptr);
-        if (loaded.loaded) std::abort();
+        if (skin.loaded) std::abort();
         return 0;
     }
-    checkLoaded(loaded);
-    checkRecordedLoad(loaded, loadedLayout);
+    checkLoaded(skin);
+    checkRecordedLoad(skin, layout);
     readFilesFromMemory(nullptr);
     return 0;
 }

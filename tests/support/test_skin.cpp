@@ -292,6 +292,13 @@ void resetGlobals() {
     resetMoveLog();
 }
 
+void loadSkinAsAStartUpDoes() {
+    skin = Skin{};
+    layout = SkinLayout{};
+    extras = Extras{};
+    loadSkinFiles(readSkinTxt(), nullptr);
+}
+
 }  // namespace testskin
 
 void GameTest::SetUp() {

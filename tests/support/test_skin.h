@@ -132,6 +132,11 @@ void writeExtras(const std::string& text = extrasText());
 // program does.
 void resetGlobals();
 
+// Loads the skin as a start-up does: skin.txt in the working directory, then
+// the skin it names, into fresh skin, layout and extras records of the game.
+// Throws SkinError as a start-up does, leaving them fresh.
+void loadSkinAsAStartUpDoes();
+
 }  // namespace testskin
 
 // A game started on the test skin in a scratch directory: start-up has run

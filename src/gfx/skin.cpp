@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -150,41 +151,94 @@ struct PatternOutcome {
 // that does not match stays unread for the next pattern, and the numbers read
 // before it are kept: skins with a mistake in one section still show
 // everything before it.
-PatternOutcome applyPattern(FILE* file, const Pattern& pattern) {
+// A layout file's text, taken a character at a time as a formatted scan of the
+// file takes it: a character that does not match is left for the next scan,
+// and the end, once a scan has reached it, is remembered as the stream's end
+// of file would be. Scanning the text in memory instead of calling the
+// formatted scan a character at a time reads the same values from the same
+// places at a small part of the cost.
+struct TextScan {
+    const std::string& text;
+    size_t at = 0;
+    bool endSeen = false;
+
+    int next() {
+        if (at < text.size()) return static_cast<unsigned char>(text[at++]);
+        endSeen = true;
+        return EOF;
+    }
+    void unread(int c) {
+        if (c != EOF) --at;
+    }
+    // As " " in a format: any run of white space, none included.
+    void skipBlanks() {
+        int c;
+        while ((c = next()) != EOF && std::isspace(c)) {
+        }
+        unread(c);
+    }
+    bool literal(char expected) {
+        const int c = next();
+        if (c == static_cast<unsigned char>(expected)) return true;
+        unread(c);
+        return false;
+    }
+    // As "%lld": white space skipped, a sign and decimal digits taken, the
+    // value saturated as strtoll saturates it. A sign without digits stays
+    // taken, as the formatted scan, which can put back one character only, leaves it.
+    bool number(long long& value) {
+        skipBlanks();
+        std::string digits;
+        int c = next();
+        if (c == '+' || c == '-') {
+            digits += char(c);
+            c = next();
+        }
+        const size_t signLength = digits.size();
+        for (; c != EOF && std::isdigit(c); c = next())
+            digits += char(c);
+        unread(c);
+        if (digits.size() == signLength) return false;
+        value = std::strtoll(digits.c_str(), nullptr, 10);
+        return true;
+    }
+};
+
+PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
     PatternOutcome outcome;
     uint32_t* const fields[2] = {pattern.first, pattern.second};
     int numbers = 0;
-    long tokenOffset = std::ftell(file);
+    long tokenOffset = long(scan.at);
     outcome.startOffset = tokenOffset;
     size_t tokenIndex = 0;
     bool tokenStarted = false;
     for (const Piece& piece : piecesOf(pattern.text)) {
         if (piece.kind == PieceKind::Blank) {
-            if (std::fscanf(file, " ") == EOF && std::ferror(file)) break;
+            scan.skipBlanks();
             if (tokenStarted) ++tokenIndex;
             tokenStarted = false;
-            tokenOffset = std::ftell(file);
+            tokenOffset = long(scan.at);
             continue;
         }
         tokenStarted = true;
-        int matchedLength = -1;
+        bool matched = false;
         if (piece.kind == PieceKind::Literal) {
-            const std::string text = std::string(1, piece.literal) + "%n";
-            std::fscanf(file, text.c_str(), &matchedLength);
+            matched = scan.literal(piece.literal);
         } else {
             long long value = 0;
-            if (std::fscanf(file, "%lld%n", &value, &matchedLength) == 1 && numbers < 2) {
+            matched = scan.number(value);
+            if (matched && numbers < 2) {
                 if (fields[numbers]) *fields[numbers] = static_cast<uint32_t>(value);
                 outcome.valueOffsets[numbers] = tokenOffset;
                 ++numbers;
             }
         }
-        if (matchedLength < 0) {
+        if (!matched) {
             outcome.matched = false;
-            outcome.stopOffset = std::ftell(file);
+            outcome.stopOffset = long(scan.at);
             outcome.tokenOffset = tokenOffset;
             outcome.tokenIndex = tokenIndex;
-            outcome.atEnd = std::feof(file) != 0;
+            outcome.atEnd = scan.endSeen;
             return outcome;
         }
     }
@@ -218,12 +272,13 @@ std::vector<std::string> tokensOf(const std::string& text) {
     return tokens;
 }
 
-// The whole file, to turn the scan's offsets into lines and columns.
+// The whole file, to scan and to turn the scan's offsets into lines and columns.
 std::string contentsOf(FILE* file) {
     std::rewind(file);
     std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += char(c);
+    char block[4096];
+    for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, read);
     return text;
 }
 
@@ -331,13 +386,14 @@ void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& 
 void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadRecord* record) {
     FILE* file = openSkinFile(path, record);
     if (!file) return;
-    std::vector<PatternOutcome> outcomes;
-    for (const Pattern& pattern : patterns)
-        outcomes.push_back(applyPattern(file, pattern));
-    const long end = std::ftell(file);
-    const bool failedToRead = std::ferror(file) != 0;
     LayoutScan scan{path, record, contentsOf(file), ""};
+    const bool failedToRead = std::ferror(file) != 0;
     std::fclose(file);
+    std::vector<PatternOutcome> outcomes;
+    TextScan text{scan.text};
+    for (const Pattern& pattern : patterns)
+        outcomes.push_back(applyPattern(text, pattern));
+    const long end = long(text.at);
     if (failedToRead) {
         reportUnreadable(record, path, "read", std::strerror(errno));
         return;

@@ -163,6 +163,7 @@ struct SheetCutOuts {
     Uint32 key = 0;
     std::map<Area, SDL_Surface*> pictures;
     long long pictureArea = 0;
+    std::map<Area, bool> keyFree;  // whether an area too large to cut out hides no pixel
 
     ~SheetCutOuts() {
         for (const auto& [area, picture] : pictures)
@@ -222,13 +223,17 @@ void keepCutOuts(const SpriteSheet* owner, SDL_Surface* sheet) {
     sheetsWithCutOuts().push_back(std::move(entry));
 }
 
+bool keyUnchanged(const SheetCutOuts& cutOuts) {
+    const SDL_Surface& sheet = *cutOuts.sheet;
+    return (sheet.flags & keySettings) == cutOuts.keyFlags && sheet.format->colorkey == cutOuts.key;
+}
+
 // The picture holding area of the sheet, cut out now if it is new; null when
 // the sheet itself is to be drawn from.
 SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
     const SDL_Surface& sheet = *cutOuts.sheet;
     // A key set anew since the pictures were cut would not apply to them.
-    if ((sheet.flags & keySettings) != cutOuts.keyFlags || sheet.format->colorkey != cutOuts.key)
-        return nullptr;
+    if (!keyUnchanged(cutOuts)) return nullptr;
     if (const auto found = cutOuts.pictures.find(area); found != cutOuts.pictures.end())
         return found->second;
     // The background covers most of its sheet: a copy of it would double the
@@ -248,6 +253,56 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
     cutOuts.pictures.emplace(area, picture);
     cutOuts.pictureArea += areaSize;
     return picture;
+}
+
+// Whether no pixel of area (inside the unencoded copy) is the key colour.
+bool holdsNoKey(const SDL_Surface& pixels, const Area& area, Uint32 key) {
+    for (int row = 0; row < area.h; ++row) {
+        const auto* line =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
+                                            size_t(area.y + row) * pixels.pitch) +
+            area.x;
+        if (std::find(line, line + area.w, key) != line + area.w) return false;
+    }
+    return true;
+}
+
+// A part of the sheet that hides nothing, as a background does, draws the
+// same pixels whether its runs are walked or its rows copied; the copy is
+// cheaper. Such a part is drawn from the sheet's unencoded copy, row by row,
+// onto a destination of the same pixel layout. False when that does not apply.
+bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* destination,
+                    const SDL_Rect& to) {
+    const SDL_Surface* pixels = cutOuts.pixels;
+    if (!pixels || !destination->pixels || SDL_MUSTLOCK(destination)) return false;
+    const SDL_PixelFormat& source = *pixels->format;
+    const SDL_PixelFormat& target = *destination->format;
+    if (source.BytesPerPixel != 4 || target.BytesPerPixel != 4 || source.Rmask != target.Rmask ||
+        source.Gmask != target.Gmask || source.Bmask != target.Bmask || source.Amask != 0 ||
+        target.Amask != 0)
+        return false;
+    const Area area{from.x, from.y, from.w, from.h};
+    auto known = cutOuts.keyFree.find(area);
+    if (known == cutOuts.keyFree.end()) {
+        if (cutOuts.keyFree.size() >= maxCutOutsPerSheet) return false;
+        known = cutOuts.keyFree.emplace(area, holdsNoKey(*pixels, area, cutOuts.key)).first;
+    }
+    if (!known->second) return false;
+    // Clipped as SDL clips a blit: to the destination's clipping rectangle.
+    const SDL_Rect& clip = destination->clip_rect;
+    const int left = std::max<int>(to.x, clip.x);
+    const int top = std::max<int>(to.y, clip.y);
+    const int right = std::min<int>(to.x + from.w, clip.x + clip.w);
+    const int bottom = std::min<int>(to.y + from.h, clip.y + clip.h);
+    const size_t rowBytes = size_t(std::max(right - left, 0)) * 4;
+    for (int y = top; rowBytes > 0 && y < bottom; ++y)
+        std::memcpy(static_cast<Uint8*>(destination->pixels) + size_t(y) * destination->pitch +
+                        size_t(left) * 4,
+                    static_cast<const Uint8*>(pixels->pixels) +
+                        size_t(from.y + y - to.y) * pixels->pitch +
+                        size_t(from.x + left - to.x) * 4,
+                    rowBytes);
+    return true;
 }
 
 // A turn indicator of more frames than this is never compared with itself.
@@ -469,6 +524,8 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
             // This blit encodes the sheet's runs and frees its pixels: the pictures still to
             // be cut need a copy of them.
             cutOuts->pixels = plainCopy(source, 0, 0, source->w, source->h);
+        } else if (keyUnchanged(*cutOuts) && copyOpaqueRows(*cutOuts, from, destination, to)) {
+            return;
         }
     }
     SDL_UpperBlit(source, &from, destination, &to);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/files.h"
@@ -119,20 +120,18 @@ struct Piece {
     char literal = 0;
 };
 
-std::vector<Piece> piecesOf(const char* text) {
-    std::vector<Piece> pieces;
-    for (const char* c = text; *c; ++c) {
-        if (std::isspace(static_cast<unsigned char>(*c))) {
-            if (pieces.empty() || pieces.back().kind != PieceKind::Blank)
-                pieces.push_back({PieceKind::Blank});
-        } else if (std::strncmp(c, "%lld", 4) == 0) {
-            pieces.push_back({PieceKind::Number});
-            c += 3;
-        } else {
-            pieces.push_back({PieceKind::Literal, *c});
-        }
+// The piece of a pattern at text, which is moved past it; a run of white space is one blank.
+Piece nextPiece(const char*& text) {
+    if (std::isspace(static_cast<unsigned char>(*text))) {
+        while (std::isspace(static_cast<unsigned char>(*text)))
+            ++text;
+        return {PieceKind::Blank};
     }
-    return pieces;
+    if (std::strncmp(text, "%lld", 4) == 0) {
+        text += 4;
+        return {PieceKind::Number};
+    }
+    return {PieceKind::Literal, *text++};
 }
 
 // Where the scan of one pattern got to, for the load record.
@@ -212,7 +211,8 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
     outcome.startOffset = tokenOffset;
     size_t tokenIndex = 0;
     bool tokenStarted = false;
-    for (const Piece& piece : piecesOf(pattern.text)) {
+    for (const char* rest = pattern.text; *rest;) {
+        const Piece piece = nextPiece(rest);
         if (piece.kind == PieceKind::Blank) {
             scan.skipBlanks();
             if (tokenStarted) ++tokenIndex;
@@ -282,17 +282,23 @@ std::string contentsOf(FILE* file) {
     return text;
 }
 
+// Where each line of text starts, to find a place without counting from the start each time.
+std::vector<long> lineStartsOf(const std::string& text) {
+    std::vector<long> starts{0};
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        starts.push_back(long(at) + 1);
+    return starts;
+}
+
+SkinPlace placeAt(const std::string& path, const std::vector<long>& lineStarts, long textSize,
+                  long offset) {
+    offset = std::clamp(offset, 0L, textSize);
+    const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
+    return {path, int(line - lineStarts.begin()) + 1, int(offset - *line) + 1};
+}
+
 SkinPlace placeAt(const std::string& path, const std::string& text, long offset) {
-    SkinPlace place{path, 1, 1};
-    for (long i = 0; i < offset && i < long(text.size()); ++i) {
-        if (text[size_t(i)] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
-    }
-    return place;
+    return placeAt(path, lineStartsOf(text), long(text.size()), offset);
 }
 
 // The rest of the line from offset, without its line end, as the file has it.
@@ -335,24 +341,39 @@ struct LayoutScan {
     SkinLoadRecord* record;
     std::string text;
     std::string section;
+    std::vector<long> lineStarts = lineStartsOf(text);
+
+    SkinPlace placeOf(long offset) const {
+        return placeAt(path, lineStarts, long(text.size()), offset);
+    }
 };
 
+// The key of each number of a pattern, as the skin author reads it: "X" of "X:%lld".
+std::vector<std::string> numberKeys(const char* patternText) {
+    std::vector<std::string> keys;
+    for (const char* c = patternText; *c;) {
+        const char* end = c + std::strcspn(c, " \n");
+        const std::string_view token(c, size_t(end - c));
+        if (token.find("%lld") != std::string_view::npos)
+            keys.push_back(readable(std::string(token.substr(0, token.find(':'))).c_str()));
+        c = *end ? end + 1 : end;
+    }
+    return keys;
+}
+
 void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
-    const std::string shown = readable(pattern.text);
     if (!pattern.first) {
+        const std::string shown = readable(pattern.text);
         if (shown.front() == '[') scan.section = shown;
         return;
     }
-    std::vector<std::string> keys;
-    for (const std::string& token : tokensOf(shown))
-        if (token.find("<number>") != std::string::npos)
-            keys.push_back(token.substr(0, token.find(':')));
+    const std::vector<std::string> keys = numberKeys(pattern.text);
     uint32_t* const fields[2] = {pattern.first, pattern.second};
     for (size_t k = 0; k < 2 && fields[k]; ++k) {
         SkinValueRecord value{fields[k], scan.section, keys[k], outcome.valueOffsets[k] >= 0, -1,
                               {}};
         if (value.read) {
-            value.place = placeAt(scan.path, scan.text, outcome.valueOffsets[k]);
+            value.place = scan.placeOf(outcome.valueOffsets[k]);
         } else {
             value.stop = int(scan.record->stops.size()) - 1;
             value.place = scan.record->stops.back().place;
@@ -367,7 +388,7 @@ void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& 
     std::vector<SkinPatternStop>& stops = scan.record->stops;
     const bool header = !pattern.first;
     const long from = header ? outcome.startOffset : outcome.tokenOffset;
-    const SkinPlace place = placeAt(scan.path, scan.text, from);
+    const SkinPlace place = scan.placeOf(from);
     if (!stops.empty() && stops.back().place.path == place.path &&
         stops.back().offset == outcome.stopOffset)
         return;
@@ -390,6 +411,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     const bool failedToRead = std::ferror(file) != 0;
     std::fclose(file);
     std::vector<PatternOutcome> outcomes;
+    outcomes.reserve(patterns.size());
     TextScan text{scan.text};
     for (const Pattern& pattern : patterns)
         outcomes.push_back(applyPattern(text, pattern));
@@ -404,13 +426,12 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
             recordValues(scan, patterns[i], outcomes[i]);
         }
         const size_t rest = scan.text.find_first_not_of(" \t\r\n", size_t(end));
-        if (rest != std::string::npos)
-            record->trailing.push_back(placeAt(path, scan.text, long(rest)));
+        if (rest != std::string::npos) record->trailing.push_back(scan.placeOf(long(rest)));
         return;
     }
     for (size_t i = 0; i < patterns.size(); ++i) {
         if (outcomes[i].matched) continue;
-        const int line = placeAt(path, scan.text, outcomes[i].stopOffset).line;
+        const int line = scan.placeOf(outcomes[i].stopOffset).line;
         std::fprintf(stderr, _("%s:%d: %s \"%s\"; the values from here on may stay zero\n"),
                      printable(path).c_str(), line,
                      outcomes[i].atEnd ? "the file ends before" : "expected",

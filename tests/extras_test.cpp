@@ -48,6 +48,7 @@ const char* const allKeys[] = {
     "RollComputer: 120 480",
     "HintDisabled: 160 480",
     "QuietEnd: yes",
+    "HintExplains: yes",
 };
 constexpr int keyCount = int(std::size(allKeys));
 
@@ -93,7 +94,8 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.border.on,
             e.rollComputer.on,
             e.hintDisabled.on,
-            e.quietEnd.on};
+            e.quietEnd.on,
+            e.hintExplains.on};
 }
 
 TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {

@@ -202,7 +202,7 @@ const std::vector<BrokenSkin> brokenSkins = {
       "1.48:1 against the won dialog under the standings at (416, 178) (8 of 8 places below "
       "4.50:1), expected at least 4.50:1",
       "skin/FontColor.txt:1:1: error: the text colour (drawn as 196 196 196) has a contrast of "
-      "1.61:1 against the HintScore plate at (409, 354) (2 of 2 places below 4.50:1), expected at "
+      "1.03:1 against the HintScore plate at (393, 354) (5 of 5 places below 4.50:1), expected at "
       "least 4.50:1",
       "skin/Extras.txt:28:11: error: the text colour (drawn as 196 196 196) has a contrast of "
       "1.61:1 against the help page, expected at least 4.50:1"}},
@@ -274,15 +274,16 @@ const std::vector<BrokenSkin> brokenSkins = {
          paintSheet("GUI.bmp", {SDL_Rect{648, 336, 238, 40}}, 26, 36, 80);
      },
      {"skin/FontColor.txt:1:1: error: the text colour (drawn as 26 36 80) has a contrast of 1.00:1 "
-      "against the HintScore plate at (409, 354) (2 of 2 places below 4.50:1), expected at least "
+      "against the HintScore plate at (409, 354) (5 of 5 places below 4.50:1), expected at least "
       "4.50:1"}},
     {"a hint sentence wider than its plate",
      [] { replaceText("Extras.txt", "HintScore: 390 342 238", "HintScore: 390 342 100"); },
+     // With HintExplains the sentences are broken into lines, and these four run below it.
      {"skin/Extras.txt:25:12: warning: HintScore sentence \"Expected final score: 888.8\" at "
-      "(340, 354) 200 by 15 runs past its plate at (390, 342) 100 by 40, expected the plate to "
+      "(399, 338) 82 by 44 runs past its plate at (390, 342) 100 by 40, expected the plate to "
       "hold it",
-      "skin/FontColor.txt:1:1: error: the text colour (drawn as 26 36 80) has a contrast of 1.22:1 "
-      "against the HintScore plate at (340, 354) (2 of 2 places below 4.50:1), expected at least "
+      "skin/FontColor.txt:1:1: error: the text colour (drawn as 26 36 80) has a contrast of 1.24:1 "
+      "against the HintScore plate at (393, 330) (7 of 13 places below 4.50:1), expected at least "
       "4.50:1"}},
     {"a hint sentence running off screen",
      [] { replaceText("Extras.txt", "HintScore: 390 342", "HintScore: 500 342"); },

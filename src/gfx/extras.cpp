@@ -264,6 +264,8 @@ const Key keys[] = {
     key<&Extras::hintRow>("HintRow", "the hint's mark on the card", readSprite<&Extras::hintRow>),
     key<&Extras::hintScore>("HintScore", "the hint's expected score",
                             readSprite<&Extras::hintScore>),
+    key<&Extras::hintExplains>("HintExplains", "the explained hint",
+                               readYesNo<&Extras::hintExplains>),
     key<&Extras::undoButton>("UndoButton", "undo", readSprite<&Extras::undoButton>),
     key<&Extras::effectsButton>("EffectsButton", "the effects button",
                                 readSprite<&Extras::effectsButton>),

@@ -122,6 +122,7 @@ struct Extras {
     ExtrasSprite hintDie;             // HintDie
     ExtrasSprite hintRow;             // HintRow
     ExtrasSprite hintScore;           // HintScore
+    ExtrasFlag hintExplains;          // HintExplains
     ExtrasSprite undoButton;          // UndoButton
     ExtrasSprite effectsButton;       // EffectsButton
     ExtrasColour border;              // BorderColour

@@ -9,6 +9,7 @@
 #include "gfx/skin.h"
 #include "rules/scoring.h"
 #include "rules/turn.h"
+#include "screens/coaching.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "state/state.h"
@@ -118,8 +119,12 @@ void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet, const Hint& hint) {
 void drawPlate(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet, const char* text) {
     if (!extras.hintScore.on) return;
     drawAt(target, sheet, extras.hintScore, 0, 0);
-    const TextPlace place = hintSentencePlace(pass.font, text);
-    drawText(target, pass.font, place.x, place.y, "%s", text);  // already in the player's language
+    const std::vector<std::string> lines = plateLines(pass.font, text);
+    for (int index = 0; index < int(lines.size()); ++index) {
+        const TextPlace place = plateLinePlace(pass.font, lines[index], index, int(lines.size()));
+        // Already in the player's language.
+        drawText(target, pass.font, place.x, place.y, "%s", lines[index].c_str());
+    }
 }
 
 }  // namespace
@@ -241,7 +246,11 @@ void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
         return;
     }
     if (!hint) return;
-    drawHintMarks(target, sheet, *hint);
+    if (hintMarksShow(hint->decision, turn)) drawHintMarks(target, sheet, *hint);
+    if (extras.hintExplains.on) {
+        drawPlate(pass, target, sheet, hintSentence(pass.font, *hint).c_str());
+        return;
+    }
     char text[64];
     const std::string format = inFont(pass.font, expectedScoreFormat);
     std::snprintf(text, sizeof text, format.c_str(), hint->expectedFinal);

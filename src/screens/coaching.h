@@ -1,6 +1,10 @@
 // The coach of the game on the screen: every move the game applies, coached as it is played.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "i18n/i18n.h"
 #include "rules/moves.h"
 #include "state/state.h"
 #include "strategy/coach.h"
@@ -16,3 +20,29 @@ void resetSessionCoach();
 // final total = startExpectation + luck - cost once the game is over. Null while moves still
 // wait for the table (unless waitForTable, which waits for it) or when there is no table.
 const Coach* sessionCoach(bool waitForTable = false);
+
+// --- The hint that explains itself (HintExplains) ----------------------------
+
+struct BitmapFont;
+struct Hint;
+struct TurnDecision;
+
+// After every applied move: a hint the player follows (the holds moved only towards its keep,
+// or for a write only the holds changed) stays shown for the game as it now stands; any other
+// change ends it. Without HintExplains a hint stands only while the game stays the same.
+void settleHint();
+// Whether the hint's marks still show: its keep's holds are not all made yet, or it writes.
+bool hintMarksShow(const TurnDecision& decision, const TurnState& turn);
+// The hint's aim and next step in the font's language: "Keep 6 6 6 for Sixes, then roll",
+// "Write 25 in Full house", before the first roll "Roll: expected final score 245.3".
+std::string hintSentence(const BitmapFont* font, const Hint& hint);
+// A sentence as the HintScore plate shows it: on one line, or with HintExplains, when it is
+// wider than the plate, on as many as it needs; and where line of lines stands, centred.
+std::vector<std::string> plateLines(const BitmapFont* font, const char* text);
+struct TextPlace;
+TextPlace plateLinePlace(const BitmapFont* font, const std::string& line, int index, int count);
+inline constexpr const char* hintKeepFormat = N_("Keep %s for %s, then roll");
+inline constexpr const char* hintRollAllFormat = N_("Roll all five for %s");
+inline constexpr const char* hintWriteFormat = N_("Write %d in %s");
+inline constexpr const char* hintBonusFormat = N_("Take the bonus in %s");
+inline constexpr const char* hintFirstRollFormat = N_("Roll: expected final score %.1f");

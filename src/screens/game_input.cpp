@@ -144,6 +144,7 @@ MoveOutcome playGameMove(const Move& move) {
     noteMoveForLine(move, seat, computerTurn, rolled);
     recordMove(move);
     coachSessionMove(before, move);
+    settleHint();
     updateEndOfGame();
     settleKeyboardUi(&move, computerTurn);
     if (outcome != MoveOutcome::StoreName) return outcome;

@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "i18n/i18n.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
+#include "screens/coaching.h"
 #include "skintools/frames.h"
 #include "skintools/skintools.h"
 #include "state/state.h"
@@ -835,10 +837,33 @@ bool Checker::textOffScreen(const std::string& name, const std::string& sample,
 
 // The sentences centred on the HintScore plate: the longest the hint can say
 // and the computer's line.
-std::vector<std::string> hintSentences() {
+// With HintExplains the longest the explained hint can say, on as many lines as the plate
+// takes them.
+struct PlateLine {
+    std::string text;
+    TextPlace at;
+};
+struct PlateSentence {
+    std::string text;
+    std::vector<PlateLine> lines;
+};
+std::vector<PlateSentence> hintSentences(const BitmapFont* font) {
     char expected[64];
     std::snprintf(expected, sizeof expected, expectedScoreFormat, 888.8);
-    return {expected, hurryComputerLine};
+    std::vector<std::string> sentences = {expected, hurryComputerLine};
+    if (extras.hintExplains.on) {
+        sentences.push_back(formatText(hintKeepFormat, "6 6 6 6", "Three of a kind"));
+        sentences.push_back(formatText(hintFirstRollFormat, 888.8));
+    }
+    std::vector<PlateSentence> shown;
+    for (const std::string& sentence : sentences) {
+        PlateSentence& entry = shown.emplace_back(PlateSentence{sentence, {}});
+        const std::vector<std::string> lines = plateLines(font, sentence.c_str());
+        for (int index = 0; index < int(lines.size()); ++index)
+            entry.lines.push_back(
+                {lines[index], plateLinePlace(font, lines[index], index, int(lines.size()))});
+    }
+    return shown;
 }
 
 // The hint's sentences on the window and on their plate, which a longer
@@ -847,17 +872,22 @@ void Checker::checkHintSentences() {
     const ExtrasSprite& plate = extras.hintScore;
     if (!plate.on || !pass.font) return;
     const Box onPlate{plate.X, plate.Y, plate.W, plate.H};
-    for (const std::string& sentence : hintSentences()) {
-        const TextPlace at = hintSentencePlace(pass.font, sentence.c_str());
-        const SkinPlace place = extrasPlace("HintScore");
-        if (textOffScreen(_("HintScore sentence"), sentence, place, at.x, at.y)) return;
-        const Box text{at.x, at.y, measureText(pass.font, "%s", sentence.c_str()),
-                       inkHeight(pass.font, sentence.c_str())};
+    const SkinPlace place = extrasPlace("HintScore");
+    for (const PlateSentence& sentence : hintSentences(pass.font)) {
+        long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+        for (const auto& [line, at] : sentence.lines) {
+            if (textOffScreen(_("HintScore sentence"), line, place, at.x, at.y)) return;
+            left = std::min<long long>(left, at.x);
+            top = std::min<long long>(top, at.y);
+            right = std::max<long long>(right, at.x + measureText(pass.font, "%s", line.c_str()));
+            bottom = std::max<long long>(bottom, at.y + inkHeight(pass.font, line.c_str()));
+        }
+        const Box text{int(left), int(top), int(right - left), int(bottom - top)};
         if (text.x < onPlate.x || text.y < onPlate.y || text.x + text.w > onPlate.x + onPlate.w ||
             text.y + text.h > onPlate.y + onPlate.h) {
             warning(place, formatText(_("HintScore sentence %s at %s runs past its plate at %s, "
                                         "expected the plate to hold it"),
-                                      inQuotes(sentence).c_str(), describe(text).c_str(),
+                                      inQuotes(sentence.text).c_str(), describe(text).c_str(),
                                       describe(onPlate).c_str()));
             return;
         }
@@ -1117,10 +1147,9 @@ void Checker::checkDrawnScreens() {
     }
     if (plate.on) {
         std::vector<TextSpot> spots;
-        for (const std::string& sentence : hintSentences()) {
-            const TextPlace at = hintSentencePlace(font, sentence.c_str());
-            spots.push_back({&hintPlate, at.x, at.y, sentence});
-        }
+        for (const PlateSentence& sentence : hintSentences(font))
+            for (const auto& [line, at] : sentence.lines)
+                spots.push_back({&hintPlate, at.x, at.y, line});
         checkContrast(*font, N_("text colour"), N_("the HintScore plate"), colour, spots);
     }
     checkHelpContrast(*font);

@@ -5,15 +5,54 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "i18n/i18n.h"
 #include "rules/turn.h"
 
 namespace {
 
 const char* const categoryNames[categoryCount] = {
-    "Ones",           "Twos",           "Threes",          "Fours",
-    "Fives",          "Sixes",          "Three of a kind", "Four of a kind",
-    "Small straight", "Large straight", "Full house",      "Five of a kind",
-    "Chance"};
+    N_("Ones"),           N_("Twos"),           N_("Threes"),          N_("Fours"),
+    N_("Fives"),          N_("Sixes"),          N_("Three of a kind"), N_("Four of a kind"),
+    N_("Small straight"), N_("Large straight"), N_("Full house"),      N_("Five of a kind"),
+    N_("Chance")};
+
+using AimChances = double[categoryCount];
+
+// Every throw of the dice not held, each once as a multiset with its probability, and what the
+// best play makes of it: a write adds the chance to its category, a keep throws again.
+void addAims(const TurnPlan& plan, const int (&dice)[diceCount], const bool (&hold)[diceCount],
+             int rollsLeft, double chance, AimChances& aims) {
+    int freeDice[diceCount];
+    int freeCount = 0;
+    for (int die = 0; die < diceCount; ++die)
+        if (!hold[die]) freeDice[freeCount++] = die;
+    int faces[diceCount] = {};
+    int next[diceCount];
+    // Faces in rising order, so each multiset comes once; its orderings are counted by the
+    // multinomial weight.
+    const auto visit = [&](auto& self, int place, int lowest, double weight) -> void {
+        if (place == freeCount) {
+            std::copy(dice, dice + diceCount, next);
+            for (int index = 0; index < freeCount; ++index)
+                next[freeDice[index]] = faces[index];
+            const double p = chance * weight;
+            const TurnDecision d = decideTurn(plan, next, rollsLeft - 1);
+            if (d.choice == Choice::Roll)
+                addAims(plan, next, d.hold, rollsLeft - 1, p, aims);
+            else
+                aims[d.choice == Choice::Write ? d.category : categoryOfRow(FiveOfAKind)] += p;
+            return;
+        }
+        for (int face = lowest; face < faceCount; ++face) {
+            faces[place] = face;
+            int same = 1;
+            while (same <= place && faces[place - same] == face)
+                ++same;
+            self(self, place + 1, face, weight * (place + 1) / same / faceCount);
+        }
+    };
+    visit(visit, 0, 0, 1.0);
+}
 
 bool samePosition(const CardPosition& a, const CardPosition& b) {
     return a.written == b.written && a.upperSum == b.upperSum &&
@@ -163,4 +202,11 @@ std::string keptFaces(const bool (&hold)[diceCount], const int (&dice)[diceCount
             if (hold[die] && dice[die] == face)
                 text += (text.empty() ? "" : " ") + std::to_string(face + 1);
     return text;
+}
+
+int keepAim(const TurnPlan& plan, const int (&dice)[diceCount], const bool (&hold)[diceCount],
+            int rollsLeft) {
+    AimChances aims = {};
+    addAims(plan, dice, hold, rollsLeft, 1.0, aims);
+    return int(std::max_element(aims, aims + categoryCount) - aims);
 }

@@ -56,8 +56,15 @@ void coachMove(Coach& coach, const StrategyTable& table, const GameState& game, 
 // count of them and none that cost nothing.
 std::vector<CoachDecision> costliestDecisions(const Coach& coach, int seat, int count = 3);
 
-// A row's name as the card's player reads it: "Twos", "Full house".
+// A row's name as the card's player reads it: "Twos", "Full house"; in English, marked for the
+// catalogue, so a screen shows it translated.
 const char* categoryName(int category);
+
+// What a keep aims at: the category the best play most likely writes at the end of the turn
+// (a bonus taken counts for Five of a kind) when the dice marked in hold are kept and the rest
+// thrown with rollsLeft (2 or 1) rolls left. Of categories equally likely, the first.
+int keepAim(const TurnPlan& plan, const int (&dice)[diceCount], const bool (&hold)[diceCount],
+            int rollsLeft);
 
 // What a choice does, in a few words: "keep 6 6 6", "roll all five", "write 25 in Full house",
 // "take the bonus". Kept faces are listed from the lowest.

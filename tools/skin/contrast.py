@@ -246,6 +246,7 @@ def extras_file():
         ("RollComputer", roll_computer),
         ("HintDisabled", hint_disabled),
         ("QuietEnd", "yes"),
+        ("HintExplains", "yes"),
     ])
 
 

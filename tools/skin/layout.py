@@ -416,4 +416,5 @@ def extras_file():
         ("RollComputer", roll_computer),
         ("HintDisabled", hint_disabled),
         ("QuietEnd", "yes"),
+        ("HintExplains", "yes"),
     ])

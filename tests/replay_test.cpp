@@ -596,16 +596,21 @@ std::string scratchDirectory(const std::vector<std::string>& files) {
 // link are left alone.
 TEST(ReplayScratch, OnlyTheDirectoriesOfKilledRunsAreRemoved) {
     const std::string stale = scratchDirectory({"highscore.dat", "run.lock", "highscore.dat.lock"});
-    const std::string live = scratchDirectory({"highscore.dat", "run.lock"});
-    const std::string foreign = scratchDirectory({"highscore.dat", "run.lock", "notes.txt"});
+    // Each run lock is locked or moved away before it is named run.lock: a game
+    // another test starts meanwhile clears killed runs' directories, and would
+    // take an unlocked one for one.
+    const std::string live = scratchDirectory({"highscore.dat", "run.lock.new"});
+    const int held = open((live + "/run.lock.new").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    std::filesystem::rename(live + "/run.lock.new", live + "/run.lock");
+    const std::string foreign = scratchDirectory({"notes.txt", "highscore.dat", "run.lock"});
     const std::string older = scratchDirectory({"highscore.dat"});
-    const std::string elsewhere = scratchDirectory({"highscore.dat", "run.lock"});
+    const std::string elsewhere = scratchDirectory({"highscore.dat", "run.lock.new"});
     const std::string target = "/tmp/link-target-" + elsewhere.substr(5);
     std::filesystem::rename(elsewhere, target);
+    std::filesystem::rename(target + "/run.lock.new", target + "/run.lock");
     const std::string linked = elsewhere;
     ASSERT_EQ(symlink(target.c_str(), linked.c_str()), 0);
-    const int held = open((live + "/run.lock").c_str(), O_RDONLY);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
 
     removeStaleReplayScratch();
     EXPECT_FALSE(std::filesystem::exists(stale));

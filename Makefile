@@ -22,10 +22,13 @@ SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tool
 # CHECK_PACKAGES;
 # tests/scripts/package_lists_test.sh holds the two lists together.
 # autopkgtest runs debian/tests against the built packages, under xvfb-run.
+# tools/fresh-install: a fresh Debian 12 chroot from the apt mirror, and the
+# pictures of the game it starts there.
+FRESH_PACKAGES := mmdebstrap imagemagick
 DEB_PACKAGES := $(RUN_PACKAGES) $(CHECK_PACKAGES) build-essential debhelper dpkg-dev lintian \
 	autopkgtest xvfb xauth xdotool imagemagick
 
-.PHONY: run test test-sanitize bench fuzz skin deb autopkgtest dist build format clean
+.PHONY: run test test-sanitize bench fuzz skin deb autopkgtest fresh-install dist build format clean
 
 run: PACKAGES := $(RUN_PACKAGES)
 run: TARGET := --target quintroll
@@ -82,6 +85,13 @@ deb:
 autopkgtest:
 	@tools/ensure-packages $(DEB_PACKAGES)
 	tools/run-autopkgtest build-deb
+
+# The packages make deb built, installed with apt on a fresh Debian 12 chroot
+# (as root), and the game started there from its menu entry under Xvfb; the
+# pictures of its title and a first roll are left in build-deb/fresh-install/.
+fresh-install:
+	@tools/ensure-packages $(FRESH_PACKAGES)
+	tools/fresh-install build-deb
 
 # The upstream tarball, quintroll_VERSION.orig.tar.xz, beside the tree where
 # dpkg-buildpackage looks for it.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -357,58 +358,73 @@ Lanes larger(const Lanes& a, const Lanes& b) {
     return l;
 }
 
-// The dice sets' links as flat lists, and the chance of each throw of five dice.
+// A set's place in a turn's array of lanes, in bytes, so that following a link costs one load.
+using SetOffset = std::uint16_t;
+static_assert(keepCount * sizeof(Lanes) <= 0xffff);
+
+SetOffset offsetOf(int set) {
+    return SetOffset(set * sizeof(Lanes));
+}
+
+Lanes& at(Lanes* value, SetOffset offset) {
+    return *reinterpret_cast<Lanes*>(reinterpret_cast<char*>(value) + offset);
+}
+
+// The dice sets' links as flat lists, and the chance of each throw of five dice. A turn's values
+// live in one array of every set's lanes, throws first, and each step rewrites it in place.
 struct LaneShape {
-    // The sets of four dice, whose children are throws, and the smaller sets after them.
-    int fourDiceEnd = 0;
-    std::array<std::array<short, faceCount>, keepCount - rollCount> children;
-    // For the best sub-sets: the sets in groups of the same size and number of parents (the
-    // set less one die), smallest sets first, so a group's parents are done before it.
+    // The sets of four dice or fewer, largest first, each with its six sets one die larger.
+    std::array<std::array<SetOffset, faceCount>, keepCount - rollCount> children;
+    // For the best sub-sets: the sets in groups of the same size and number of parents (the set
+    // less one die), smallest sets first, so a group's parents are done before it; each entry is
+    // the set, then its parents.
     struct Group {
         int parents;
-        bool throws;  // a group of throws, whose own values come from the level's throws
-        int begin, end;
+        int begin;  // where its entries start in entries
+        int count;
     };
     std::vector<Group> groups;
-    std::vector<std::array<short, 1 + faceCount>> entries;  // the set, then its parents
+    std::vector<SetOffset> entries;
     std::array<double, rollCount> chance;
     std::array<short, faceCount> fives;  // the throws that are five of a kind
+    // For each face, the throws that hold it, with how many of it.
+    std::array<std::vector<std::pair<short, short>>, faceCount> withFace;
 };
 
 LaneShape buildLaneShape() {
     const DiceSets& s = diceSets();
     LaneShape shape;
-    for (int k = rollCount; k < keepCount; ++k) {
-        int dice = 0;
-        for (int n : s.counts[k])
-            dice += n;
-        if (dice == diceCount - 1) shape.fourDiceEnd = k + 1;
+    for (int k = rollCount; k < keepCount; ++k)
         for (int face = 0; face < faceCount; ++face)
-            shape.children[k - rollCount][face] = short(s.child[k][face]);
-    }
+            shape.children[k - rollCount][face] = offsetOf(s.child[k][face]);
     for (int size = 0; size <= diceCount; ++size)
         for (int parents = 0; parents <= faceCount; ++parents) {
             const int begin = int(shape.entries.size());
+            int count = 0;
             for (int k = emptyKeep; k >= 0; --k) {
-                int dice = 0;
-                for (int n : s.counts[k])
-                    dice += n;
-                std::array<short, 1 + faceCount> entry{short(k)};
-                int found = 0;
+                int dice = 0, found = 0;
+                for (int face = 0; face < faceCount; ++face) {
+                    dice += s.counts[k][face];
+                    found += s.parent[k][face] >= 0;
+                }
+                if (dice != size || found != parents) continue;
+                shape.entries.push_back(offsetOf(k));
                 for (int face = 0; face < faceCount; ++face)
-                    if (s.parent[k][face] >= 0) entry[1 + found++] = short(s.parent[k][face]);
-                if (dice == size && found == parents) shape.entries.push_back(entry);
+                    if (s.parent[k][face] >= 0)
+                        shape.entries.push_back(offsetOf(s.parent[k][face]));
+                ++count;
             }
-            if (int(shape.entries.size()) > begin)
-                shape.groups.push_back(
-                    {parents, size == diceCount, begin, int(shape.entries.size())});
+            if (count > 0) shape.groups.push_back({parents, begin, count});
         }
     const int factorial[diceCount + 1] = {1, 1, 2, 6, 24, 120};
     int five = 0;
     for (int r = 0; r < rollCount; ++r) {
         int orders = factorial[diceCount];
-        for (int face = 0; face < faceCount; ++face)
+        for (int face = 0; face < faceCount; ++face) {
             orders /= factorial[s.counts[r][face]];
+            if (s.counts[r][face] > 0)
+                shape.withFace[face].push_back({short(r), short(s.counts[r][face])});
+        }
         shape.chance[r] = orders / 7776.0;
         if (s.fiveOfAKind[r]) shape.fives[five++] = short(r);
     }
@@ -420,13 +436,13 @@ const LaneShape& laneShape() {
     return shape;
 }
 
-// One turn of up to laneWidth positions at once: the best row to write for every throw, the
-// values of every set of dice kept, and the best of every set's sub-sets.
+// One turn of up to laneWidth positions at once: the best row to write for every throw, and
+// the values of every set of dice, throws first.
 struct LaneTurn {
-    double rowScore[categoryCount][rollCount];  // what each row scores for each throw
+    // For each lower row, the throws it scores on, with the score.
+    std::array<std::vector<std::pair<short, double>>, categoryCount - faceCount> scoring;
     Lanes written[rollCount];
     Lanes value[keepCount];
-    Lanes best[keepCount];
 };
 
 // The positions of one block: the same card, each lane its own upper sum.
@@ -437,162 +453,178 @@ struct LaneBlock {
 
 std::unique_ptr<LaneTurn> laneTurnFor(const StrategyRules& rules) {
     auto t = std::make_unique<LaneTurn>();
-    for (int cat = 0; cat < categoryCount; ++cat)
+    for (int cat = faceCount; cat < categoryCount; ++cat)
         for (int r = 0; r < rollCount; ++r)
-            t->rowScore[cat][r] = scoreOf(diceSets(), rules, cat, r);
+            if (const int score = scoreOf(diceSets(), rules, cat, r); score > 0)
+                t->scoring[cat - faceCount].push_back({short(r), double(score)});
     return t;
 }
 
+// The best row to write for every throw. A row that scores is worth more than the same row
+// written as nought (by its score at least: a higher upper sum or a scored five of a kind never
+// makes the card worth less), so every throw starts from the best of the free rows written as
+// nought, and only the rows that score on a throw are weighed for it.
 void prepareLanes(LaneTurn& t, const std::vector<double>& values, const LaneBlock& block) {
-    const DiceSets& s = diceSets();
+    const LaneShape& shape = laneShape();
     const unsigned written = block.position[0].written;
-    // What each free row leads to: an upper row by the count of its face, a lower row by
-    // whether it scores (which matters only to five of a kind).
-    int upper[faceCount], lower[categoryCount - faceCount];
-    int uppers = 0, lowers = 0;
-    Lanes after[faceCount][diceCount + 1];
-    Lanes nothing[categoryCount - faceCount], scoring[categoryCount - faceCount];
-    auto successors = [&](Lanes& into, int cat, int score) {
+    auto successors = [&](int cat, int score) {
+        Lanes into;
         for (int lane = 0; lane < laneWidth; ++lane)
             into.set(lane, successorValue(values, block.position[lane], cat, score));
+        return into;
     };
+    Lanes nought = Lanes::all(-1);
+    Lanes upper[faceCount][diceCount + 1], nothing[categoryCount - faceCount],
+        scored[categoryCount - faceCount];
     for (int cat = 0; cat < categoryCount; ++cat) {
         if (written >> cat & 1) continue;
         if (cat < faceCount) {
-            for (int n = 0; n <= diceCount; ++n) {
-                successors(after[uppers][n], cat, (cat + 1) * n);
-                after[uppers][n] = after[uppers][n] + double((cat + 1) * n);
-            }
-            upper[uppers++] = cat;
+            for (int n = 0; n <= diceCount; ++n)
+                upper[cat][n] = successors(cat, (cat + 1) * n) + double((cat + 1) * n);
+            nought = larger(upper[cat][0], nought);
             continue;
         }
-        successors(nothing[lowers], cat, 0);
-        if (cat == fiveOfAKindCategory)
-            successors(scoring[lowers], cat, 1);
-        else
-            scoring[lowers] = nothing[lowers];
-        lower[lowers++] = cat;
+        const int lower = cat - faceCount;
+        nothing[lower] = successors(cat, 0);
+        scored[lower] = cat == fiveOfAKindCategory ? successors(cat, 1) : nothing[lower];
+        nought = larger(nothing[lower], nought);
     }
-    for (int r = 0; r < rollCount; ++r) {
-        Lanes best = Lanes::all(-1);
-        for (int i = 0; i < uppers; ++i)
-            best = larger(after[i][s.counts[r][upper[i]]], best);
-        for (int i = 0; i < lowers; ++i) {
-            const double score = t.rowScore[lower[i]][r];
-            best = larger((score > 0 ? scoring[i] : nothing[i]) + score, best);
+    for (Lanes& w : t.written)
+        w = nought;
+    for (int cat = 0; cat < categoryCount; ++cat) {
+        if (written >> cat & 1) continue;
+        if (cat < faceCount) {
+            for (const auto& [r, n] : shape.withFace[cat])
+                t.written[r] = larger(upper[cat][n], t.written[r]);
+            continue;
         }
-        t.written[r] = best;
+        const Lanes& base = scored[cat - faceCount];
+        for (const auto& [r, score] : t.scoring[cat - faceCount])
+            t.written[r] = larger(base + score, t.written[r]);
     }
 }
 
-// The values of every kept set when the rest is thrown, from `throws`, the values of the
-// throws at the end of this roll: the average over the face of one more die.
-void spreadLanes(LaneTurn& t, const LaneShape& shape, const Lanes* throws) {
+// The values of every kept set when the rest is thrown, from the values of the throws at the
+// end of this roll: the average over the face of one more die, largest sets first.
+void spreadLanes(Lanes* value, const LaneShape& shape) {
     constexpr double oneDie = 1.0 / faceCount;
     for (int k = rollCount; k < keepCount; ++k) {
-        const Lanes* from = k < shape.fourDiceEnd ? throws : t.value;
-        const auto& children = shape.children[k - rollCount];
-        Lanes v = from[children[0]], w = from[children[1]], u = from[children[2]];
-        v += from[children[3]];
-        w += from[children[4]];
-        u += from[children[5]];
+        const auto& c = shape.children[k - rollCount];
+        Lanes v = at(value, c[0]), w = at(value, c[1]), u = at(value, c[2]);
+        v += at(value, c[3]);
+        w += at(value, c[4]);
+        u += at(value, c[5]);
         v += w;
         v += u;
-        t.value[k] = oneDie * v;
+        value[k] = oneDie * v;
     }
 }
 
 template <int parents>
-void bestOfGroup(LaneTurn& t, const LaneShape& shape, const LaneShape::Group& g,
-                 const Lanes* self) {
-    for (int e = g.begin; e < g.end; ++e) {
-        const auto& entry = shape.entries[e];
-        Lanes b = self[entry[0]];
-        for (int i = 1; i <= parents; ++i)
-            b = larger(t.best[entry[i]], b);
-        t.best[entry[0]] = b;
+void bestOfGroup(Lanes* value, const SetOffset* entry, int count) {
+    for (int e = 0; e < count; ++e, entry += 1 + parents) {
+        Lanes b = at(value, entry[0]);
+        if constexpr (parents >= 2) {
+            Lanes c = larger(at(value, entry[1]), at(value, entry[2]));
+            if constexpr (parents >= 4)
+                c = larger(c, larger(at(value, entry[3]), at(value, entry[4])));
+            if constexpr (parents % 2 == 1) b = larger(at(value, entry[parents]), b);
+            b = larger(c, b);
+        } else if constexpr (parents == 1) {
+            b = larger(at(value, entry[1]), b);
+        }
+        at(value, entry[0]) = b;
     }
 }
 
 // The best sub-set of every set, carried as a value: the set itself or the best sub-set of the
-// set less one die. A throw's own value (keeping it all) comes from `throws`, the others' from
-// the kept sets' values.
-void bestLanes(LaneTurn& t, const LaneShape& shape, const Lanes* throws) {
+// set less one die.
+void bestLanes(Lanes* value, const LaneShape& shape) {
     for (const LaneShape::Group& g : shape.groups) {
-        const Lanes* self = g.throws ? throws : t.value;
+        const SetOffset* entry = shape.entries.data() + g.begin;
         switch (g.parents) {
             case 0:
-                bestOfGroup<0>(t, shape, g, self);
                 break;
             case 1:
-                bestOfGroup<1>(t, shape, g, self);
+                bestOfGroup<1>(value, entry, g.count);
                 break;
             case 2:
-                bestOfGroup<2>(t, shape, g, self);
+                bestOfGroup<2>(value, entry, g.count);
                 break;
             case 3:
-                bestOfGroup<3>(t, shape, g, self);
+                bestOfGroup<3>(value, entry, g.count);
                 break;
             case 4:
-                bestOfGroup<4>(t, shape, g, self);
+                bestOfGroup<4>(value, entry, g.count);
                 break;
             default:
-                bestOfGroup<5>(t, shape, g, self);
+                bestOfGroup<5>(value, entry, g.count);
                 break;
         }
     }
 }
 
 // The turn's value in each lane, a bonus being worth 100 plus `continuation`.
-void runLanes(LaneTurn& t, const LaneBlock& block, const Lanes& continuation, Lanes& value) {
+void runLanes(LaneTurn& t, const LaneBlock& block, const Lanes& continuation, Lanes& result) {
     const LaneShape& shape = laneShape();
+    Lanes* value = t.value;
     // The last throw: the best row, or the bonus.
-    for (int r = 0; r < rollCount; ++r)
-        t.value[r] = t.written[r];
+    std::copy(std::begin(t.written), std::end(t.written), value);
     if (block.bonusOpen)
         for (int r : shape.fives)
-            t.value[r] = larger(continuation + bonusValue, t.written[r]);
+            value[r] = larger(continuation + bonusValue, t.written[r]);
     // The keep before the last throw, then the one before the second.
-    spreadLanes(t, shape, t.value);
-    bestLanes(t, shape, t.value);
-    spreadLanes(t, shape, t.best);
-    bestLanes(t, shape, t.best);
+    spreadLanes(value, shape);
+    bestLanes(value, shape);
+    spreadLanes(value, shape);
+    bestLanes(value, shape);
     // The first throw keeps nothing: the chance-weighted sum of the throws' best values.
-    value = Lanes{};
+    result = Lanes{};
     for (int r = 0; r < rollCount; ++r)
-        value += shape.chance[r] * t.best[r];
+        result += shape.chance[r] * value[r];
+}
+
+// Whether a step from x to next has reached the fixed point.
+bool settledAt(double next, double x) {
+    return std::abs(next - x) <= 1e-13 * std::max(1.0, std::abs(x));
 }
 
 // Each lane's value. With the bonus open, a position is worth its turn with the bonus
 // continuing at its own value: the turn's value is convex and piecewise linear in that
-// continuation with slope below one, so steps through two points of it from `below` (the
-// same card without the bonus) climb to the fixed point and land on it once both points lie
-// on its piece. The first step is the turn's own value, the later ones secants; each lane
-// keeps its value once it has settled.
-void solveLanes(LaneTurn& t, const LaneBlock& block, const Lanes& below, Lanes& x) {
+// continuation with slope below one, so steps through two points of it from `from` (a guess
+// near the fixed point) reach the fixed point and land on it once both points lie on its
+// piece. The first step is the turn's own value, the later ones secants; each lane keeps its
+// value once it has settled.
+
+void solveLanes(LaneTurn& t, const LaneBlock& block, const Lanes& from, Lanes& x) {
     if (!block.bonusOpen) {
         runLanes(t, block, Lanes{}, x);
         return;
     }
-    Lanes x0 = below, t0, t1;
+    Lanes x0 = from, t0, t1;
     runLanes(t, block, x0, t0);
     x = t0;
-    bool settled[laneWidth] = {};
-    for (int step = 0; step < 100; ++step) {
+    // A lane that starts on its fixed point (the same gain as the last block's) ends there.
+    bool settled[laneWidth];
+    bool all = true;
+    for (int lane = 0; lane < laneWidth; ++lane) {
+        settled[lane] = settledAt(t0.get(lane), x0.get(lane));
+        all = all && settled[lane];
+    }
+    for (int step = 0; step < 100 && !all; ++step) {
         runLanes(t, block, x, t1);
-        bool all = true;
+        all = true;
         for (int lane = 0; lane < laneWidth; ++lane) {
             if (settled[lane]) continue;
             const double a = x0.get(lane), b = x.get(lane), ta = t0.get(lane), tb = t1.get(lane);
             const double slope = b == a ? 0 : (tb - ta) / (b - a);
             const double next = b + (tb - b) / (1 - slope);
-            settled[lane] = std::abs(next - b) <= 1e-13 * std::max(1.0, std::abs(b));
+            settled[lane] = settledAt(next, b);
             x0.set(lane, b);
             t0.set(lane, tb);
             x.set(lane, next);
             all = all && settled[lane];
         }
-        if (all) break;
     }
 }
 
@@ -652,6 +684,9 @@ void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned
     for (int fiveState = states == 2 ? 1 : 0; fiveState <= states; ++fiveState) {
         LaneBlock block;
         block.bonusOpen = rules.fiveOfAKindBonus && fiveState == 2;
+        // What the bonus adds to the card's value changes little from one upper sum to the
+        // next: the last block's gain is where the next block's steps start.
+        double gain = 0;
         for (size_t first = 0; first < sums.solved.size(); first += laneWidth) {
             const size_t lanes = std::min(sums.solved.size() - first, size_t(laneWidth));
             Lanes below{};
@@ -664,9 +699,10 @@ void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned
             }
             prepareLanes(t, values, block);
             Lanes solved;
-            solveLanes(t, block, below, solved);
+            solveLanes(t, block, below + gain, solved);
             for (size_t lane = 0; lane < lanes; ++lane)
                 values[positionIndex(block.position[lane])] = solved.get(int(lane));
+            gain = solved.get(int(lanes) - 1) - below.get(int(lanes) - 1);
         }
         for (const auto& [sum, solved] : sums.copies)
             values[positionIndex(positionAt(written, sum, fiveState))] =

@@ -235,20 +235,23 @@ double largestDifference(const std::vector<double>& a, const std::vector<double>
     return largest;
 }
 
-// The game's solve on 1, 2 and all processors, each sized by its affinity, beside the solver
-// as it was (bench/reference_solver.cpp) on the same processors: the fastest of three runs of
-// the game's solve, one run of the reference.
+// The game's solve on 1, 2 and all processors, each sized by its affinity, beside the same
+// solve kept to the baseline target's vectors and the solver as it was
+// (bench/reference_solver.cpp) on the same processors: the fastest of three runs of the game's
+// solve, one run of each of the others.
 void compareSolves(const StrategyTable& game) {
     const int all = availableProcessors();
-    std::printf("strategy: the solve, this game's rules (fastest of 3; the reference once):\n");
-    std::printf("strategy:   %-10s %10s %12s %10s %8s\n", "processors", "solve", "its CPU time",
-                "reference", "speed-up");
+    std::printf(
+        "strategy: the solve, this game's rules (fastest of 3; baseline vectors and the "
+        "reference once):\n");
+    std::printf("strategy:   %-10s %10s %12s %10s %10s %8s\n", "processors", "solve",
+                "its CPU time", "baseline", "reference", "speed-up");
     std::vector<double> referenceTable;
     std::vector<int> counts{1};
     if (all >= 2) counts.push_back(2);
     if (all > 2) counts.push_back(all);
     for (int cores : counts) {
-        double fastest = INFINITY, cpu = 0, reference = 0;
+        double fastest = INFINITY, cpu = 0, baseline = 0, reference = 0;
         onCores(cores, [&] {
             for (int run = 0; run < 3; ++run) {
                 const std::clock_t cpuStart = std::clock();
@@ -263,12 +266,18 @@ void compareSolves(const StrategyTable& game) {
                     std::printf("strategy: the solve on %d processors DIFFERS from the first\n",
                                 cores);
             }
-            const Clock::time_point start = Clock::now();
+            Clock::time_point start = Clock::now();
+            const StrategyTable portable =
+                solveStrategy(gameRules, 0, nullptr, SolveLanes::Portable);
+            baseline = secondsSince(start);
+            if (largestDifference(portable.values, game.values) != 0)
+                std::printf("strategy: the baseline solve on %d processors DIFFERS\n", cores);
+            start = Clock::now();
             referenceTable = referenceSolve(gameRules, availableProcessors());
             reference = secondsSince(start);
         });
-        std::printf("strategy:   %-10d %8.3f s %10.3f s %8.3f s %7.1fx%s\n", cores, fastest, cpu,
-                    reference, reference / fastest,
+        std::printf("strategy:   %-10d %8.3f s %10.3f s %8.3f s %8.3f s %7.1fx%s\n", cores, fastest,
+                    cpu, baseline, reference, reference / fastest,
                     cores == 1   ? "   (target: at most 1.0 s)"
                     : cores == 2 ? "   (target: at most 0.6 s)"
                                  : "");

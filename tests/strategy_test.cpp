@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -85,11 +86,18 @@ std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
     return hash;
 }
 
+// The solve's arithmetic in the widest vectors this processor has and in the baseline target's
+// gives the same table to the last bit, and it is the reference table.
 TEST(StrategyTest, TheTableIsTheOneFirstSolvedToABillionth) {
     const ReferenceTable reference = readReferenceTable();
     ASSERT_GT(reference.positions, 0u);
     const StrategyTable table = solveStrategy(gameRules);
+    const StrategyTable portable = solveStrategy(gameRules, 0, nullptr, SolveLanes::Portable);
     ASSERT_EQ(table.values.size(), reference.positions);
+    ASSERT_EQ(portable.values.size(), reference.positions);
+    EXPECT_EQ(std::memcmp(table.values.data(), portable.values.data(),
+                          table.values.size() * sizeof(double)),
+              0);
     std::uint64_t hash = 14695981039346656037ull;
     for (size_t i = 0; i < table.values.size(); ++i) {
         const double value = table.values[i];

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -312,60 +313,90 @@ struct TurnEvaluator {
 //
 // Positions that differ only in their upper sum throw the same dice and keep the same sets;
 // only what writing a row leads to differs. The solve lays up to laneWidth such sums side by
-// side and runs one turn for all of them, in element-wise loops of pairs of doubles, which the
-// baseline target's vector registers hold (SSE2 on x86-64). Four lanes make two independent
-// chains of work for the processor; wider vectors the compiler would take apart.
+// side and runs one turn for all of them in element-wise vector operations. Everywhere that is
+// two pairs of doubles, which the baseline target's vector registers hold (SSE2 on x86-64);
+// a wider type the compiler would take apart. Where the processor has AVX2, the same solve
+// runs on the four lanes as one register. Both do the same operations in the same order, so
+// their tables are the same to the last bit.
+constexpr int laneWidth = 4;
+constexpr size_t laneBytes = laneWidth * sizeof(double);
+
 using Pair = double __attribute__((vector_size(2 * sizeof(double))));
-using PairMask = long long __attribute__((vector_size(2 * sizeof(long long))));
-constexpr int pairsPerLanes = 2;
-constexpr int laneWidth = 2 * pairsPerLanes;
 
-struct Lanes {
-    Pair pair[pairsPerLanes] = {};
+struct PairLanes {
+    Pair pair[2] = {};
 
-    static Lanes all(double v) {
-        Lanes l;
-        for (Pair& p : l.pair)
-            p = Pair{v, v};
-        return l;
-    }
+    static PairLanes all(double v) { return {{Pair{v, v}, Pair{v, v}}}; }
     double get(int lane) const { return pair[lane / 2][lane % 2]; }
     void set(int lane, double v) { pair[lane / 2][lane % 2] = v; }
-    Lanes& operator+=(const Lanes& o) {
-        for (int i = 0; i < pairsPerLanes; ++i)
-            pair[i] += o.pair[i];
+    PairLanes& operator+=(const PairLanes& o) {
+        pair[0] += o.pair[0];
+        pair[1] += o.pair[1];
         return *this;
     }
 };
 
-Lanes operator+(Lanes l, double v) {
-    for (Pair& p : l.pair)
-        p += v;
-    return l;
+PairLanes operator+(PairLanes l, double v) {
+    return {{l.pair[0] + v, l.pair[1] + v}};
 }
 
-Lanes operator*(double v, Lanes l) {
-    for (Pair& p : l.pair)
-        p *= v;
-    return l;
+PairLanes operator*(double v, PairLanes l) {
+    return {{v * l.pair[0], v * l.pair[1]}};
 }
 
 // Lane by lane the larger; b where they are equal.
-Lanes larger(const Lanes& a, const Lanes& b) {
-    Lanes l;
-    for (int i = 0; i < pairsPerLanes; ++i)
-        l.pair[i] = a.pair[i] > b.pair[i] ? a.pair[i] : b.pair[i];
-    return l;
+PairLanes larger(const PairLanes& a, const PairLanes& b) {
+    return {{a.pair[0] > b.pair[0] ? a.pair[0] : b.pair[0],
+             a.pair[1] > b.pair[1] ? a.pair[1] : b.pair[1]}};
 }
+
+// GCC takes everything a function marked flatten calls inline, at every depth, in its target;
+// clang does not, so there the solve keeps to the baseline's pairs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUINTROLL_WIDE_LANES 1
+#define WIDE __attribute__((target("avx2")))
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+
+// The four lanes as one AVX2 register, worked on only by the solve built for AVX2
+// (solveLayerWide, which takes all of it inline).
+struct WideLanes {
+    Quad quad = {};
+
+    WIDE static WideLanes all(double v) { return {Quad{v, v, v, v}}; }
+    WIDE double get(int lane) const { return quad[lane]; }
+    WIDE void set(int lane, double v) { quad[lane] = v; }
+    WIDE WideLanes& operator+=(const WideLanes& o) {
+        quad += o.quad;
+        return *this;
+    }
+};
+
+WIDE WideLanes operator+(WideLanes l, double v) {
+    return {l.quad + v};
+}
+
+WIDE WideLanes operator*(double v, WideLanes l) {
+    return {v * l.quad};
+}
+
+WIDE WideLanes larger(const WideLanes& a, const WideLanes& b) {
+    return {a.quad > b.quad ? a.quad : b.quad};
+}
+
+static_assert(sizeof(WideLanes) == laneBytes);
+#endif
+
+static_assert(sizeof(PairLanes) == laneBytes);
 
 // A set's place in a turn's array of lanes, in bytes, so that following a link costs one load.
 using SetOffset = std::uint16_t;
-static_assert(keepCount * sizeof(Lanes) <= 0xffff);
+static_assert(keepCount * laneBytes <= 0xffff);
 
 SetOffset offsetOf(int set) {
-    return SetOffset(set * sizeof(Lanes));
+    return SetOffset(set * laneBytes);
 }
 
+template <class Lanes>
 Lanes& at(Lanes* value, SetOffset offset) {
     return *reinterpret_cast<Lanes*>(reinterpret_cast<char*>(value) + offset);
 }
@@ -438,6 +469,7 @@ const LaneShape& laneShape() {
 
 // One turn of up to laneWidth positions at once: the best row to write for every throw, and
 // the values of every set of dice, throws first.
+template <class Lanes>
 struct LaneTurn {
     // For each lower row, the throws it scores on, with the score.
     std::array<std::vector<std::pair<short, double>>, categoryCount - faceCount> scoring;
@@ -451,8 +483,9 @@ struct LaneBlock {
     bool bonusOpen = false;
 };
 
-std::unique_ptr<LaneTurn> laneTurnFor(const StrategyRules& rules) {
-    auto t = std::make_unique<LaneTurn>();
+template <class Lanes>
+std::unique_ptr<LaneTurn<Lanes>> laneTurnFor(const StrategyRules& rules) {
+    auto t = std::make_unique<LaneTurn<Lanes>>();
     for (int cat = faceCount; cat < categoryCount; ++cat)
         for (int r = 0; r < rollCount; ++r)
             if (const int score = scoreOf(diceSets(), rules, cat, r); score > 0)
@@ -464,7 +497,8 @@ std::unique_ptr<LaneTurn> laneTurnFor(const StrategyRules& rules) {
 // written as nought (by its score at least: a higher upper sum or a scored five of a kind never
 // makes the card worth less), so every throw starts from the best of the free rows written as
 // nought, and only the rows that score on a throw are weighed for it.
-void prepareLanes(LaneTurn& t, const std::vector<double>& values, const LaneBlock& block) {
+template <class Lanes>
+void prepareLanes(LaneTurn<Lanes>& t, const std::vector<double>& values, const LaneBlock& block) {
     const LaneShape& shape = laneShape();
     const unsigned written = block.position[0].written;
     auto successors = [&](int cat, int score) {
@@ -506,6 +540,7 @@ void prepareLanes(LaneTurn& t, const std::vector<double>& values, const LaneBloc
 
 // The values of every kept set when the rest is thrown, from the values of the throws at the
 // end of this roll: the average over the face of one more die, largest sets first.
+template <class Lanes>
 void spreadLanes(Lanes* value, const LaneShape& shape) {
     constexpr double oneDie = 1.0 / faceCount;
     for (int k = rollCount; k < keepCount; ++k) {
@@ -520,7 +555,7 @@ void spreadLanes(Lanes* value, const LaneShape& shape) {
     }
 }
 
-template <int parents>
+template <int parents, class Lanes>
 void bestOfGroup(Lanes* value, const SetOffset* entry, int count) {
     for (int e = 0; e < count; ++e, entry += 1 + parents) {
         Lanes b = at(value, entry[0]);
@@ -539,6 +574,7 @@ void bestOfGroup(Lanes* value, const SetOffset* entry, int count) {
 
 // The best sub-set of every set, carried as a value: the set itself or the best sub-set of the
 // set less one die.
+template <class Lanes>
 void bestLanes(Lanes* value, const LaneShape& shape) {
     for (const LaneShape::Group& g : shape.groups) {
         const SetOffset* entry = shape.entries.data() + g.begin;
@@ -565,7 +601,9 @@ void bestLanes(Lanes* value, const LaneShape& shape) {
 }
 
 // The turn's value in each lane, a bonus being worth 100 plus `continuation`.
-void runLanes(LaneTurn& t, const LaneBlock& block, const Lanes& continuation, Lanes& result) {
+template <class Lanes>
+void runLanes(LaneTurn<Lanes>& t, const LaneBlock& block, const Lanes& continuation,
+              Lanes& result) {
     const LaneShape& shape = laneShape();
     Lanes* value = t.value;
     // The last throw: the best row, or the bonus.
@@ -596,7 +634,8 @@ bool settledAt(double next, double x) {
 // piece. The first step is the turn's own value, the later ones secants; each lane keeps its
 // value once it has settled.
 
-void solveLanes(LaneTurn& t, const LaneBlock& block, const Lanes& from, Lanes& x) {
+template <class Lanes>
+void solveLanes(LaneTurn<Lanes>& t, const LaneBlock& block, const Lanes& from, Lanes& x) {
     if (!block.bonusOpen) {
         runLanes(t, block, Lanes{}, x);
         return;
@@ -677,8 +716,9 @@ UpperSums upperSumsOf(unsigned written) {
     return sums;
 }
 
+template <class Lanes>
 void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned written,
-               LaneTurn& t) {
+               LaneTurn<Lanes>& t) {
     const UpperSums sums = upperSumsOf(written);
     const int states = written >> fiveOfAKindCategory & 1 ? 2 : 1;
     for (int fiveState = states == 2 ? 1 : 0; fiveState <= states; ++fiveState) {
@@ -713,6 +753,44 @@ void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned
 // The game closing (*stop) or a stop signal ends the solve between two cards' positions.
 bool stopped(const std::atomic<bool>* stop) {
     return (stop && *stop) || stopRequested();
+}
+
+// The cards of one number of written rows, shared by the threads that solve them: each takes
+// the next from `next` until none is left.
+struct Layer {
+    const StrategyRules& rules;
+    std::vector<double>& values;
+    const std::vector<unsigned>& masks;
+    std::atomic<size_t>& next;
+    const std::atomic<bool>* stop;
+};
+
+template <class Lanes>
+void solveLayer(const Layer& layer) {
+    const auto turn = laneTurnFor<Lanes>(layer.rules);
+    for (size_t i = layer.next++; i < layer.masks.size() && !stopped(layer.stop); i = layer.next++)
+        solveMask(layer.rules, layer.values, layer.masks[i], *turn);
+}
+
+void solveLayerPortable(const Layer& layer) {
+    solveLayer<PairLanes>(layer);
+}
+
+#ifdef QUINTROLL_WIDE_LANES
+// Everything the layer's solve calls is taken inline here and so built for AVX2 too.
+WIDE __attribute__((flatten)) void solveLayerWide(const Layer& layer) {
+    solveLayer<WideLanes>(layer);
+}
+#endif
+
+using LayerSolver = void (*)(const Layer&);
+
+LayerSolver layerSolver(SolveLanes lanes) {
+#ifdef QUINTROLL_WIDE_LANES
+    if (lanes == SolveLanes::Fastest && __builtin_cpu_supports("avx2")) return solveLayerWide;
+#endif
+    (void)lanes;
+    return solveLayerPortable;
 }
 
 }  // namespace
@@ -770,23 +848,21 @@ int availableProcessors() {
     return 1;
 }
 
-StrategyTable solveStrategy(const StrategyRules& rules, int threads,
-                            const std::atomic<bool>* stop) {
+StrategyTable solveStrategy(const StrategyRules& rules, int threads, const std::atomic<bool>* stop,
+                            SolveLanes lanes) {
     StrategyTable table{rules, std::vector<double>(positionCount(), unreachable)};
     diceSets();
     upperSlots();
     laneShape();
     if (threads <= 0) threads = availableProcessors();
+    const LayerSolver solveLayerOn = layerSolver(lanes);
     for (int written = categoryCount - 1; written >= 0; --written) {
         std::vector<unsigned> masks;
         for (unsigned m = 0; m < (1u << categoryCount); ++m)
             if (std::popcount(m) == written) masks.push_back(m);
         std::atomic<size_t> next{0};
-        auto work = [&] {
-            const auto turn = laneTurnFor(rules);
-            for (size_t i = next++; i < masks.size() && !stopped(stop); i = next++)
-                solveMask(rules, table.values, masks[i], *turn);
-        };
+        const Layer layer{rules, table.values, masks, next, stop};
+        auto work = [&] { solveLayerOn(layer); };
         std::vector<std::thread> pool;
         for (int t = 1; t < threads; ++t)
             pool.emplace_back(work);

@@ -46,11 +46,17 @@ struct StrategyTable {
     double valueOf(const CardPosition& position) const;
 };
 
+// How the solve does its arithmetic: in the widest vectors this processor has, or in those of
+// the baseline target everywhere. Both give the same table to the last bit; the tests and the
+// benchmark compare them.
+enum class SolveLanes { Fastest, Portable };
+
 // Solves every position, the positions with the same number of written rows on `threads`
 // threads at a time (0: one per processor this process may run on). Once *stop is set, or a
 // stop signal came, the solve gives up and returns a table with no values.
 StrategyTable solveStrategy(const StrategyRules& rules, int threads = 0,
-                            const std::atomic<bool>* stop = nullptr);
+                            const std::atomic<bool>* stop = nullptr,
+                            SolveLanes lanes = SolveLanes::Fastest);
 
 // The processors this process may run on (its CPU affinity), at least one.
 int availableProcessors();

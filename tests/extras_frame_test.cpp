@@ -442,6 +442,100 @@ TEST_F(PreviewMarkAloneTest, DrawsNothingWithoutThePreview) {
 }
 
 // One line of the extension that cannot be read: its feature is off, the rest work.
+class UnusedColumnTest : public ExtrasFrameTest {
+  protected:
+    void addToSkin() override { writeExtras(extrasText() + unusedColumnLine); }
+    bool covered(int player) const {
+        const Point corner = cellCorner(player, 0);
+        return pixel(corner.x + unusedColumnCorner.x + 1, corner.y + unusedColumnCorner.y + 1) ==
+               unusedColumnColour;
+    }
+};
+
+TEST_F(UnusedColumnTest, CoversTheColumnOfEverySeatNobodyPlaysUntilTheGameIsLeft) {
+    for (int players = 1; players <= maxPlayers; ++players) {
+        turn.playerCount = players;
+        gameFrame(pass);
+        for (int player = 0; player < maxPlayers; ++player)
+            EXPECT_EQ(covered(player), player >= players) << players << " players, " << player;
+    }
+    finishWith({120, 80});
+    ASSERT_TRUE(turn.gameOver);
+    EXPECT_FALSE(covered(1));
+    EXPECT_TRUE(covered(2)) << "after the game too";
+    EXPECT_TRUE(covered(3));
+}
+
+// DiceTumble over six frames, hopping up to three pixels.
+class TumbleTest : public ExtrasFrameTest {
+  protected:
+    static constexpr int frames = 6;
+    void addToSkin() override { writeExtras(extrasText() + "DiceTumble: 6 3\n"); }
+    // The face a slot's die shows, 0 to 5, or -1 for none; read low in the
+    // die, where neither the hop nor the hold marker takes it away.
+    int shownFace(int slot) const {
+        const Uint32 drawn = pixel(dieSlot(slot).x + 8, dieSlot(slot).y + 12);
+        for (int face = 0; face < faceCount; ++face)
+            if (drawn == faceColour(face)) return face;
+        return -1;
+    }
+    bool showsItsFace(int slot) const { return shownFace(slot) == turn.dice[slot]; }
+    bool hopping(int slot) const {
+        return pixel(dieSlot(slot).x + 8, dieSlot(slot).y - 1) != guiBackground;
+    }
+};
+
+TEST_F(TumbleTest, TheRolledDiceTumbleForTheSkinsFramesAndThenShowTheirFaces) {
+    rollsShow(2, 3, 4, 5, 6);
+    roll();
+    const int rolled[diceCount] = {1, 2, 3, 4, 5};
+    for (int slot = 0; slot < diceCount; ++slot)
+        ASSERT_EQ(turn.dice[slot], rolled[slot]) << "the faces are the roll's at once";
+    bool hopped = false;
+    for (int frame = 0; frame < frames; ++frame) {
+        SCOPED_TRACE(testing::Message() << "tumble frame " << frame);
+        for (int slot = 0; slot < diceCount; ++slot) {
+            EXPECT_NE(shownFace(slot), -1) << slot;
+            EXPECT_FALSE(showsItsFace(slot)) << slot;
+            hopped = hopped || hopping(slot);
+        }
+        EXPECT_EQ(numberStart(0, Chance, previewColour), -1) << "the preview waits for the faces";
+        gameFrame(pass);
+    }
+    EXPECT_TRUE(hopped);
+    for (int slot = 0; slot < diceCount; ++slot) {
+        EXPECT_TRUE(showsItsFace(slot)) << slot;
+        EXPECT_FALSE(hopping(slot)) << slot;
+    }
+    EXPECT_EQ(numberStart(0, Chance, previewColour), startOfDigits(2));
+    gameFrame(pass);
+    EXPECT_TRUE(showsItsFace(0)) << "and go on showing them";
+}
+
+// Clicks act at once, as they do without the tumble: a held die stops on its
+// face and the others tumble on; a second roll tumbles the dice not held
+// again; a write scores the faces rolled and stops the tumble.
+TEST_F(TumbleTest, ClicksDuringTheTumbleActAtOnce) {
+    rollsShow(6, 6, 6, 2, 1);
+    roll();
+    pushClick(dieSlot(0).x + 3, dieSlot(0).y + 3);
+    gameFrame(pass);
+    ASSERT_TRUE(turn.held[0]);
+    EXPECT_TRUE(showsItsFace(0));
+    EXPECT_FALSE(showsItsFace(1));
+    rollsShow(6, 6, 6, 6, 6);
+    roll();
+    EXPECT_EQ(cards[0].rollsLeft, 1);
+    EXPECT_TRUE(showsItsFace(0));
+    gameFrame(pass);
+    gameFrame(pass);
+    EXPECT_FALSE(showsItsFace(4)) << "the second roll tumbles from its own first frame";
+    claim(FiveOfAKind);
+    EXPECT_EQ(cards[0].rowValue[FiveOfAKind], 100);
+    for (int slot = 0; slot < diceCount; ++slot)
+        EXPECT_TRUE(showsItsFace(slot)) << slot;
+}
+
 class BrokenExtrasTest : public GameTest {
   protected:
     void addToSkin() override {

@@ -49,6 +49,8 @@ const char* const allKeys[] = {
     "HintDisabled: 160 480",
     "QuietEnd: yes",
     "HintExplains: yes",
+    "UnusedColumn: 71 80 49 300 0 560",
+    "DiceTumble: 20 6",
 };
 constexpr int keyCount = int(std::size(allKeys));
 
@@ -95,7 +97,9 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.rollComputer.on,
             e.hintDisabled.on,
             e.quietEnd.on,
-            e.hintExplains.on};
+            e.hintExplains.on,
+            e.unusedColumn.on,
+            e.diceTumble.on};
 }
 
 TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
@@ -120,6 +124,9 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
     });
     EXPECT_EQ(e.sounds[EndEffect].line, 3 + int(endSound - std::begin(allKeys)));
     EXPECT_EQ(e.border.blue, 30);
+    EXPECT_EQ(e.unusedColumn.X, 71);
+    EXPECT_EQ(e.diceTumble.F, 20);
+    EXPECT_EQ(e.diceTumble.H, 6);
     EXPECT_EQ(extrasKeyNames().size(), size_t(keyCount));
 }
 
@@ -172,6 +179,8 @@ TEST(Extras, FindingsNameWhatIsWrong) {
          "expected left or right, then DX DY; the card number placing stays off"},
         {"NameStartsEmpty: maybe", 1, "NameStartsEmpty",
          "expected yes or no; the empty name box stays off"},
+        {"DiceTumble: 0 4", 1, "DiceTumble",
+         "F 0 is outside 1 to 600; the dice's tumble stays off"},
         {"Sparkles: 3", 1, "Sparkles", "unknown key; the line is ignored"},
         {"just words", 1, "", "expected \"Key: values\"; the line is ignored"},
         {"RollSound: a.wav\nRollSound: b.wav", 2, "RollSound",

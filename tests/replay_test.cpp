@@ -485,6 +485,29 @@ TEST_F(KeyboardReplayTest, ARunPlayedByKeysReplaysToTheSamePixels) {
     expectSame(replayRecording(), recorded);
 }
 
+// The dice's tumble is counted in frames, not by the clock: a run that ends
+// in the middle of one replays, as fast as the frames go, to the same pixels.
+class TumbleReplayTest : public ReplayTest {
+  protected:
+    void addToSkin() override { writeExtras(extrasText() + "DiceTumble: 20 4\n"); }
+};
+
+TEST_F(TumbleReplayTest, AReplayTumblesTheDiceAsTheRunDid) {
+    moveLog.recordPath = "run.replay";
+    startUp(pass);
+    titleIteration(pass);
+    startGame();
+    rollsShow(1, 2, 3, 4, 5);
+    roll();
+    for (int frame = 0; frame < 7; ++frame)
+        gameFrame(pass);
+    pushQuit();
+    gameFrame(pass);
+    const Finish recorded = finish();
+    ASSERT_NE(pixel(dieSlot(0).x + 8, dieSlot(0).y + 12), faceColour(0)) << "still tumbling";
+    expectSame(replayRecording(), recorded);
+}
+
 // The tests' skin offers neither computer seats nor a hint button.
 TEST_F(ReplayTest, AMoveTheGameRefusesStopsTheReplayNamingTheLine) {
     struct Case {

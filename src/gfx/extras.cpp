@@ -173,6 +173,13 @@ bool readFocusRing(const Words& words, Extras& into, std::string& problem) {
     return true;
 }
 
+bool readDiceTumble(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    if (!readNumbers(words, {{"F", 1, 600}, {"H", 0, 64}}, v, problem)) return false;
+    into.diceTumble = {true, v[0], v[1]};
+    return true;
+}
+
 template <ExtrasFlag Extras::*field>
 bool readYesNo(const Words& words, Extras& into, std::string& problem) {
     const bool yes = words.size() == 1 && strcasecmp(words[0].c_str(), "yes") == 0;
@@ -238,6 +245,9 @@ const Key keys[] = {
     key<&Extras::hintDisabled>("HintDisabled", "the greyed hint button",
                                readSource<&Extras::hintDisabled>),
     key<&Extras::quietEnd>("QuietEnd", "the quiet end of the game", readYesNo<&Extras::quietEnd>),
+    key<&Extras::unusedColumn>("UnusedColumn", "the cover of the unused columns",
+                               readSprite<&Extras::unusedColumn>),
+    key<&Extras::diceTumble>("DiceTumble", "the dice's tumble", readDiceTumble),
     key<&Extras::holdHint>("HoldHint", "the hold hint", readSprite<&Extras::holdHint>),
     key<&Extras::scorePrompt>("ScorePrompt", "the score prompt", readSprite<&Extras::scorePrompt>),
     key<&Extras::columnTint>("ColumnTint", "the column tint", readSprite<&Extras::columnTint>),

@@ -69,6 +69,13 @@ struct ExtrasFlag {
     bool on = false;
 };
 
+// The rolled dice tumble for F game frames (60 a second) before they show
+// their faces, hopping up to H pixels; 0 keeps them in place.
+struct ExtrasTumble {
+    bool on = false;
+    int F = 0, H = 0;
+};
+
 enum Effect : int { RollEffect, HoldEffect, WriteEffect, BonusEffect, EndEffect, effectCount };
 
 struct ExtrasSound {
@@ -104,6 +111,8 @@ struct Extras {
     ExtrasSource rollComputer;        // RollComputer
     ExtrasSource hintDisabled;        // HintDisabled
     ExtrasFlag quietEnd;              // QuietEnd
+    ExtrasSprite unusedColumn;        // UnusedColumn
+    ExtrasTumble diceTumble;          // DiceTumble
     ExtrasSprite holdHint;            // HoldHint
     ExtrasSprite scorePrompt;         // ScorePrompt
     ExtrasSprite columnTint;          // ColumnTint

@@ -194,6 +194,7 @@ void startUp(Pass& pass) {
     startAids();
     for (int& row : pass.lastWritten)
         row = -1;
+    pass.tumbleFramesLeft = 0;
     pass.menuCursor = 0;
     pass.titleActive = true;
     pass.fullRefresh = true;

@@ -31,6 +31,7 @@ struct DrawnScene {
     std::string message;
     bool hintShowing = false;
     std::string computerLine;  // in English
+    int tumbleFramesLeft = 0;
 };
 
 // What a pass of the start-up sequence builds for its two screens. The
@@ -59,6 +60,9 @@ struct Pass {
     int effectsPlayed[effectCount] = {};  // how often each effect went to the mixer
     // The row each seat wrote last, shown until that seat rolls again; -1 for none.
     int lastWritten[maxPlayers] = {-1, -1, -1, -1};
+    // The frames the dice rolled last still tumble for (Extras.txt's DiceTumble); counted in
+    // frames, so a replay tumbles exactly as the game it replays did.
+    int tumbleFramesLeft = 0;
     // A line for the player, shown on the extension's message line while not empty.
     std::string message;
 };
@@ -69,7 +73,8 @@ using FrameStart = GameState;
 // Which effects a frame's changes call for, one bit per Effect.
 unsigned effectsBetween(const FrameStart& before, const TurnState& now,
                         const PlayerCard (&nowCards)[maxPlayers]);
-// Plays the frame's effects while the sound is on and moves the last-written marks.
+// Plays the frame's effects while the sound is on, moves the last-written marks and starts,
+// counts down or stops the dice's tumble.
 void noteFrameChanges(Pass& pass, const FrameStart& before);
 // Loads the effects that Extras.txt names; one line on stderr for each that will not load.
 void loadEffects(Pass& pass);

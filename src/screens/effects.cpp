@@ -35,6 +35,49 @@ unsigned bit(Effect effect) {
     return 1u << effect;
 }
 
+bool writeTakenBack(const FrameStart& before, const TurnState& now,
+                    const PlayerCard (&nowCards)[maxPlayers]) {
+    for (int player = 0; player < now.playerCount; ++player) {
+        const PlayerCard& was = before.cards[player];
+        const PlayerCard& is = nowCards[player];
+        if (rowsWritten(is) < rowsWritten(was) || is.fiveOfAKindCount < was.fiveOfAKindCount)
+            return true;
+    }
+    return false;
+}
+
+// A write or the bonus passed the turn on, to the next player or, alone, to the next turn.
+bool turnPassed(const FrameStart& before, const TurnState& now,
+                const PlayerCard (&nowCards)[maxPlayers]) {
+    if (before.turn.currentPlayer != now.currentPlayer) return true;
+    for (int player = 0; player < now.playerCount; ++player)
+        if (nowCards[player].turnsTaken != before.cards[player].turnsTaken) return true;
+    return false;
+}
+
+// Whether the player to move rolled in this frame: their rolls went down, or
+// the turn came to them and they have rolled since. A write taken back gives
+// the rolls it used back, and is no roll.
+bool rolledNow(const FrameStart& before) {
+    if (writeTakenBack(before, turn, cards)) return false;
+    const int rollsLeft = cards[turn.currentPlayer].rollsLeft;
+    if (turnPassed(before, turn, cards)) return rollsLeft < rollsPerTurn;
+    return rollsLeft < before.cards[turn.currentPlayer].rollsLeft;
+}
+
+// The dice a frame rolled tumble for the skin's frames; a write, an undo or
+// the end of the game leaves them showing their faces at once.
+void moveTumble(Pass& pass, const FrameStart& before) {
+    if (!extras.diceTumble.on) return;
+    if (pass.tumbleFramesLeft > 0) --pass.tumbleFramesLeft;
+    if (turn.gameOver)
+        pass.tumbleFramesLeft = 0;
+    else if (rolledNow(before))
+        pass.tumbleFramesLeft = extras.diceTumble.F;
+    else if (turnPassed(before, turn, cards) || writeTakenBack(before, turn, cards))
+        pass.tumbleFramesLeft = 0;
+}
+
 }  // namespace
 
 // Told from the state alone, so every way the game changes (a click, a
@@ -43,29 +86,24 @@ unsigned effectsBetween(const FrameStart& before, const TurnState& now,
                         const PlayerCard (&nowCards)[maxPlayers]) {
     unsigned effects = 0;
     // A write taken back makes no sound: its rolls coming back are no roll.
-    for (int player = 0; player < now.playerCount; ++player) {
-        const PlayerCard& was = before.cards[player];
-        const PlayerCard& is = nowCards[player];
-        if (rowsWritten(is) < rowsWritten(was) || is.fiveOfAKindCount < was.fiveOfAKindCount)
-            return effects;
-    }
-    bool turnPassed = before.turn.currentPlayer != now.currentPlayer;
+    if (writeTakenBack(before, now, nowCards)) return effects;
     for (int player = 0; player < now.playerCount; ++player) {
         const PlayerCard& was = before.cards[player];
         const PlayerCard& is = nowCards[player];
         if (is.rollsLeft < was.rollsLeft) effects |= bit(RollEffect);
         if (rowsWritten(is) > rowsWritten(was)) effects |= bit(WriteEffect);
         if (tookBonus(was, is)) effects |= bit(BonusEffect);
-        turnPassed = turnPassed || is.turnsTaken != was.turnsTaken;
     }
     // Passing the turn lets go of every die; that is no hold.
-    if (!turnPassed && !(effects & bit(BonusEffect)) && holdsChanged(before.turn, now))
+    if (!turnPassed(before, now, nowCards) && !(effects & bit(BonusEffect)) &&
+        holdsChanged(before.turn, now))
         effects |= bit(HoldEffect);
     if (now.gameOver && !before.turn.gameOver) effects |= bit(EndEffect);
     return effects;
 }
 
 void noteFrameChanges(Pass& pass, const FrameStart& before) {
+    moveTumble(pass, before);
     for (int player = 0; player < turn.playerCount; ++player) {
         const PlayerCard& was = before.cards[player];
         const PlayerCard& is = cards[player];

@@ -1,6 +1,7 @@
 // One frame of the game screen: music, input, then the whole screen drawn from the state.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "gfx/extras.h"
@@ -73,7 +74,8 @@ void drawAtCell(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& spr
 // written numbers by more than their colour.
 void drawPreview(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const PlayerCard& card = cards[turn.currentPlayer];
-    if (!pass.previewFont || turn.gameOver) return;
+    // Tumbling dice have not shown their faces yet: neither does what they would score.
+    if (!pass.previewFont || turn.gameOver || pass.tumbleFramesLeft > 0) return;
     for (int row = 0; row < scoreRowCount; ++row) {
         const int score = previewScore(card, turn.dice, row);
         if (score < 0) continue;
@@ -87,13 +89,19 @@ void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& spr
     blitPart(target, sprite.X, sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W, sprite.H);
 }
 
-// Drawn over the background and under the numbers.
+// An extension picture placed over the first column, drawn over player's.
+void drawInColumn(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int player) {
+    const int step = int(layout.scoreGrid.W) * player;
+    blitPart(target, sprite.X + step, sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W, sprite.H);
+}
+
+// Drawn over the background and under the numbers. The columns of seats
+// nobody plays are covered, so that they do not read as players missing.
 void drawCardMarks(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
-    const ExtrasSprite& tint = extras.columnTint;
-    if (tint.on && !turn.gameOver) {
-        const int step = int(layout.scoreGrid.W) * turn.currentPlayer;
-        blitPart(target, tint.X + step, tint.Y, sheet, tint.X2, tint.Y2, tint.W, tint.H);
-    }
+    for (int player = turn.playerCount; extras.unusedColumn.on && player < maxPlayers; ++player)
+        drawInColumn(target, sheet, extras.unusedColumn, player);
+    if (extras.columnTint.on && !turn.gameOver)
+        drawInColumn(target, sheet, extras.columnTint, turn.currentPlayer);
     if (!extras.lastWritten.on) return;
     for (int player = 0; player < turn.playerCount; ++player)
         if (pass.lastWritten[player] >= 0)
@@ -146,14 +154,36 @@ void drawMessage(const Pass& pass, SDL_Surface* target) {
              inFont(pass.font, line).c_str());
 }
 
+// What a tumbling die shows: a face that changes every third frame, each
+// slot at a pace of its own, worked out from the frame alone so that a
+// replay shows the same pictures. It never tells the face the die will show.
+int tumblingFace(int slot, int framesLeft) {
+    const int step = (framesLeft + 2) / 3;
+    return (turn.dice[slot] + 1 + (step * (slot + 1)) % (faceCount - 1)) % faceCount;
+}
+
+// How high a tumbling die hops: two bounces that die away, each slot a little
+// behind the one before.
+int tumblingHop(int slot, int framesLeft) {
+    const double done = 1.0 - double(framesLeft) / extras.diceTumble.F;
+    const double pi = 3.14159265358979;
+    return int(extras.diceTumble.H * std::fabs(std::sin(pi * (2 * done + 0.3 * slot))) *
+                   (1.0 - done) +
+               0.5);
+}
+
 // Kept: Slot s is placed by die record s but shows the picture of record f, its face.
-void drawDice(SDL_Surface* target, SDL_Surface* sheet) {
+// A held die never tumbles: holding one stops its tumble there.
+void drawDice(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     const HoldLayout& marker = layout.holdMarker;
     for (int slot = 0; slot < diceCount; ++slot) {
         const SkinSprite& place = layout.dieSprites[slot];
-        const SkinSprite& face = layout.dieSprites[turn.dice[slot]];
-        blitPart(target, int(place.X), int(place.Y), sheet, int(face.X2), int(face.Y2), int(face.W),
-                 int(face.H));
+        const bool tumbling = pass.tumbleFramesLeft > 0 && !turn.held[slot];
+        const int shown = tumbling ? tumblingFace(slot, pass.tumbleFramesLeft) : turn.dice[slot];
+        const int hop = tumbling ? tumblingHop(slot, pass.tumbleFramesLeft) : 0;
+        const SkinSprite& face = layout.dieSprites[shown];
+        blitPart(target, int(place.X), int(place.Y) - hop, sheet, int(face.X2), int(face.Y2),
+                 int(face.W), int(face.H));
         if (!turn.held[slot]) continue;
         // Kept: Skins give the marker's size crosswise: H is its width, W its height.
         blitPart(target, int(place.X - marker.O), int(place.Y - marker.O), sheet, int(marker.X2),
@@ -175,7 +205,8 @@ bool sceneUnchanged(const Pass& pass) {
     return drawn.valid && drawn.game == game && drawn.ui == ui &&
            drawn.soundEnabled == soundEnabled && drawn.effectsEnabled == effectsEnabled &&
            drawn.message == pass.message && drawn.hintShowing == hintShowing() &&
-           drawn.computerLine == computerLine(nullptr);
+           drawn.computerLine == computerLine(nullptr) &&
+           drawn.tumbleFramesLeft == pass.tumbleFramesLeft;
 }
 
 void rememberScene(const Pass& pass, DrawnScene& drawn) {
@@ -183,6 +214,7 @@ void rememberScene(const Pass& pass, DrawnScene& drawn) {
     drawn.message = pass.message;
     drawn.hintShowing = hintShowing();
     drawn.computerLine = computerLine(nullptr);
+    drawn.tumbleFramesLeft = pass.tumbleFramesLeft;
     drawn.game = game;
     drawn.ui = ui;
     drawn.soundEnabled = soundEnabled;
@@ -225,7 +257,7 @@ void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     drawCardMarks(pass, target, sheet);
     drawScoreCard(pass, target);
     drawPreview(pass, target, sheet);
-    drawDice(target, sheet);
+    drawDice(pass, target, sheet);
     // A finished game has no rolls to count.
     if (extras.quietEnd.on && turn.gameOver) return;
     const int rollsLeft = cards[turn.currentPlayer].rollsLeft;

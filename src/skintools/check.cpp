@@ -437,6 +437,7 @@ void Checker::checkExtrasPictures() {
     sprite("HoldHint", e.holdHint, 0);
     sprite("ScorePrompt", e.scorePrompt, 0);
     sprite("ColumnTint", e.columnTint, 0);
+    sprite("UnusedColumn", e.unusedColumn, 0);
     sprite("LastWritten", e.lastWritten, 0);
     sprite("PreviewMark", e.previewMark, 0);
     sprite("HintButton", e.hintButton, 0, 2);
@@ -482,13 +483,16 @@ void Checker::checkExtrasOnScreen() {
                                        drawn(grid.Y) + row * drawn(grid.H)));
         return boxes;
     };
-    std::vector<Box> onDice, tints, seats;
+    std::vector<Box> onDice, tints, covers, seats;
     for (int slot = 0; slot < diceCount; ++slot) {
         const SkinSprite& die = l().dieSprites[slot];
         if (readAll({&die.X, &die.Y})) onDice.push_back(at(e.hintDie, drawn(die.X), drawn(die.Y)));
     }
     for (int player = 0; gridKnown && player < maxPlayers; ++player)
         tints.push_back(at(e.columnTint, player * drawn(grid.W), 0));
+    // The first column always has a player: only the other three are ever covered.
+    for (int player = 1; gridKnown && player < maxPlayers; ++player)
+        covers.push_back(at(e.unusedColumn, player * drawn(grid.W), 0));
     for (int seat = 0; seat < maxPlayers; ++seat)
         seats.push_back(at(seatPlate(e.seats, seat), 0, 0));
     const struct {
@@ -499,6 +503,7 @@ void Checker::checkExtrasOnScreen() {
         {"HoldHint", e.holdHint.on, {at(e.holdHint, 0, 0)}},
         {"ScorePrompt", e.scorePrompt.on, {at(e.scorePrompt, 0, 0)}},
         {"ColumnTint", e.columnTint.on, tints},
+        {"UnusedColumn", e.unusedColumn.on, covers},
         {"LastWritten", e.lastWritten.on, inCells(e.lastWritten)},
         {"PreviewMark", e.previewMark.on && e.preview.on, inCells(e.previewMark)},
         {"YourTotal", e.yourTotal.on, {at(e.yourTotal, 0, 0)}},

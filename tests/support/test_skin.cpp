@@ -90,6 +90,7 @@ void writeGuiSheet() {
     sheet.fill(300, 540, 20, 10, undoOnColour);
     sheet.fill(300, 560, 40, 20, rollComputerColour);
     sheet.fill(360, 560, 20, 10, hintDisabledColour);
+    sheet.fill(400, 560, 20, 10, unusedColumnColour);
     sheet.save("skin/GUI.bmp");
 }
 

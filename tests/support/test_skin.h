@@ -125,6 +125,11 @@ std::string aidsText();
 inline constexpr Uint32 rollComputerColour = 0x3050A0;
 inline constexpr Uint32 hintDisabledColour = 0x909090;
 std::string finishedFaceText();
+// UnusedColumn, in no Extras.txt unless a test adds unusedColumnLine: a block
+// low in the column of every seat nobody plays, below every dialog.
+inline constexpr Uint32 unusedColumnColour = 0x707070;
+inline constexpr Point unusedColumnCorner{10, 250};  // from the column's corner, 20 x 10
+inline constexpr const char* unusedColumnLine = "UnusedColumn: 30 350 20 10 400 560\n";
 // Writes Extras.txt (extrasText() unless given) and the sound files it names.
 void writeExtras(const std::string& text = extrasText());
 

@@ -245,11 +245,12 @@ TEST(ShippedSkin, ExtrasSwitchOnEveryFeatureWithoutAFinding) {
     ASSERT_TRUE(e.present);
     for (const ExtrasFinding& finding : e.findings)
         ADD_FAILURE() << describeFinding(e.path, finding);
-    const bool on[] = {e.preview.on,     e.rollDisabled.on, e.holdHint.on,    e.scorePrompt.on,
-                       e.columnTint.on,  e.lastWritten.on,  e.cardNumbers.on, e.standings.on,
-                       e.yourTotal.on,   e.nameBox.on,      e.nameCaret.on,   e.nameStartsEmpty.on,
-                       e.scoreColumn.on, e.messageLine.on,  e.seats.on,       e.hintButton.on,
-                       e.hintDie.on,     e.hintRow.on,      e.hintScore.on,   e.effectsButton.on};
+    const bool on[] = {e.preview.on,      e.rollDisabled.on, e.holdHint.on,    e.scorePrompt.on,
+                       e.columnTint.on,   e.lastWritten.on,  e.cardNumbers.on, e.standings.on,
+                       e.yourTotal.on,    e.nameBox.on,      e.nameCaret.on,   e.nameStartsEmpty.on,
+                       e.scoreColumn.on,  e.messageLine.on,  e.seats.on,       e.hintButton.on,
+                       e.hintDie.on,      e.hintRow.on,      e.hintScore.on,   e.effectsButton.on,
+                       e.unusedColumn.on, e.diceTumble.on};
     for (size_t i = 0; i < std::size(on); ++i)
         EXPECT_TRUE(on[i]) << "feature " << i;
     ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();

@@ -120,16 +120,16 @@ const std::vector<BrokenSkin> brokenSkins = {
       "each other, expected a step of at least 1"}},
     {"a picture of size 0",
      [] { setKey("GUI.txt", "[ROLL]", "W", "0"); },
-     {"skin/GUI.txt:26:1: warning: [ROLL] picture is 0 by 30: nothing is drawn, expected a W and "
+     {"skin/GUI.txt:26:1: warning: [ROLL] picture is 0 by 142: nothing is drawn, expected a W and "
       "an H above 0"}},
     {"a picture outside its sheet",
      [] { setKey("GUI.txt", "[SOUND]", "X2", "1260"); },
-     {"skin/GUI.txt:87:1: error: [SOUND] sound off picture (1260, 132) 46 by 46 reaches beyond "
-      "GUI.bmp (1280 by 580) and so do 1 more of its pictures, expected it inside the sheet"}},
+     {"skin/GUI.txt:87:1: error: [SOUND] sound off picture (1260, 208) 46 by 46 reaches beyond "
+      "GUI.bmp (1280 by 680) and so do 1 more of its pictures, expected it inside the sheet"}},
     {"the pressed state of a button outside the sheet",
      [] { setKey("GUI.txt", "[ROLL BUTTON]", "X2", "1100"); },
      {"skin/GUI.txt:7:1: error: [ROLL BUTTON] pressed picture (1248, 8) 148 by 58 reaches beyond "
-      "GUI.bmp (1280 by 580), expected it inside the sheet"}},
+      "GUI.bmp (1280 by 680), expected it inside the sheet"}},
     {"player-count pictures beyond the sheet",
      [] { setKey("Title.txt", "[#]", "X2", "150"); },
      {"skin/Title.txt:25:1: error: [#] picture of 4 players (600, 488) 62 by 38 reaches beyond "
@@ -224,18 +224,18 @@ const std::vector<BrokenSkin> brokenSkins = {
       "silently"}},
     {"an extension picture beyond its sheet",
      [] {
-         replaceText("Extras.txt", "HoldHint: 390 242 238 30 800 208",
-                     "HoldHint: 390 242 238 30 1200 208");
+         replaceText("Extras.txt", "HoldHint: 390 242 238 142 648 532",
+                     "HoldHint: 390 242 238 142 1200 532");
      },
-     {"skin/Extras.txt:4:11: error: HoldHint pictures (1200, 208) 238 by 30 reach beyond "
-      "GUI.bmp (1280 by 580), expected them inside the sheet"}},
+     {"skin/Extras.txt:4:11: error: HoldHint pictures (1200, 532) 238 by 142 reach beyond "
+      "GUI.bmp (1280 by 680), expected them inside the sheet"}},
     {"a preview mark beyond its sheet",
      [] {
-         replaceText("Extras.txt", "PreviewMark: 14 16 30 2 1186 270",
+         replaceText("Extras.txt", "PreviewMark: 14 16 30 2 944 270",
                      "PreviewMark: 1 14 49 2 1270 300");
      },
      {"skin/Extras.txt:30:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
-      "GUI.bmp (1280 by 580), expected them inside the sheet"}},
+      "GUI.bmp (1280 by 680), expected them inside the sheet"}},
     {"a preview mark without the preview",
      [] { replaceText("Extras.txt", "PreviewColour: 100 86 66", "# no preview"); },
      {"skin/Extras.txt:30:14: warning: PreviewMark is drawn only with the score preview, and "
@@ -250,7 +250,7 @@ const std::vector<BrokenSkin> brokenSkins = {
       "there is none, expected HelpPage too"}},
     {"an extension picture partly off screen",
      [] { replaceText("Extras.txt", "HoldHint: 390 242", "HoldHint: 500 242"); },
-     {"skin/Extras.txt:4:11: warning: HoldHint at (500, 242) 238 by 30 reaches beyond the 640 "
+     {"skin/Extras.txt:4:11: warning: HoldHint at (500, 242) 238 by 142 reaches beyond the 640 "
       "by 480 window and is cut at its edge"}},
     {"an extension picture of the card wholly off screen",
      [] { replaceText("Extras.txt", "HintRow: 1 1", "HintRow: 700 1"); },

@@ -87,6 +87,12 @@ hint_score = L.Sprite(X=0, Y=S.score_grid.Y + 17 * S.score_grid.H - 2, W=640, H=
 roll_disabled = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
 roll_computer = L.Sprite(0, 0, S.roll_button.W, S.roll_button.H)
 hint_disabled = L.Sprite(0, 0, HINT_BUTTON.W, HINT_BUTTON.H)
+# A column nobody plays is hidden: black from the window's top edge, its P label included, to
+# the card's bottom line, a pixel right of the line it shares with the column on its left.
+unused_column = L.Sprite(X=S.score_grid.X + 1, Y=0, W=S.score_grid.W,
+                         H=S.score_grid.Y + 19 * S.score_grid.H + 2)
+# The rolled dice tumble for a third of a second, hopping no higher than the tray's frame.
+DICE_TUMBLE = (20, 4)
 MESSAGE_LINE = (4, S.score_grid.Y + 8 * S.score_grid.H - 2)
 CARD_NUMBER_INSET = 5
 # Keyboard play: a cyan ring, a colour nothing else on this screen uses, so it is never
@@ -148,7 +154,9 @@ SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write
 def _pack():
     # The tint, as tall as the card, stands alone at the sheet's right edge.
     column_tint.X2, column_tint.Y2 = 1280 - 8 - column_tint.W, 8
-    gui = L.shelf_pack((648, 8, column_tint.X2 - 4, 580), [
+    # So does the black of an unused column, beside it.
+    unused_column.X2, unused_column.Y2 = column_tint.X2 - 4 - unused_column.W, 8
+    gui = L.shelf_pack((648, 8, unused_column.X2 - 4, 580), [
         ("roll", 3 * S.roll_button.W, S.roll_button.H),
         ("rolls", 4 * S.rolls_left.W, S.rolls_left.H),
         ("prompt", PROMPT[2], PROMPT[3]),
@@ -247,6 +255,8 @@ def extras_file():
         ("HintDisabled", hint_disabled),
         ("QuietEnd", "yes"),
         ("HintExplains", "yes"),
+        ("UnusedColumn", unused_column),
+        ("DiceTumble", f"{DICE_TUMBLE[0]} {DICE_TUMBLE[1]}"),
     ])
 
 
@@ -328,13 +338,9 @@ def roll_pictures():
     pressed, d = canvas(w, h)
     frame(d, (2, 2, w - 1, h - 1), 4)
     text(d, (w // 2 + 2, h // 2 + 2), "ROLL", 32, anchor="mm")
-    disabled, d = canvas(w, h)
-    for x in range(0, w, 12):
-        d.line((x, 0, min(x + 6, w - 1), 0), fill=WHITE, width=1)
-        d.line((x, h - 1, min(x + 6, w - 1), h - 1), fill=WHITE, width=1)
-    d.line((0, 0, 0, h - 1), fill=WHITE)
-    d.line((w - 1, 0, w - 1, h - 1), fill=WHITE)
-    text(d, (w // 2, h // 2), "NO ROLLS", 22, anchor="mm")
+    # Spent, and after the game: a ROLL that does not answer, dashed like the greyed HINT;
+    # the counter beside it says 0 LEFT while the game goes on.
+    disabled = dashed_plate(w, h, "ROLL", 32)
     return [up, pressed, disabled, dashed_plate(w, h, "CPU ROLLS", 22)]
 
 
@@ -502,6 +508,7 @@ def gui_sheet():
     for k, pic in enumerate(hint_pictures()):
         full.paste(pic, (HINT_BUTTON.X2 + k * HINT_BUTTON.W, HINT_BUTTON.Y2))
     full.paste(tint_picture(), (column_tint.X2, column_tint.Y2))
+    full.paste(canvas(unused_column.W, unused_column.H)[0], (unused_column.X2, unused_column.Y2))
     full.paste(hint_row_picture(), (hint_row.X2, hint_row.Y2))
     full.paste(hint_die_picture(), (hint_die.X2, hint_die.Y2))
     full.paste(hint_score_picture(), (hint_score.X2, hint_score.Y2))

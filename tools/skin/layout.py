@@ -99,7 +99,14 @@ TRAY = (390, 62, 628, 234)
 
 hold = Hold(O=8, W=DIE + 16, H=DIE + 16)
 
-roll_prompt = Sprite(X=390, Y=242, W=238, H=30)
+# The roll prompt's plate stands above the roll button; the two lines of advice under the
+# button belong to it and to the hold hint, which reach down past the button and the
+# counter (keyed bare over them), so that the advice goes with them: never on a computer's
+# turn, never after the game.
+PROMPT_H = 30
+ADVICE_LINES = ((354, "Then click a free box in"), (372, "your column to score it."))
+ADVICE_BOTTOM = 384
+roll_prompt = Sprite(X=390, Y=242, W=238, H=ADVICE_BOTTOM - 242)
 roll_button = Sprite(X=392, Y=280, W=148, H=58)
 rolls_left = Sprite(X=548, Y=280, W=78, H=58)
 # The bottom row, left to right: the music's sound button, the effects button, the hint
@@ -111,9 +118,9 @@ sound_button = Sprite(X=392, Y=411, W=46, H=46)
 indicator = Indicator(I=score_grid.W, F=59, X=score_grid.X, Y=20, W=score_grid.W, H=58)
 HEADER = (50, 74)  # the column headers' top and bottom
 
-GUI_SHEET = (1280, 580)
-# Right of the 640-wide background, and left of the column tint.
-GUI_SPRITE_AREA = (648, 8, 1280 - 60, 580)
+GUI_SHEET = (1280, 680)
+# Right of the 640-wide background, and left of the column tint and the unused column's cover.
+GUI_SPRITE_AREA = (648, 8, 1280 - 114, 680)
 
 # --- Title screen ------------------------------------------------------------
 
@@ -175,12 +182,21 @@ roll_disabled = Sprite(X=roll_button.X, Y=roll_button.Y, W=roll_button.W, H=roll
 # A fourth, greyed too, that says the computer is rolling; and the hint button greyed after
 # the game.
 roll_computer = Sprite(X=roll_button.X, Y=roll_button.Y, W=roll_button.W, H=roll_button.H)
-# Both hints take the roll prompt's place, which is bare felt in the background.
+# Both hints take the roll prompt's place, which is bare felt in the background, as is the
+# advice's place under the roll button.
 hold_hint = Sprite(X=roll_prompt.X, Y=roll_prompt.Y, W=roll_prompt.W, H=roll_prompt.H)
-score_prompt = Sprite(X=roll_prompt.X, Y=roll_prompt.Y, W=roll_prompt.W, H=roll_prompt.H)
+# With no roll left the prompt says what to do itself: its plate alone.
+score_prompt = Sprite(X=roll_prompt.X, Y=roll_prompt.Y, W=roll_prompt.W, H=PROMPT_H)
 # The whole column of the player to move, lines included.
 column_tint = Sprite(X=score_grid.X, Y=score_grid.Y, W=score_grid.W + 1,
                      H=19 * score_grid.H + 1)
+# A column nobody plays, from its seat's chip to the grand total: drawn over columns 2 to 4,
+# starting a pixel right of the line it shares with the column on its left, which stays.
+unused_column = Sprite(X=score_grid.X + 1, Y=HEADER[0], W=score_grid.W,
+                       H=score_grid.Y + 19 * score_grid.H + 1 - HEADER[0])
+# The rolled dice tumble for a third of a second (20 frames), hopping up to 6 pixels into the
+# tray's free felt.
+DICE_TUMBLE = (20, 6)
 # A frame just inside the box, counted from the cell's corner.
 last_written = Sprite(X=1, Y=1, W=score_grid.W - 1, H=score_grid.H - 1)
 standings = Rect(X=WON_PANEL[0] + 28, Y=WON_PANEL[1] + STANDINGS_Y, W=WON_PANEL[2] - 56,
@@ -245,12 +261,10 @@ def _pack():
     gui = shelf_pack(GUI_SPRITE_AREA, [
         ("roll", 2 * roll_button.W, roll_button.H),
         ("rolls", 4 * rolls_left.W, rolls_left.H),
-        ("prompt", roll_prompt.W, roll_prompt.H),
         ("dice", 6 * DIE + 5 * 4, DIE),
         ("hold", hold.H, hold.W),
         ("sound", 2 * sound_button.W, sound_button.H),
         ("roll_off", roll_button.W, roll_button.H),
-        ("hint", hold_hint.W, hold_hint.H),
         ("score", score_prompt.W, score_prompt.H),
         ("mark", last_written.W, last_written.H),
         ("hint_button", 2 * hint_button.W, hint_button.H),
@@ -263,6 +277,8 @@ def _pack():
         ("effects", 2 * effects_button.W, effects_button.H),
         ("hint_off", hint_button.W, hint_button.H),
         ("roll_cpu", roll_button.W, roll_button.H),
+        ("prompt", roll_prompt.W, roll_prompt.H),
+        ("hint", hold_hint.W, hold_hint.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -288,6 +304,10 @@ def _pack():
     # The tall column tint stands on its own at the sheet's right edge.
     column_tint.X2 = GUI_SHEET[0] - column_tint.W - 4
     column_tint.Y2 = GUI_SPRITE_AREA[1]
+    # So does the cover of an unused column, beside it.
+    unused_column.X2 = column_tint.X2 - unused_column.W - 4
+    unused_column.Y2 = GUI_SPRITE_AREA[1]
+    assert GUI_SPRITE_AREA[2] + 4 <= unused_column.X2
 
     players_number.X2, players_number.Y2 = COUNT_STEP, COUNT_ROW
     cursor.X2, cursor.Y2 = 16, COUNT_ROW
@@ -370,7 +390,7 @@ _EXTRAS_FIELDS = {
     "Standings": ("X", "Y", "H", "W"), "YourTotal": _SPRITE, "NameCaret": ("W", "H", "X2", "Y2"),
     "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
     "HintScore": _SPRITE, "HelpButton": _SPRITE, "UndoButton": _SPRITE,
-    "EffectsButton": _SPRITE,
+    "EffectsButton": _SPRITE, "UnusedColumn": _SPRITE,
 }
 
 
@@ -417,4 +437,6 @@ def extras_file():
         ("HintDisabled", hint_disabled),
         ("QuietEnd", "yes"),
         ("HintExplains", "yes"),
+        ("UnusedColumn", unused_column),
+        ("DiceTumble", f"{DICE_TUMBLE[0]} {DICE_TUMBLE[1]}"),
     ])

@@ -290,10 +290,9 @@ def gui_background():
                                                   inner[3] - 3), 6), 0, 1)
     pic.paint(edge * inner_mask, SHADOW, opacity=0.25)
 
-    # The roll prompt's place stays bare felt: the prompt and, from Extras.txt,
-    # the hold hint and the score prompt take turns there.
-    pic.text((cx, 354), "Then click a free box in", 13, HINT, anchor="mm")
-    pic.text((cx, 372), "your column to score it.", 13, HINT, anchor="mm")
+    # The roll prompt's place and the advice's under the roll button stay bare
+    # felt: the prompt and, from Extras.txt, the hold hint and the score prompt
+    # take turns there.
 
     qx, qy, qw, qh = L.QUIT_PLATE
     plate(pic, (qx, qy, qx + qw, qy + qh), 10, (176, 122, 74), WOOD, WOOD_DARK)
@@ -330,21 +329,31 @@ def roll_button_picture(pressed, disabled=False, label="ROLL", size=24):
     pic.paint(shine, WHITE, opacity=0.35 if pressed or disabled else 0.55)
     cy = (y0 + y1) / 2
     d = 26
-    if disabled:
+    tx = x0 + 14 + d + (x1 - x0 - 14 - d) / 2
+    if label != "ROLL":
+        # A longer label takes the whole face: beside the die's place it would run over it.
+        tx = (x0 + x1) / 2
+    elif disabled:
         pic.rrect((x0 + 14, cy - d / 2, x0 + 14 + d, cy + d / 2), 5, (196, 192, 184))
     else:
         draw_die(pic, (x0 + 14, cy - d / 2, x0 + 14 + d, cy + d / 2), 5, 5, 2.2, shadow=False)
-    tx = x0 + 14 + d + (x1 - x0 - 14 - d) / 2
     pic.text((tx, cy + 2), label, size, dark, anchor="mm")
     pic.text((tx, cy), label, size, (218, 214, 206) if disabled else WHITE, anchor="mm")
     return pic
 
 
-def hint_picture(text, plate_colour, ink):
+def with_advice(pic, p):
+    """The lines of advice under the roll button, on a picture placed as p."""
+    cx = (L.TRAY[0] + L.TRAY[2]) / 2 - p.X
+    for y, line in L.ADVICE_LINES:
+        pic.text((cx, y - p.Y), line, 13, HINT, anchor="mm")
+    return pic
+
+
+def hint_picture(p, text, plate_colour, ink):
     """A line of advice in the roll prompt's place, on a plate of its own."""
-    p = L.hold_hint
     pic = Picture(p.W, p.H)
-    box = (2, 2, p.W - 2, p.H - 3)
+    box = (2, 2, p.W - 2, L.PROMPT_H - 3)
     m = rrect_mask(p.W, p.H, box, 10)
     drop_shadow(pic, m, 0, 2, 1, 0.35)
     pic.rrect(box, 10, plate_colour)
@@ -473,6 +482,26 @@ def column_tint_picture(bg):
     return avoid_key(to_bytes(out))
 
 
+UNUSED_FADE, UNUSED_PAPER = 0.6, (222, 218, 208)
+
+
+def unused_column_picture(bg):
+    """Column 1 of the card as the background has it, faded to grey, its seat's chip a grey
+    one without a name: every column's boxes are drawn alike, so the one picture serves
+    each seat nobody plays."""
+    u = L.unused_column
+    x = u.X + L.score_grid.W
+    under = bg[u.Y:u.Y + u.H, x:x + u.W].astype(np.float64) / 255.0
+    hy0, hy1 = L.HEADER
+    out = under * (1 - UNUSED_FADE) + rgb(UNUSED_PAPER) * UNUSED_FADE
+    out[:L.score_grid.Y - u.Y] = rgb(PAPER)
+    pic = Picture(u.W, u.H)
+    pic.paint_array(np.ones((u.H, u.W)), out)
+    chip = (3, 2, u.W - 5, hy1 - hy0 - 2)
+    pic.gradient_rrect(chip, 6, GREY_LIGHT, GREY)
+    return avoid_key(to_bytes(pic.color))
+
+
 def rolls_left_picture(n):
     c = L.rolls_left
     pic = Picture(c.W, c.H)
@@ -497,7 +526,7 @@ def rolls_left_picture(n):
 def roll_prompt_picture():
     p = L.roll_prompt
     pic = Picture(p.W, p.H)
-    box = (2, 2, p.W - 2, p.H - 3)
+    box = (2, 2, p.W - 2, L.PROMPT_H - 3)
     m = rrect_mask(p.W, p.H, box, 10)
     drop_shadow(pic, m, 0, 2, 1, 0.45)
     pic.gradient_rrect(box, 10, BRASS_LIGHT, BRASS)
@@ -506,7 +535,7 @@ def roll_prompt_picture():
     pic.text((p.W / 2, cy), "Your turn: roll the dice!", 13, (70, 40, 8), anchor="mm")
     for ax in (16, p.W - 16):
         pic.polygon([(ax - 6, cy - 4), (ax + 6, cy - 4), (ax, cy + 4)], (150, 30, 26))
-    return pic
+    return with_advice(pic, p)
 
 
 def die_picture(face):
@@ -644,11 +673,12 @@ def gui_sheet():
     c = L.roll_computer
     put(roll_button_picture(False, disabled=True, label="CPU ROLLS", size=18)
         .keyed_over(backdrop(bg, b.X, b.Y, b.W, b.H)), c.X2, c.Y2)
-    under = backdrop(bg, p.X, p.Y, p.W, p.H)
-    put(hint_picture("Click dice to hold, then roll", PANEL, HINT).keyed_over(under),
-        L.hold_hint.X2, L.hold_hint.Y2)
-    put(hint_picture("No roll left: click a free box", (70, 40, 8), BRASS_LIGHT).keyed_over(under),
-        L.score_prompt.X2, L.score_prompt.Y2)
+    h = L.hold_hint
+    put(with_advice(hint_picture(h, "Click dice to hold, then roll", PANEL, HINT), h)
+        .keyed_over(backdrop(bg, h.X, h.Y, h.W, h.H)), h.X2, h.Y2)
+    sp = L.score_prompt
+    put(hint_picture(sp, "No roll left: click a free box", (70, 40, 8), BRASS_LIGHT)
+        .keyed_over(backdrop(bg, sp.X, sp.Y, sp.W, sp.H)), sp.X2, sp.Y2)
     put(last_written_picture(), L.last_written.X2, L.last_written.Y2)
     hb = L.hint_button
     for k in range(2):
@@ -662,6 +692,7 @@ def gui_sheet():
     hs = L.hint_score
     put(hint_score_picture().keyed_over(backdrop(bg, hs.X, hs.Y, hs.W, hs.H)), hs.X2, hs.Y2)
     put(column_tint_picture(bg), L.column_tint.X2, L.column_tint.Y2)
+    put(unused_column_picture(bg), L.unused_column.X2, L.unused_column.Y2)
     hp = L.help_button
     put(help_button_picture().keyed_over(backdrop(bg, hp.X, hp.Y, hp.W, hp.H)), hp.X2, hp.Y2)
     ub = L.undo_button

@@ -152,13 +152,73 @@ struct Area {
 constexpr size_t maxCutOutsPerSheet = 256;
 constexpr long long cutOutAreaPerSheetArea = 2;
 
+SDL_Surface* plainCopy(SDL_Surface* surface, int x, int y, int w, int h);
+
+// A sheet's pixels unencoded, in two parts side by side: the columns as wide
+// as the picture the game draws on, and those right of them. A background in
+// the first part then lies row after row as the picture's own rows do, and is
+// copied onto it in one piece.
+struct PlainSheet {
+    SDL_Surface* parts[2] = {nullptr, nullptr};
+    int split = 0;  // the first column of the second part
+
+    PlainSheet(SDL_Surface* sheet, int pictureWidth) {
+        split = std::clamp(pictureWidth, 1, sheet->w);
+        parts[0] = plainCopy(sheet, 0, 0, split, sheet->h);
+        if (split < sheet->w) parts[1] = plainCopy(sheet, split, 0, sheet->w - split, sheet->h);
+    }
+    ~PlainSheet() {
+        SDL_FreeSurface(parts[0]);
+        SDL_FreeSurface(parts[1]);
+    }
+    PlainSheet(const PlainSheet&) = delete;
+    PlainSheet& operator=(const PlainSheet&) = delete;
+
+    bool whole() const { return parts[0] && (parts[1] || split == parts[0]->w); }
+    const SDL_PixelFormat& format() const { return *parts[0]->format; }
+    // The pixels of row y from column x on, and how many of them lie in that part.
+    const Uint8* at(int x, int y, int& columns) const {
+        const SDL_Surface& part = *parts[x < split ? 0 : 1];
+        const int first = x < split ? x : x - split;
+        columns = part.w - first;
+        return static_cast<const Uint8*>(part.pixels) + size_t(y) * part.pitch +
+               size_t(first) * part.format->BytesPerPixel;
+    }
+    // Calls each(row, column, pixels, count) for every stretch of area as the parts hold it.
+    template <class Each>
+    void forEachStretch(int x, int y, int w, int h, const Each& each) const {
+        for (int row = 0; row < h; ++row)
+            for (int column = 0; column < w;) {
+                int columns = 0;
+                const Uint8* pixels = at(x + column, y + row, columns);
+                columns = std::min(columns, w - column);
+                each(row, column, pixels, columns);
+                column += columns;
+            }
+    }
+    // A surface of its own holding area.
+    SDL_Surface* copy(int x, int y, int w, int h) const {
+        const SDL_PixelFormat& f = format();
+        SDL_Surface* copied = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f.BitsPerPixel, f.Rmask,
+                                                   f.Gmask, f.Bmask, f.Amask);
+        if (!copied) return nullptr;
+        const size_t bytes = f.BytesPerPixel;
+        forEachStretch(x, y, w, h, [&](int row, int column, const Uint8* pixels, int count) {
+            std::memcpy(static_cast<Uint8*>(copied->pixels) + size_t(row) * copied->pitch +
+                            size_t(column) * bytes,
+                        pixels, size_t(count) * bytes);
+        });
+        return copied;
+    }
+};
+
 struct SheetCutOuts {
     const SpriteSheet* owner = nullptr;
     SDL_Surface* sheet = nullptr;  // the sheet's surface, keyed for run-length blits
     // The sheet's pixels unencoded, to cut from once SDL has encoded its runs (at the first
     // blit of the sheet itself, which frees its own pixels); until then they are cut from
     // the sheet, and a sheet only ever drawn in pictures keeps no copy.
-    SDL_Surface* pixels = nullptr;
+    std::unique_ptr<PlainSheet> pixels;
     Uint32 keyFlags = 0;
     Uint32 key = 0;
     std::map<Area, SDL_Surface*> pictures;
@@ -168,7 +228,6 @@ struct SheetCutOuts {
     ~SheetCutOuts() {
         for (const auto& [area, picture] : pictures)
             SDL_FreeSurface(picture);
-        SDL_FreeSurface(pixels);
     }
 };
 
@@ -245,9 +304,10 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
         return nullptr;
     // Copied from the unkeyed pixels, the pixels the key hides are exactly the
     // key colour in the picture too, so its own key hides the same ones.
-    SDL_Surface* from = cutOuts.pixels ? cutOuts.pixels : cutOuts.sheet;
-    if (from == cutOuts.sheet && (cutOuts.sheet->flags & SDL_RLEACCEL)) return nullptr;
-    SDL_Surface* picture = plainCopy(from, area.x, area.y, area.w, area.h);
+    if (!cutOuts.pixels && (cutOuts.sheet->flags & SDL_RLEACCEL)) return nullptr;
+    SDL_Surface* picture = cutOuts.pixels
+                               ? cutOuts.pixels->copy(area.x, area.y, area.w, area.h)
+                               : plainCopy(cutOuts.sheet, area.x, area.y, area.w, area.h);
     if (!picture) return nullptr;
     SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, cutOuts.key);
     cutOuts.pictures.emplace(area, picture);
@@ -256,26 +316,26 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
 }
 
 // Whether no pixel of area (inside the unencoded copy) is the key colour.
-bool holdsNoKey(const SDL_Surface& pixels, const Area& area, Uint32 key) {
-    for (int row = 0; row < area.h; ++row) {
-        const auto* line =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.pixels) +
-                                            size_t(area.y + row) * pixels.pitch) +
-            area.x;
-        if (std::find(line, line + area.w, key) != line + area.w) return false;
-    }
-    return true;
+bool holdsNoKey(const PlainSheet& pixels, const Area& area, Uint32 key) {
+    bool found = false;
+    pixels.forEachStretch(
+        area.x, area.y, area.w, area.h, [&](int, int, const Uint8* stretch, int count) {
+            const auto* first = reinterpret_cast<const Uint32*>(stretch);
+            found = found || std::find(first, first + count, key) != first + count;
+        });
+    return !found;
 }
 
 // A part of the sheet that hides nothing, as a background does, draws the
 // same pixels whether its runs are walked or its rows copied; the copy is
-// cheaper. Such a part is drawn from the sheet's unencoded copy, row by row,
-// onto a destination of the same pixel layout. False when that does not apply.
+// cheaper, and cheapest in one piece, where both the part and the screen's
+// rows lie one after another. Such a part is drawn from the sheet's unencoded
+// copy onto a destination of the same pixel layout. False when that does not apply.
 bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* destination,
                     const SDL_Rect& to) {
-    const SDL_Surface* pixels = cutOuts.pixels;
+    const PlainSheet* pixels = cutOuts.pixels.get();
     if (!pixels || !destination->pixels || SDL_MUSTLOCK(destination)) return false;
-    const SDL_PixelFormat& source = *pixels->format;
+    const SDL_PixelFormat& source = pixels->format();
     const SDL_PixelFormat& target = *destination->format;
     if (source.BytesPerPixel != 4 || target.BytesPerPixel != 4 || source.Rmask != target.Rmask ||
         source.Gmask != target.Gmask || source.Bmask != target.Bmask || source.Amask != 0 ||
@@ -294,14 +354,25 @@ bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* de
     const int top = std::max<int>(to.y, clip.y);
     const int right = std::min<int>(to.x + from.w, clip.x + clip.w);
     const int bottom = std::min<int>(to.y + from.h, clip.y + clip.h);
-    const size_t rowBytes = size_t(std::max(right - left, 0)) * 4;
-    for (int y = top; rowBytes > 0 && y < bottom; ++y)
-        std::memcpy(static_cast<Uint8*>(destination->pixels) + size_t(y) * destination->pitch +
-                        size_t(left) * 4,
-                    static_cast<const Uint8*>(pixels->pixels) +
-                        size_t(from.y + y - to.y) * pixels->pitch +
-                        size_t(from.x + left - to.x) * 4,
-                    rowBytes);
+    if (right <= left || bottom <= top) return true;
+    const int sourceX = from.x + left - to.x;
+    const int sourceY = from.y + top - to.y;
+    auto* target0 = static_cast<Uint8*>(destination->pixels) + size_t(top) * destination->pitch +
+                    size_t(left) * 4;
+    int columns = 0;
+    const Uint8* source0 = pixels->at(sourceX, sourceY, columns);
+    const size_t rowBytes = size_t(right - left) * 4;
+    if (sourceX == 0 && columns == right - left && pixels->parts[0]->pitch == int(rowBytes) &&
+        destination->pitch == int(rowBytes)) {
+        std::memcpy(target0, source0, rowBytes * size_t(bottom - top));
+        return true;
+    }
+    pixels->forEachStretch(sourceX, sourceY, right - left, bottom - top,
+                           [&](int row, int column, const Uint8* stretch, int count) {
+                               std::memcpy(
+                                   target0 + size_t(row) * destination->pitch + size_t(column) * 4,
+                                   stretch, size_t(count) * 4);
+                           });
     return true;
 }
 
@@ -523,7 +594,8 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
         } else if (!cutOuts->pixels && !(source->flags & SDL_RLEACCEL)) {
             // This blit encodes the sheet's runs and frees its pixels: the pictures still to
             // be cut need a copy of them.
-            cutOuts->pixels = plainCopy(source, 0, 0, source->w, source->h);
+            cutOuts->pixels = std::make_unique<PlainSheet>(source, destination->w);
+            if (!cutOuts->pixels->whole()) cutOuts->pixels.reset();
         } else if (keyUnchanged(*cutOuts) && copyOpaqueRows(*cutOuts, from, destination, to)) {
             return;
         }

@@ -117,15 +117,19 @@ void BM_GameFrameMidGamePaced(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameMidGamePaced)->Iterations(60)->ComputeStatistics("min", fastest);
 
-void titleIterations(benchmark::State& state, bool textBySdl) {
-    Pass& pass = startedGame();
-    const TextBySdl textForm(pass, textBySdl);
-    resetGame();
+void fillHighScores() {
     for (int place = 0; place < highScorePlaces; ++place) {
         std::snprintf(highScores.places[place].name, sizeof highScores.places[place].name,
                       "Player%d", place);
         highScores.places[place].score = 300 - 10 * place;
     }
+}
+
+void titleIterations(benchmark::State& state, bool textBySdl) {
+    Pass& pass = startedGame();
+    const TextBySdl textForm(pass, textBySdl);
+    resetGame();
+    fillHighScores();
     pass.titleActive = true;
     pass.fullRefresh = true;
     titleIteration(pass);  // the first iteration flips the whole screen
@@ -138,6 +142,20 @@ void BM_TitleIteration(benchmark::State& state) {
     titleIterations(state, false);
 }
 BENCHMARK(BM_TitleIteration)->ComputeStatistics("min", fastest);
+
+// The whole title, as its first iteration and a new video mode draw it: after a
+// move of the cursor only the cursor's, the count's and the seats' places are.
+void BM_TitleIterationWhole(benchmark::State& state) {
+    Pass& pass = startedGame();
+    resetGame();
+    fillHighScores();
+    pass.titleActive = true;
+    for (auto _ : state) {
+        pass.fullRefresh = true;
+        titleIteration(pass);
+    }
+}
+BENCHMARK(BM_TitleIterationWhole)->ComputeStatistics("min", fastest);
 const bool titleIterationsRegistered =
     registerTextBySdl("BM_TitleIteration_TextBySdl", titleIterations);
 

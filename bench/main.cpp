@@ -83,7 +83,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     static const char* targetOf(const std::string& name) {
         if (name == "BM_GameFrameEndOfGame") return "   (target: at most 2 x)";
         if (name == "BM_GameFrameMidGame") return "   (target: at most 1.6 x)";
-        if (name == "BM_TitleIteration") return "   (target: at most 1.3 x)";
+        if (name == "BM_TitleIteration")
+            return "   (target: at most 1.3 x; after a move of the cursor)";
         return "";
     }
 

@@ -1,7 +1,9 @@
 // The title menu, driven one iteration at a time with pushed events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "scores/highscores.h"
 #include "screens/cycle.h"
@@ -161,7 +163,7 @@ TEST_F(TitleTest, ReturningToTheTitleKeepsThePlayerCountAndPutsTheCursorOnStart)
     EXPECT_EQ(pixel(playerCount.x + 5, playerCount.y + 5), playerCountColour(3));
 }
 
-TEST_F(TitleTest, TheTitleIsDrawnAgainOnlyWhenTheCursorOrTheCountChanges) {
+TEST_F(TitleTest, TheTitleIsDrawnAgainOnlyWhereTheCursorOrTheCountChanged) {
     titleIteration(pass);
     SDL_Rect mark{5, 470, 1, 1};
     SDL_FillRect(surface(), &mark, SDL_MapRGB(surface()->format, 1, 2, 3));
@@ -170,11 +172,66 @@ TEST_F(TitleTest, TheTitleIsDrawnAgainOnlyWhenTheCursorOrTheCountChanges) {
     titleIteration(pass);
     EXPECT_EQ(pixel(5, 470), 0x010203u) << "an unchanged title was drawn again";
 
+    // A change is drawn again where the title can change, and nowhere else.
     pushMotion(quitItem.x + 5, quitItem.y + 5);
     titleIteration(pass);
     titleIteration(pass);
-    EXPECT_EQ(pixel(5, 470), titleBackground);
+    EXPECT_EQ(pixel(5, 470), 0x010203u) << "the title was drawn again outside what changed";
+    EXPECT_EQ(pixel(cursorPlace(0).x, cursorPlace(0).y), titleBackground);
     EXPECT_EQ(pixel(cursorPlace(2).x, cursorPlace(2).y), cursorColour);
+
+    pass.fullRefresh = true;  // as when the display asks for the whole title
+    titleIteration(pass);
+    EXPECT_EQ(pixel(5, 470), titleBackground);
 }
 
 }  // namespace
+
+// After its first drawing the title draws only where it can change; what it
+// leaves on the screen must be what a whole drawing of the same moment draws.
+class TitlePartsTest : public GameTest {
+  protected:
+    void addToSkin() override { writeExtras(extrasText() + aidsText()); }
+    std::vector<Uint32> pixels() const {
+        std::vector<Uint32> all;
+        for (int y = 0; y < surface()->h; ++y)
+            for (int x = 0; x < surface()->w; ++x)
+                all.push_back(pixel(x, y));
+        return all;
+    }
+};
+
+TEST_F(TitlePartsTest, WhatIsDrawnAgainEqualsAWholeDrawing) {
+    struct Case {
+        const char* change;
+        void (*make)();
+    };
+    const Case cases[] = {
+        {"the cursor moves", [] { pushMotion(quitItem.x + 5, quitItem.y + 5); }},
+        {"the count goes up", [] { pushClick(playersItem.x + 5, playersItem.y + 5); }},
+        {"a seat is switched", [] { pushClick(seats.x + 5, seats.y + 5); }},
+        {"the table changes under the title",
+         [] {
+             std::strcpy(highScores.places[3].name, "NEWCOMER");
+             highScores.places[3].score = 99;
+             pushMotion(startItem.x + 5, startItem.y + 5);
+         }},
+    };
+    std::strcpy(highScores.places[0].name, "ADA");
+    highScores.places[0].score = 321;
+    titleIteration(pass);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        titleIteration(pass);
+        titleIteration(pass);
+        const std::vector<Uint32> drawnInParts = pixels();
+        pass.fullRefresh = true;
+        titleIteration(pass);
+        const std::vector<Uint32> whole = pixels();
+        const auto differs = std::mismatch(whole.begin(), whole.end(), drawnInParts.begin());
+        EXPECT_EQ(differs.first, whole.end())
+            << "first difference at x " << (differs.first - whole.begin()) % surface()->w << ", y "
+            << (differs.first - whole.begin()) / surface()->w;
+    }
+}

@@ -167,14 +167,8 @@ void addArea(SDL_Surface* target, std::vector<SDL_Rect>& areas, uint32_t x, uint
     areas.push_back({Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)});
 }
 
-// Kept: After the first frame only the cursor places, the player count and the
-// list can change, so only they are handed to the display.
-void refreshTitle(Pass& pass, SDL_Surface* target) {
-    if (pass.fullRefresh || pass.screen->doubleBuffered) {
-        pass.screen->flip();
-        pass.fullRefresh = false;
-        return;
-    }
+// Where the things that can change lie: the cursor places, the count and the seats.
+std::vector<SDL_Rect> menuAreas(SDL_Surface* target) {
     std::vector<SDL_Rect> areas;
     const CursorLayout& cursor = layout.cursor;
     for (uint32_t place = 0; place < 3; ++place)
@@ -186,12 +180,81 @@ void refreshTitle(Pass& pass, SDL_Surface* target) {
         const ExtrasSprite plate = seatPlate(seats, seat);
         addArea(target, areas, plate.X, plate.Y, plate.W, plate.H);
     }
+    return areas;
+}
+
+void addListArea(SDL_Surface* target, std::vector<SDL_Rect>& areas) {
     const ScoreListLayout& list = layout.titleScores;
     const ExtrasScoreColumn& column = extras.scoreColumn;
     const uint32_t width =
         column.on ? uint32_t(std::max<int>(highScoreListWidth, column.X + column.W - int(list.X)))
                   : highScoreListWidth;
     addArea(target, areas, list.X, list.Y, width, highScorePlaces * list.H);
+}
+
+// Kept: After the first frame only the cursor places, the player count and the
+// list can change, so only they are handed to the display.
+std::vector<SDL_Rect> changingAreas(SDL_Surface* target) {
+    std::vector<SDL_Rect> areas = menuAreas(target);
+    addListArea(target, areas);
+    return areas;
+}
+
+// Whether any of the list's text can reach into area: it starts at the list's
+// left edge and each line is one glyph cell high.
+bool listTextReaches(const Pass& pass, const SDL_Rect& area) {
+    if (!pass.font) return false;
+    const ScoreListLayout& list = layout.titleScores;
+    const long long top = Sint32(list.Y);
+    const long long bottom =
+        top + 1LL * (highScorePlaces - 1) * Sint32(list.H) + pass.font->cellSize;
+    return area.x + area.w > Sint32(list.X) && area.y + area.h > top && area.y < bottom;
+}
+
+// The table as the title last drew it.
+struct DrawnList {
+    std::vector<std::pair<std::string, int>> places;
+    bool operator==(const DrawnList&) const = default;
+};
+
+DrawnList listShown() {
+    DrawnList shown;
+    for (const HighScoreEntry& entry : highScores.places)
+        shown.places.emplace_back(std::string(entry.name) + (isUnsaved(entry) ? "*" : ""),
+                                  entry.score);
+    return shown;
+}
+
+DrawnList drawnList;
+
+// The whole title is drawn and shown at its first iteration and whenever the
+// display asks for it (a double buffer does not hold the last frame); after
+// that only what the display is handed is drawn again, inside those areas:
+// everything else already shows what a whole drawing would.
+bool drawnWhole(const Pass& pass) {
+    return pass.fullRefresh || pass.screen->doubleBuffered;
+}
+
+// The title drawn again inside the areas of the cursor, the count and the
+// seats, each from its background up, so that where two overlap the text is
+// blended once.
+void drawChangingAreas(Pass& pass, SDL_Surface* target) {
+    for (const SDL_Rect& area : menuAreas(target)) {
+        SDL_Rect clip = area;
+        SDL_SetClipRect(target, &clip);
+        drawMenu(pass, target);
+        if (listTextReaches(pass, area)) drawHighScores(pass, target);
+    }
+    SDL_SetClipRect(target, nullptr);
+}
+
+void refreshTitle(Pass& pass, SDL_Surface* target) {
+    if (drawnWhole(pass)) {
+        pass.screen->flip();
+        pass.fullRefresh = false;
+        return;
+    }
+    const std::vector<SDL_Rect> areas = changingAreas(target);
     // One call: under X11 every call waits for the display server to catch up.
     if (!areas.empty()) pass.screen->update(int(areas.size()), areas.data());
 }
@@ -206,7 +269,10 @@ void titleIteration(Pass& pass) {
     beginFrame();
     SDL_Surface* target = pass.screen->getSurface();
     const bool drawing = titleNeedsDrawing(pass);
-    if (drawing) drawMenu(pass, target);
+    // A table that changed under the title (it never does in play) is drawn whole.
+    const bool whole = drawing && (drawnWhole(pass) || !(listShown() == drawnList));
+    if (drawing && whole) drawMenu(pass, target);
+    if (drawing && !whole) drawChangingAreas(pass, target);
     if (playReplayedFrame(playTitleMove, pass) == ReplayedFrame::NoReplay) handleTitleEvents(pass);
     if (pass.screen->wholeRedrawNeeded) {
         // The mode was set again: the next iteration draws the whole title.
@@ -214,7 +280,10 @@ void titleIteration(Pass& pass) {
         pass.fullRefresh = true;
     }
     if (!drawing) return;
-    drawHighScores(pass, target);
+    if (whole) {
+        drawHighScores(pass, target);
+        drawnList = listShown();
+    }
     refreshTitle(pass, target);
 }
 

@@ -996,12 +996,16 @@ bool turnLeft(const TurnPlan& plan) {
     return std::popcount(plan.position.written) < categoryCount;
 }
 
-double writeValueOfThrow(const TurnPlan& plan, int roll, int category) {
-    if (category < 0 || category >= categoryCount || (plan.position.written >> category & 1))
+double writeValueOfThrow(const StrategyRules& rules, const std::vector<double>& values,
+                         const CardPosition& position, int roll, int category) {
+    if (category < 0 || category >= categoryCount || (position.written >> category & 1))
         return -std::numeric_limits<double>::infinity();
-    const TurnEvaluator& turn = plan.turn;
-    const int score = scoreOf(turn.sets, turn.rules, category, roll);
-    return score + turn.successor(plan.position, category, score);
+    const int score = scoreOf(diceSets(), rules, category, roll);
+    return score + successorValue(values, position, category, score);
+}
+
+double writeValueOfThrow(const TurnPlan& plan, int roll, int category) {
+    return writeValueOfThrow(plan.turn.rules, plan.turn.values, plan.position, roll, category);
 }
 
 }  // namespace
@@ -1015,6 +1019,12 @@ double keepValue(const TurnPlan& plan, const int dice[5], const bool hold[5], in
 
 double writeValue(const TurnPlan& plan, const int dice[5], int category) {
     return writeValueOfThrow(plan, throwOf(plan.turn.sets, dice), category);
+}
+
+double writeValue(const StrategyTable& table, const CardPosition& position, const int dice[5],
+                  int category) {
+    return writeValueOfThrow(table.rules, table.values, position, throwOf(diceSets(), dice),
+                             category);
 }
 
 double bonusTakenValue(const TurnPlan& plan) {

@@ -112,6 +112,9 @@ TurnDecision decideTurn(const StrategyTable& table, const CardPosition& position
 // best of them all for dice with rollsLeft rolls left.
 double keepValue(const TurnPlan& plan, const int dice[5], const bool hold[5], int rollsLeft);
 double writeValue(const TurnPlan& plan, const int dice[5], int category);
+// The same from the table alone, without the rest of the turn's values.
+double writeValue(const StrategyTable& table, const CardPosition& position, const int dice[5],
+                  int category);
 double bonusTakenValue(const TurnPlan& plan);
 double bestValue(const TurnPlan& plan, const int dice[5], int rollsLeft);
 

@@ -96,29 +96,18 @@ bool allowedFor(const TurnState& turn, const PlayerCard& card, const Move& move)
     return moveAllowed({copy, copies, shown, sound, effects}, move);
 }
 
-// A free row's score now, and what the table says the card is worth after it where that is a
-// number.
-double writeWorth(const StrategyTable& table, const TurnState& turn, const PlayerCard& card,
-                  int category) {
-    const int score = strategyScore(table.rules, category, turn.dice);
-    CardPosition next = positionOfCard(card);
-    next.written |= 1u << category;
-    if (rowOfCategory(category) <= Sixes) next.upperSum = std::min(next.upperSum + score, upperCap);
-    if (rowOfCategory(category) == FiveOfAKind) next.fiveOfAKindScored = score > 0;
-    const double after = table.valueOf(next);
-    return score + (std::isfinite(after) ? after : 0);
-}
-
 // The best write the rules allow, the bonus, or a roll: what a computer does when the table's
-// move is refused, so that its turn always goes on.
+// move is refused, so that its turn always goes on. On a damaged table a write's value may be no
+// number; the first allowed write stands then.
 Move allowedFallback(const StrategyTable& table, const TurnState& turn, const PlayerCard& card) {
     Move best{.kind = MoveKind::TakeBonus};
     if (allowedFor(turn, card, best)) return best;
+    const CardPosition position = positionOfCard(card);
     double bestWorth = -HUGE_VAL;
     for (int category = 0; category < categoryCount; ++category) {
         const Move write{.kind = MoveKind::WriteRow, .row = rowOfCategory(category)};
         if (!allowedFor(turn, card, write)) continue;
-        const double worth = writeWorth(table, turn, card, category);
+        const double worth = writeValue(table, position, turn.dice, category);
         if (best.kind != MoveKind::WriteRow || worth > bestWorth) {
             best = write;
             bestWorth = worth;

@@ -43,9 +43,27 @@ struct DiceSets {
     std::vector<int> subsets;
     std::array<std::array<int, rollCount>, categoryCount> gameScore{};
     std::array<bool, rollCount> fiveOfAKind{};
+    // Each set's parents (the set less one die) in one list, each set's from parentStart[k].
+    std::vector<short> parents;
+    std::array<int, keepCount + 1> parentStart{};
+    // For each face the throws that hold it, with how many of it; for each lower row the throws
+    // it can score on under some rules.
+    std::array<std::vector<std::pair<short, short>>, faceCount> withFace;
+    std::array<std::vector<short>, categoryCount - faceCount> scoring;
+    // Every set's counts as one number, sorted, with the set: a set is found by its counts in a
+    // few steps.
+    std::vector<std::pair<int, short>> byCode;
 
+    static int codeOf(const Counts& c) {
+        int code = 0;
+        for (int n : c)
+            code = code * (diceCount + 1) + n;
+        return code;
+    }
     int indexOf(const Counts& c) const {
-        return int(std::find(counts.begin(), counts.end(), c) - counts.begin());
+        const auto found = std::lower_bound(byCode.begin(), byCode.end(),
+                                            std::pair<int, short>{codeOf(c), short(-1)});
+        return found != byCode.end() && found->first == codeOf(c) ? found->second : keepCount;
     }
 };
 
@@ -74,6 +92,9 @@ DiceSets buildDiceSets() {
         Counts c{};
         addSets(s.counts, c, 0, size);
     }
+    for (int k = 0; k < keepCount; ++k)
+        s.byCode.push_back({DiceSets::codeOf(s.counts[k]), short(k)});
+    std::sort(s.byCode.begin(), s.byCode.end());
     for (int k = rollCount; k < keepCount; ++k)
         for (int face = 0; face < faceCount; ++face) {
             Counts c = s.counts[k];
@@ -86,6 +107,12 @@ DiceSets buildDiceSets() {
             --c[face];
             s.parent[k][face] = c[face] < 0 ? -1 : s.indexOf(c);
         }
+    for (int k = 0; k < keepCount; ++k) {
+        s.parentStart[k] = int(s.parents.size());
+        for (int face = 0; face < faceCount; ++face)
+            if (s.parent[k][face] >= 0) s.parents.push_back(short(s.parent[k][face]));
+    }
+    s.parentStart[keepCount] = int(s.parents.size());
     for (int r = 0; r < rollCount; ++r) {
         s.subsetStart.push_back(int(s.subsets.size()));
         const Counts& c = s.counts[r];
@@ -100,6 +127,11 @@ DiceSets buildDiceSets() {
         for (int cat = 0; cat < categoryCount; ++cat)
             s.gameScore[cat][r] = categoryScore(rowOfCategory(cat), dice);
         s.fiveOfAKind[r] = isFiveOfAKind(dice) != 0;
+        for (int face = 0; face < faceCount; ++face)
+            if (c[face] > 0) s.withFace[face].push_back({short(r), short(c[face])});
+        for (int cat = faceCount; cat < categoryCount; ++cat)
+            if (s.gameScore[cat][r] > 0 || s.fiveOfAKind[r])
+                s.scoring[cat - faceCount].push_back(short(r));
     }
     s.subsetStart.push_back(int(s.subsets.size()));
     return s;
@@ -165,6 +197,12 @@ struct Lane {
     std::array<double, keepCount> slope;
 };
 
+template <bool withSlope>
+void copyLane(const Lane& from, Lane& to) {
+    to.value = from.value;
+    if constexpr (withSlope) to.slope = from.slope;
+}
+
 // From the best values of every throw (0 to 251), the expected value of every kept set when
 // the rest is thrown: the average over the face of one more die, set by set.
 template <bool withSlope>
@@ -185,6 +223,18 @@ void spread(const DiceSets& s, Lane& lane) {
 // itself or the best sub-set of the set less one die, so the sets are visited smallest first.
 template <bool withSlope>
 void bestKeeps(const DiceSets& s, const Lane& kept, Lane& out) {
+    if constexpr (!withSlope) {
+        // Without slopes the best value alone is carried.
+        std::array<double, keepCount> best;
+        for (int k = emptyKeep; k >= 0; --k) {
+            double b = kept.value[k];
+            for (int i = s.parentStart[k]; i < s.parentStart[k + 1]; ++i)
+                b = std::max(b, best[s.parents[i]]);
+            best[k] = b;
+        }
+        std::copy_n(best.begin(), rollCount, out.value.begin());
+        return;
+    }
     std::array<int, keepCount> best;
     for (int k = emptyKeep; k >= 0; --k) {
         int b = k;
@@ -236,30 +286,41 @@ struct TurnEvaluator {
         return successorValue(values, p, cat, score);
     }
 
+    // The best row to write for every throw, the first of equals. As for the lanes, every throw
+    // starts from the best free row written as nought, and only the rows that score on it are
+    // weighed for it.
     void prepare(const CardPosition& p) {
         bonusOpen = rules.fiveOfAKindBonus && fiveOfAKindState(p) == 2;
-        written.fill(-1);
+        double nought = -1;
+        int noughtCategory = 0;
+        for (int cat = 0; cat < categoryCount; ++cat)
+            if (!(p.written >> cat & 1))
+                if (const double v = successor(p, cat, 0); v > nought) {
+                    nought = v;
+                    noughtCategory = cat;
+                }
+        written.fill(nought);
+        writtenCategory.fill(noughtCategory);
         for (int cat = 0; cat < categoryCount; ++cat) {
             if (p.written >> cat & 1) continue;
             if (cat < faceCount) {
                 double after[diceCount + 1];
-                for (int n = 0; n <= diceCount; ++n)
+                for (int n = 1; n <= diceCount; ++n)
                     after[n] = (cat + 1) * n + successor(p, cat, (cat + 1) * n);
-                for (int r = 0; r < rollCount; ++r)
-                    offer(r, cat, after[sets.counts[r][cat]]);
+                for (const auto& [r, n] : sets.withFace[cat])
+                    offer(r, cat, after[n]);
                 continue;
             }
             const double base = successor(p, cat, 0);
-            const double scored = successor(p, cat, 1);
-            for (int r = 0; r < rollCount; ++r) {
-                const int score = scoreOf(sets, rules, cat, r);
-                offer(r, cat, score + (cat == fiveOfAKindCategory && score > 0 ? scored : base));
-            }
+            const double scored = cat == fiveOfAKindCategory ? successor(p, cat, 1) : base;
+            for (const int r : sets.scoring[cat - faceCount])
+                if (const int score = scoreOf(sets, rules, cat, r); score > 0)
+                    offer(r, cat, score + scored);
         }
     }
 
     void offer(int r, int cat, double v) {
-        if (v > written[r]) {
+        if (v > written[r] || (v == written[r] && cat < writtenCategory[r])) {
             written[r] = v;
             writtenCategory[r] = cat;
         }
@@ -276,14 +337,20 @@ struct TurnEvaluator {
         }
     }
 
+    // The values of the last two rolls' throws and kept sets, which the decisions read.
     template <bool withSlope>
-    TurnValue run(double continuation) {
+    void runLastRolls(double continuation) {
         settleFinal<withSlope>(continuation);
-        keptLast = finalThrow;
+        copyLane<withSlope>(finalThrow, keptLast);
         spread<withSlope>(sets, keptLast);
         bestKeeps<withSlope>(sets, keptLast, secondThrow);
-        keptFirst = secondThrow;
+        copyLane<withSlope>(secondThrow, keptFirst);
         spread<withSlope>(sets, keptFirst);
+    }
+
+    template <bool withSlope>
+    TurnValue run(double continuation) {
+        runLastRolls<withSlope>(continuation);
         Lane firstThrow;
         bestKeeps<withSlope>(sets, keptFirst, firstThrow);
         spread<withSlope>(sets, firstThrow);
@@ -945,7 +1012,7 @@ TurnPlanPtr planTurn(const StrategyTable& table, const CardPosition& position) {
     TurnPlanPtr plan(new TurnPlan{{table.rules, table.values}, position, table.valueOf(position)});
     if (std::popcount(position.written) < categoryCount) {
         plan->turn.prepare(position);
-        plan->turn.run<false>(plan->value);
+        plan->turn.runLastRolls<false>(plan->value);
     }
     return plan;
 }

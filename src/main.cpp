@@ -113,6 +113,9 @@ int main(int argc, char** argv) {
     if (place == DataPlace::Failed) return 1;
     playerSettings = loadSettings(settingsPath());
     takeRememberedChoices();
+    // A run that keeps no scores keeps no history either.
+    runHistory.path = historyPath();
+    runHistory.keep = playerSettings.settings.history && place != DataPlace::ScratchDirectory;
     windowRequest = chosenWindow(options, playerSettings.settings, place);
     try {
         if (!takeSkin(options, place)) return 1;

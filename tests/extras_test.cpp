@@ -51,6 +51,8 @@ const char* const allKeys[] = {
     "HintExplains: yes",
     "UnusedColumn: 71 80 49 300 0 560",
     "DiceTumble: 20 6",
+    "StatsPage: 250 244 230 200 40 20",
+    "StatsButton: 554 160 50 26 300 540",
 };
 constexpr int keyCount = int(std::size(allKeys));
 
@@ -99,7 +101,9 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.quietEnd.on,
             e.hintExplains.on,
             e.unusedColumn.on,
-            e.diceTumble.on};
+            e.diceTumble.on,
+            e.statsPage.on,
+            e.statsButton.on};
 }
 
 TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
@@ -127,6 +131,8 @@ TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {
     EXPECT_EQ(e.unusedColumn.X, 71);
     EXPECT_EQ(e.diceTumble.F, 20);
     EXPECT_EQ(e.diceTumble.H, 6);
+    EXPECT_EQ(e.statsPage.page.blue, 230);
+    EXPECT_EQ(e.statsPage.cost.red, 200);
     EXPECT_EQ(extrasKeyNames().size(), size_t(keyCount));
 }
 

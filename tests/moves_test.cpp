@@ -136,6 +136,7 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
         {{.kind = MoveKind::AskToLeave, .item = 1}, false, false, false, false, false},
         {{.kind = MoveKind::RefuseName, .item = 1}, false, false, false, false, false},
         {{.kind = MoveKind::ChangeLevel, .item = 0, .step = 1}, false, false, false, false, false},
+        {{.kind = MoveKind::ShowStats, .item = 1}, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};

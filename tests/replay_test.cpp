@@ -69,6 +69,9 @@ Move withArguments(MoveKind kind) {
             move.item = 2;
             move.step = -1;
             break;
+        case MoveKind::ShowStats:
+            move.item = 1;
+            break;
         default:
             break;
     }
@@ -99,6 +102,7 @@ TEST(ReplayText, EveryMoveReadsBackAsItWasWritten) {
     EXPECT_EQ(moveText(withArguments(MoveKind::ChangeLevel)), "level 3 -1");
     EXPECT_EQ(moveText({.kind = MoveKind::Hold, .die = 0}), "hold 1");
     EXPECT_EQ(moveText({.kind = MoveKind::ShowHelp, .item = -1}), "help 0");
+    EXPECT_EQ(moveText({.kind = MoveKind::ShowStats, .item = 0}), "stats 0");
     EXPECT_EQ(moveText(withArguments(MoveKind::AskToLeave)), "ask-leave escape");
     EXPECT_EQ(moveText(withArguments(MoveKind::RefuseName)), "refuse character");
 }

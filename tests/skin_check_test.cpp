@@ -205,7 +205,9 @@ const std::vector<BrokenSkin> brokenSkins = {
       "1.03:1 against the HintScore plate at (393, 354) (5 of 5 places below 4.50:1), expected at "
       "least 4.50:1",
       "skin/Extras.txt:28:11: error: the text colour (drawn as 196 196 196) has a contrast of "
-      "1.61:1 against the help page, expected at least 4.50:1"}},
+      "1.61:1 against the help page, expected at least 4.50:1",
+      "skin/Extras.txt:38:12: error: the text colour (drawn as 196 196 196) has a contrast of "
+      "1.61:1 against the statistics page, expected at least 4.50:1"}},
     {"magenta left in a background",
      [] {
          paintSheet("GUI.bmp", {SDL_Rect{300, 440, 20, 10}}, 255, 0, 255);
@@ -244,6 +246,17 @@ const std::vector<BrokenSkin> brokenSkins = {
      [] { replaceText("Extras.txt", "HelpPage: 251 246 230", "HelpPage: 40 50 90"); },
      {"skin/Extras.txt:28:11: error: the text colour (drawn as 26 36 80) has a contrast of "
       "1.19:1 against the help page, expected at least 4.50:1"}},
+    {"a statistics cost line that cannot be read on its page",
+     [] {
+         replaceText("Extras.txt", "StatsPage: 251 246 230 180 36 16",
+                     "StatsPage: 251 246 230 250 240 200");
+     },
+     {"skin/Extras.txt:38:12: error: the cost colour (drawn as 250 240 200) has a contrast of "
+      "1.05:1 against the statistics page, expected at least 4.50:1"}},
+    {"a statistics item without the statistics",
+     [] { replaceText("Extras.txt", "StatsPage: 251 246 230 180 36 16", ""); },
+     {"skin/Extras.txt:39:14: warning: StatsButton is drawn only with the statistics screen, "
+      "and there is none, expected StatsPage too"}},
     {"a help button without the help",
      [] { replaceText("Extras.txt", "HelpPage: 251 246 230", ""); },
      {"skin/Extras.txt:29:13: warning: HelpButton is drawn only with the help screen, and "

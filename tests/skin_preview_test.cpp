@@ -105,27 +105,38 @@ TEST(SkinPreview, OutlinesTheHotSpotsWhenAskedTo) {
         EXPECT_EQ(title.at(x, y), 0x00FFFFu) << x << "," << y;
 }
 
-// Both shipped skins offer the help: its first page covers the window in the page's
-// colour and holds text in the skin's font colour, as the game draws it.
-TEST(SkinPreview, BothShippedSkinsShowTheHelpInTheirOwnColours) {
+// Both shipped skins offer the help and the statistics: each page covers the window in its
+// colour and holds text in the skin's font colour, the statistics' cost line in its own, as
+// the game draws them.
+TEST(SkinPreview, BothShippedSkinsShowTheirPagesInTheirOwnColours) {
     const struct {
         const char* skin;
-        Uint32 page, ink;
-    } skins[] = {{"classic", 0xFBF6E6, 0x1A2450}, {"contrast", 0x000000, 0xFFFFFF}};
-    for (const auto& c : skins) {
-        SCOPED_TRACE(c.skin);
+        const char* picture;
+        Uint32 page, ink, second;
+        int inked, seconded;  // at least this many pixels of each
+    } cases[] = {
+        {"classic", "help.png", 0xFBF6E6, 0x1A2450, 0, 2000, 0},
+        {"contrast", "help.png", 0x000000, 0xFFFFFF, 0, 2000, 0},
+        {"classic", "stats.png", 0xFBF6E6, 0x1A2450, 0xB42410, 4000, 200},
+        {"contrast", "stats.png", 0x000000, 0xFFFFFF, 0xFFDD00, 4000, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.skin) + " " + c.picture);
         ScratchDir out;
         const std::string command = std::string(QUINTROLL_GAME_BINARY) + " --preview-skin " +
                                     sourceDir() + "/skins/" + c.skin + " . >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        const Picture help = readPng("help.png");
+        const Picture page = readPng(c.picture);
         for (const auto& [x, y] : {std::pair{0, 0}, {639, 0}, {0, 479}, {639, 479}})
-            EXPECT_EQ(help.at(x, y), c.page) << x << "," << y;
-        int inked = 0;
+            EXPECT_EQ(page.at(x, y), c.page) << x << "," << y;
+        int inked = 0, seconded = 0;
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                inked += help.at(x, y) == c.ink;
-        EXPECT_GT(inked, 2000) << "the page holds text in the font's colour";
+            for (int x = 0; x < 640; ++x) {
+                inked += page.at(x, y) == c.ink;
+                seconded += c.seconded && page.at(x, y) == c.second;
+            }
+        EXPECT_GT(inked, c.inked) << "text in the font's colour";
+        EXPECT_GE(seconded, c.seconded) << "the cost line and its scale";
     }
 }
 

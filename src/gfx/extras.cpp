@@ -180,6 +180,14 @@ bool readDiceTumble(const Words& words, Extras& into, std::string& problem) {
     return true;
 }
 
+bool readStatsPage(const Words& words, Extras& into, std::string& problem) {
+    std::vector<int> v;
+    const Range red{"red", 0, 255}, green{"green", 0, 255}, blue{"blue", 0, 255};
+    if (!readNumbers(words, {red, green, blue, red, green, blue}, v, problem)) return false;
+    into.statsPage = {true, {true, v[0], v[1], v[2]}, {true, v[3], v[4], v[5]}};
+    return true;
+}
+
 template <ExtrasFlag Extras::*field>
 bool readYesNo(const Words& words, Extras& into, std::string& problem) {
     const bool yes = words.size() == 1 && strcasecmp(words[0].c_str(), "yes") == 0;
@@ -283,6 +291,9 @@ const Key keys[] = {
     key<&Extras::focusRing>("FocusRing", "the keyboard's focus ring", readFocusRing),
     key<&Extras::helpPage>("HelpPage", "the help screen", readColour<&Extras::helpPage>),
     key<&Extras::helpButton>("HelpButton", "the help button", readSprite<&Extras::helpButton>),
+    key<&Extras::statsPage>("StatsPage", "the statistics screen", readStatsPage),
+    key<&Extras::statsButton>("StatsButton", "the statistics item",
+                              readSprite<&Extras::statsButton>),
 };
 
 const Key* findKey(const std::string& name) {

@@ -76,6 +76,13 @@ struct ExtrasTumble {
     int F = 0, H = 0;
 };
 
+// The statistics screen's page colour and the colour of its second line (the choices' cost);
+// the text, bars and totals are in the font's colour.
+struct ExtrasStatsPage {
+    bool on = false;
+    ExtrasColour page, cost;  // as drawn
+};
+
 enum Effect : int { RollEffect, HoldEffect, WriteEffect, BonusEffect, EndEffect, effectCount };
 
 struct ExtrasSound {
@@ -138,6 +145,8 @@ struct Extras {
     ExtrasRing focusRing;             // FocusRing
     ExtrasColour helpPage;            // HelpPage
     ExtrasSprite helpButton;          // HelpButton
+    ExtrasStatsPage statsPage;        // StatsPage
+    ExtrasSprite statsButton;         // StatsButton
     std::vector<ExtrasFinding> findings;
     std::vector<ExtrasKeyPlace> keyPlaces;  // one for each key the file names
 };

@@ -298,6 +298,14 @@ int measureString(const BitmapFont* font, const char* text) {
     return clampToInt(advanceOf(*font, text));
 }
 
+std::string fitText(const BitmapFont* font, const char* text, int width) {
+    std::string shown = text;
+    if (measureString(font, text) <= width) return shown;
+    while (!shown.empty() && measureText(font, "%s...", shown.c_str()) > width)
+        shown.pop_back();
+    return shown + "...";
+}
+
 NumberText::NumberText(int value) {
     *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
 }

@@ -51,6 +51,9 @@ int measureText(const BitmapFont* font, const char* format, ...)
 // The same for text that is already formatted: a number shown at its width is formatted once.
 void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* text);
 int measureString(const BitmapFont* font, const char* text);
+// The longest start of text that fits width with "..." after it, or the whole text when it
+// fits as it is.
+std::string fitText(const BitmapFont* font, const char* text, int width);
 // A number as "%d" writes it; the buffer holds any int.
 struct NumberText {
     char text[12];

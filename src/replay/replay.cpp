@@ -70,6 +70,7 @@ const MoveWord moveWords[] = {
     {MoveKind::AskToLeave, "ask-leave", 1},
     {MoveKind::RefuseName, "refuse", 1},
     {MoveKind::ChangeLevel, "level", 2},
+    {MoveKind::ShowStats, "stats", 1},
 };
 
 // The words of the AskToLeave and RefuseName items, from 1.
@@ -184,6 +185,10 @@ bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
             if (!readNumber(word, 0, 99, number)) return false;
             move.item = int(number) - 1;
             return true;
+        case MoveKind::ShowStats:
+            if (!readNumber(word, 0, 1, number)) return false;
+            move.item = int(number);
+            return true;
         case MoveKind::AskToLeave:
             return readWordOf(word, askWords, move.item);
         case MoveKind::RefuseName:
@@ -289,6 +294,8 @@ std::string moveText(const Move& move) {
             return text + (move.step > 0 ? " +1" : " -1");
         case MoveKind::ShowHelp:
             return text + " " + std::to_string(move.item + 1);
+        case MoveKind::ShowStats:
+            return text + (move.item == 1 ? " 1" : " 0");
         case MoveKind::AskToLeave:
             return text + " " + (move.item == 1 || move.item == 2 ? askWords[move.item] : "?");
         case MoveKind::RefuseName:

@@ -239,6 +239,13 @@ MoveOutcome applyTitleMove(TitleRecords title, const Move& move) {
             return MoveOutcome::Applied;
         case MoveKind::ChangeLevel:
             return changeLevel(title, move);
+        case MoveKind::ShowStats:
+            // Only a change: opening the open screen, or closing the closed one, does nothing.
+            if (!title.statsShown || (move.item != 0 && move.item != 1) ||
+                *title.statsShown == (move.item == 1))
+                return MoveOutcome::Rejected;
+            *title.statsShown = move.item == 1;
+            return MoveOutcome::Applied;
         case MoveKind::Start:
             return MoveOutcome::StartGame;
         case MoveKind::Close:

@@ -52,9 +52,10 @@ enum class MoveKind : int {
     Undo,  // the last row a person wrote is taken back
     // The title again.
     ChangeLevel,  // computer seat item's level steps by step (+1 or -1), wrapping
+    ShowStats,    // the statistics screen shows over the title (item 1) or closes (item 0)
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::ChangeLevel) + 1;
+inline constexpr int moveKindCount = int(MoveKind::ShowStats) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;
@@ -62,7 +63,7 @@ struct Move {
     int row = 0;                // WriteRow: a claimable ScoreRow
     int faces[diceCount] = {};  // Roll: the five dice after it, face minus one
     int character = 0;          // TypeCharacter: 33 to 126, shift already applied
-    int item = 0;  // PointAt, ToggleSeat, ShowHelp, AskToLeave, RefuseName, ChangeLevel
+    int item = 0;  // PointAt, ToggleSeat, ShowHelp, AskToLeave, RefuseName, ChangeLevel, ShowStats
     int step = 0;  // ChangePlayers, Focus, ChangeLevel
 };
 
@@ -103,6 +104,7 @@ struct TitleRecords {
     int& playerCount;
     bool* computerSeats = nullptr;    // maxPlayers flags, where the skin offers computer seats
     Level* computerLevels = nullptr;  // maxPlayers levels, where the skin offers levels
+    bool* statsShown = nullptr;       // where the skin offers the statistics screen
 };
 
 // The global game: turn, cards, ui and the two sound switches.

@@ -59,7 +59,7 @@ void startMusic() {
 
 // The font loader keeps (255 * c) mod 256 of each number it is given, so the
 // colour that Extras.txt names as drawn is handed over as (256 - c) mod 256.
-BitmapFont* loadPreviewFont(const ExtrasColour& colour) {
+BitmapFont* loadFontDrawnIn(const ExtrasColour& colour) {
     auto given = [](int drawn) { return float((256 - drawn) % 256); };
     return loadFont(skin.fontDirectory, given(colour.red), given(colour.green), given(colour.blue));
 }
@@ -151,7 +151,8 @@ void loadSkinPictures(Pass& pass) {
     endIfStopRequested();
     pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
                          float(skin.fontBlue));
-    if (extras.preview.on) pass.previewFont = loadPreviewFont(extras.preview);
+    if (extras.preview.on) pass.previewFont = loadFontDrawnIn(extras.preview);
+    if (extras.statsPage.on) pass.costFont = loadFontDrawnIn(extras.statsPage.cost);
     loadEffects(pass);
 }
 
@@ -196,6 +197,7 @@ void startUp(Pass& pass) {
         row = -1;
     pass.tumbleFramesLeft = 0;
     pass.menuCursor = 0;
+    pass.statsShown = false;
     pass.titleActive = true;
     pass.fullRefresh = true;
     prepareReplayTable();
@@ -221,6 +223,8 @@ void shutDown(Pass& pass) {
     pass.font = nullptr;
     freeFont(pass.previewFont);
     pass.previewFont = nullptr;
+    freeFont(pass.costFont);
+    pass.costFont = nullptr;
     freeEffects(pass);
 }
 

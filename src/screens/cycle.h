@@ -11,6 +11,7 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
+#include "history/history.h"
 #include "i18n/i18n.h"
 #include "state/state.h"
 
@@ -65,7 +66,30 @@ struct Pass {
     int tumbleFramesLeft = 0;
     // A line for the player, shown on the extension's message line while not empty.
     std::string message;
+    // The statistics screen over the title (Extras.txt's StatsPage): whether it shows, whether
+    // the title last drew it (-1 before it drew), what it shows, and the cost line's font.
+    bool statsShown = false;
+    int titleStatsDrawn = -1;
+    HistoryFigures stats;
+    std::string statsProblem;  // the line to show instead when the history could not be read
+    BitmapFont* costFont = nullptr;
 };
+
+// Where this run finds the history of finished games, and whether it keeps them there: main
+// sets both (the tests leave them empty, and no history is kept). A game is kept only for a
+// skin with an Extras.txt and never while a replay runs.
+struct HistoryPlace {
+    std::string path;
+    bool keep = false;
+};
+extern HistoryPlace runHistory;
+
+// The statistics screen: the history read for it when it opens, the page drawn over the title,
+// and the events that close it (a release anywhere, Esc, S, Return, Space).
+struct MoveList;
+void readStats(Pass& pass);
+void drawStats(const Pass& pass, SDL_Surface* target);
+void interpretStatsEvent(const SDL_Event& event, MoveList& moves);
 
 // The game as it stood before a frame's input, to tell what the input did.
 using FrameStart = GameState;

@@ -114,9 +114,10 @@ std::vector<Section> sections(const Translate& tr) {
     return all;
 }
 
-// Words on lines no wider than width; a word wider than a line stands on its own.
-void wrap(const BitmapFont* font, const std::string& text, int width,
-          std::vector<std::string>& lines) {
+}  // namespace
+
+void wrapText(const BitmapFont* font, const std::string& text, int width,
+              std::vector<std::string>& lines) {
     std::string line, word;
     const auto flushWord = [&] {
         if (word.empty()) return;
@@ -139,6 +140,8 @@ void wrap(const BitmapFont* font, const std::string& text, int width,
     flushWord();
     if (!line.empty()) lines.push_back(line);
 }
+
+namespace {
 
 struct Page {
     std::string title;
@@ -163,7 +166,7 @@ std::vector<Page> layOut(const BitmapFont* font) {
         std::vector<std::string> lines;
         for (const std::string& paragraph : section.paragraphs) {
             if (!lines.empty()) lines.push_back("");
-            wrap(font, paragraph, pageWidth - 2 * margin, lines);
+            wrapText(font, paragraph, pageWidth - 2 * margin, lines);
         }
         // A section too long for a page goes on over the next, a paragraph gap never first.
         for (size_t first = 0; first < lines.size();) {

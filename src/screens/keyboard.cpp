@@ -299,6 +299,8 @@ void interpretTitleKey(const SDL_keysym& key, int menuCursor, MoveList& moves) {
     }
     if (extras.seats.on && key.sym >= SDLK_1 && key.sym <= SDLK_4)
         moves.add({.kind = MoveKind::ToggleSeat, .item = int(key.sym - SDLK_1)});
+    if (extras.statsPage.on && key.sym == SDLK_s)
+        moves.add({.kind = MoveKind::ShowStats, .item = 1});
 }
 
 bool isInterfaceMove(const Move& move) {

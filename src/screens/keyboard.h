@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "gfx/font.h"
 #include "i18n/i18n.h"
@@ -64,6 +65,9 @@ const char* interfaceLine();
 // The ring around the focused row or button.
 void drawFocusRing(SDL_Surface* target);
 
+// Words on lines no wider than width; a word wider than a line stands on its own.
+void wrapText(const BitmapFont* font, const std::string& text, int width,
+              std::vector<std::string>& lines);
 // The help screen: its pages laid out for the font, and the page drawn over the game.
 int helpPageCount(const BitmapFont* font);
 void drawHelp(const BitmapFont* font, SDL_Surface* target);

@@ -43,9 +43,14 @@ void handleTitleEvents(Pass& pass) {
     SDL_Event event;
     while (pass.screen->pollEvent(event)) {
         MoveList moves;
-        interpretTitleEvent(event, moves);
-        if (event.type == SDL_KEYDOWN && keyboardPlay())
-            interpretTitleKey(event.key.keysym, pass.menuCursor, moves);
+        // The statistics lie over the whole title: the menu does not answer under them.
+        if (pass.statsShown) {
+            interpretStatsEvent(event, moves);
+        } else {
+            interpretTitleEvent(event, moves);
+            if (event.type == SDL_KEYDOWN && keyboardPlay())
+                interpretTitleKey(event.key.keysym, pass.menuCursor, moves);
+        }
         for (int index = 0; index < moves.count; ++index)
             playTitleMove(pass, moves.moves[index]);
     }
@@ -62,8 +67,9 @@ int computerSeatBits() {
 // The title only changes with the cursor, the player count and the seats;
 // while they stay as drawn, an iteration just takes the events.
 bool titleNeedsDrawing(const Pass& pass) {
-    return pass.fullRefresh || pass.titleCursorDrawn != pass.menuCursor ||
-           pass.titleCountDrawn != turn.playerCount || pass.titleSeatsDrawn != computerSeatBits();
+    return pass.fullRefresh || pass.titleStatsDrawn != int(pass.statsShown) ||
+           pass.titleCursorDrawn != pass.menuCursor || pass.titleCountDrawn != turn.playerCount ||
+           pass.titleSeatsDrawn != computerSeatBits();
 }
 
 // Each seat in the game shows who plays it: the person's picture, or beside it the computer's.
@@ -75,6 +81,13 @@ void drawSeats(SDL_Surface* target, SDL_Surface* sheet) {
         blitPart(target, plate.X, plate.Y, sheet,
                  plate.X2 + (turn.computerSeat[seat] ? plate.W : 0), plate.Y2, plate.W, plate.H);
     }
+}
+
+// The statistics item, drawn where it is clicked.
+void drawStatsButton(SDL_Surface* target, SDL_Surface* sheet) {
+    const ExtrasSprite& button = extras.statsButton;
+    if (!button.on || !extras.statsPage.on) return;
+    blitPart(target, button.X, button.Y, sheet, button.X2, button.Y2, button.W, button.H);
 }
 
 void interpretSeats(const SDL_Event& event, Uint16 x, Uint16 y, MoveList& moves) {
@@ -100,16 +113,7 @@ void drawMenu(Pass& pass, SDL_Surface* target) {
     blitPart(target, int(count.X), int(count.Y), sheet, int(turn.playerCount * count.X2),
              int(count.Y2), int(count.W), int(count.H));
     drawSeats(target, sheet);
-}
-
-// The longest start of name that fits width with "..." after it, or the whole
-// name when it fits as it is.
-std::string fitName(const BitmapFont* font, const char* name, int width) {
-    std::string shown = name;
-    if (measureText(font, "%s", name) <= width) return shown;
-    while (!shown.empty() && measureText(font, "%s...", shown.c_str()) > width)
-        shown.pop_back();
-    return shown + "...";
+    drawStatsButton(target, sheet);
 }
 
 // An entry stored in this run that could not be saved yet is marked, so that
@@ -133,7 +137,7 @@ void drawScoreColumns(const Pass& pass, SDL_Surface* target) {
         const int y = int(list.Y + place * list.H);
         const bool marked = isUnsaved(entry);
         const int markWidth = marked ? measureText(pass.font, "%s", unsavedMark) : 0;
-        std::string name = fitName(pass.font, entry.name, column.X - int(list.X) - markWidth);
+        std::string name = fitText(pass.font, entry.name, column.X - int(list.X) - markWidth);
         if (marked) name += unsavedMark;
         drawString(target, pass.font, int(list.X), y, name.c_str());
         const int right = column.X + column.W;
@@ -265,14 +269,27 @@ bool titleAtRest(const Pass& pass) {
     return !titleNeedsDrawing(pass);
 }
 
+// The statistics are a whole page: it is shown whole, and so is the title after it.
+void drawStatsPage(Pass& pass, SDL_Surface* target) {
+    pass.drawn.valid = false;
+    drawStats(pass, target);
+}
+
 void titleIteration(Pass& pass) {
     beginFrame();
     SDL_Surface* target = pass.screen->getSurface();
     const bool drawing = titleNeedsDrawing(pass);
+    const bool stats = pass.statsShown;
+    if (pass.titleStatsDrawn != int(stats)) {
+        // Only a change of page, not the first drawing of a pass, shows the whole screen.
+        if (pass.titleStatsDrawn >= 0) pass.fullRefresh = true;
+        pass.titleStatsDrawn = int(stats);
+    }
     // A table that changed under the title (it never does in play) is drawn whole.
     const bool whole = drawing && (drawnWhole(pass) || !(listShown() == drawnList));
-    if (drawing && whole) drawMenu(pass, target);
-    if (drawing && !whole) drawChangingAreas(pass, target);
+    if (drawing && stats) drawStatsPage(pass, target);
+    if (drawing && !stats && whole) drawMenu(pass, target);
+    if (drawing && !stats && !whole) drawChangingAreas(pass, target);
     if (playReplayedFrame(playTitleMove, pass) == ReplayedFrame::NoReplay) handleTitleEvents(pass);
     if (pass.screen->wholeRedrawNeeded) {
         // The mode was set again: the next iteration draws the whole title.
@@ -280,7 +297,7 @@ void titleIteration(Pass& pass) {
         pass.fullRefresh = true;
     }
     if (!drawing) return;
-    if (whole) {
+    if (whole && !stats) {
         drawHighScores(pass, target);
         drawnList = listShown();
     }
@@ -308,6 +325,9 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
             moves.add({.kind = MoveKind::ChangePlayers, .step = -1});
     }
     interpretSeats(event, x, y, moves);
+    if (event.type == SDL_MOUSEBUTTONUP && extras.statsButton.on && extras.statsPage.on &&
+        hotSpotContains(extras.statsButton, x, y))
+        moves.add({.kind = MoveKind::ShowStats, .item = 1});
     if (hotSpotContains(layout.quitLink, x, y)) {
         moves.add({.kind = MoveKind::PointAt, .item = 2});
         if (isRelease(event, SDL_BUTTON_LEFT)) moves.add({.kind = MoveKind::Close});
@@ -319,8 +339,15 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
 MoveOutcome playTitleMove(Pass& pass, const Move& move) {
     // A skin without computer seats refuses a replay's seat line.
     bool* seats = extras.seats.on ? turn.computerSeat : nullptr;
-    const MoveOutcome outcome = applyTitleMove({pass.menuCursor, turn.playerCount, seats}, move);
+    bool* stats = extras.statsPage.on ? &pass.statsShown : nullptr;
+    const MoveOutcome outcome = applyTitleMove({.menuCursor = pass.menuCursor,
+                                                .playerCount = turn.playerCount,
+                                                .computerSeats = seats,
+                                                .statsShown = stats},
+                                               move);
     if (outcome != MoveOutcome::Rejected) recordMove(move);
+    if (outcome == MoveOutcome::Applied && pass.statsShown && move.kind == MoveKind::ShowStats)
+        readStats(pass);
     if (outcome == MoveOutcome::StartGame) pass.titleActive = false;
     if (outcome == MoveOutcome::EndProgram) throw ExitGame{0};
     return outcome;

@@ -105,6 +105,8 @@ std::string takePair(Settings& settings, const std::string& section, const std::
         return readNumber(value, 1, settingsSeats, settings.players)
                    ? ""
                    : "players must be a number from 1 to " + std::to_string(settingsSeats);
+    if (key == "game.history")
+        return readSwitch(value, settings.history) ? "" : "history must be on or off";
     if (key == "game.skin")
         return readSkinName(value, settings.skin) ? ""
                                                   : "skin must be a skin's name, such as classic";
@@ -198,6 +200,7 @@ std::string formatSettings(const Settings& settings) {
         text += "seat" + std::to_string(seat + 1) + " = " +
                 (settings.computerSeat[seat] ? "computer" : "person") + "\n";
     if (!settings.skin.empty()) text += "skin = " + settings.skin + "\n";
+    if (!settings.history) text += "history = off\n";
     return text;
 }
 

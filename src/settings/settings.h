@@ -18,6 +18,9 @@ struct Settings {
     int players = 1;  // the title's player count, 1 to 4
     bool computerSeat[settingsSeats] = {};
     std::string skin;  // the skin chosen by name (--skin); empty: not chosen
+    // Finished games go into the history (a skin with an Extras.txt); "history = off" in the
+    // file stops it, and only then is the line written.
+    bool history = true;
 
     bool operator==(const Settings&) const = default;
 };

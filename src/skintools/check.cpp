@@ -210,6 +210,8 @@ class Checker {
                        const SkinPlace& place, const std::vector<TextSpot>& spots);
     void checkExtrasOnScreen();
     void checkHelpContrast(const BitmapFont& font);
+    void checkPageContrast(const char* key, const char* format, Uint32 ink,
+                           const ExtrasColour& page);
     bool textOffScreen(const std::string& name, const std::string& sample, const SkinPlace& place,
                        long long x, long long y);
     void checkHintSentences();
@@ -275,6 +277,10 @@ void Checker::checkExtras() {
         warning(extrasPlace("PreviewMark"),
                 _("PreviewMark is drawn only with the score preview, and there is none, expected "
                   "PreviewColour too"));
+    if (extras.statsButton.on && !extras.statsPage.on)
+        warning(extrasPlace("StatsButton"),
+                _("StatsButton is drawn only with the statistics screen, and there is none, "
+                  "expected StatsPage too"));
     if (extras.helpButton.on && !extras.helpPage.on)
         warning(extrasPlace("HelpButton"),
                 _("HelpButton is drawn only with the help screen, and there is none, expected "
@@ -447,6 +453,7 @@ void Checker::checkExtrasPictures() {
     sprite("UndoButton", e.undoButton, 0, 2);
     sprite("EffectsButton", e.effectsButton, 0, 2);
     sprite("HelpButton", e.helpButton, 0);
+    sprite("StatsButton", e.statsButton, 1);
     sprite("YourTotal", e.yourTotal, 3);
     const ExtrasSeats& seats = e.seats;
     pictures.push_back(
@@ -515,6 +522,7 @@ void Checker::checkExtrasOnScreen() {
         {"UndoButton", e.undoButton.on, {at(e.undoButton, 0, 0)}},
         {"EffectsButton", e.effectsButton.on, {at(e.effectsButton, 0, 0)}},
         {"HelpButton", e.helpButton.on, {at(e.helpButton, 0, 0)}},
+        {"StatsButton", e.statsButton.on, {at(e.statsButton, 0, 0)}},
     };
     for (const auto& picture : pictures) {
         if (!picture.on) continue;
@@ -595,6 +603,9 @@ std::vector<HotSpot> Checker::titleHotSpots() const {
     for (int seat = 0; seats.on && seat < maxPlayers; ++seat)
         spots.push_back(extrasHotSpot(formatText(_("Seats plate %d"), seat + 1), "Seats",
                                       seatPlate(seats, seat)));
+    const ExtrasSprite& stats = extras.statsButton;
+    if (stats.on && extras.statsPage.on)
+        spots.push_back(extrasHotSpot("StatsButton", "StatsButton", stats));
     return spots;
 }
 
@@ -1005,19 +1016,36 @@ void Checker::checkSeeThrough(const char* sheetName, SDL_Surface* sheet, const c
                          pictureFile.height));
 }
 
-// The help is the font's colour on one plain colour: the two alone decide whether it reads.
-void Checker::checkHelpContrast(const BitmapFont& font) {
-    const ExtrasColour& page = extras.helpPage;
+// The help and the statistics are drawn on one plain colour: the page's colour and the
+// colours drawn on it alone decide whether they read.
+void Checker::checkPageContrast(const char* key, const char* format, Uint32 ink,
+                                const ExtrasColour& page) {
     if (!page.on) return;
-    const Uint32 ink = Uint32(font.pixels[0]) << 16 | Uint32(font.pixels[1]) << 8 | font.pixels[2];
     const Uint32 paper = Uint32(page.red) << 16 | Uint32(page.green) << 8 | Uint32(page.blue);
     const double value = contrast(ink, paper);
     if (value >= minimumContrast) return;
-    error(extrasPlace("HelpPage"),
-          formatText(_("the text colour (drawn as %u %u %u) has a contrast of %s against the help "
-                       "page, expected at least %s"),
-                     ink >> 16, ink >> 8 & 0xFF, ink & 0xFF, ratio(value).c_str(),
-                     ratio(minimumContrast).c_str()));
+    error(extrasPlace(key), formatText(format, ink >> 16, ink >> 8 & 0xFF, ink & 0xFF,
+                                       ratio(value).c_str(), ratio(minimumContrast).c_str()));
+}
+
+void Checker::checkHelpContrast(const BitmapFont& font) {
+    const Uint32 ink = Uint32(font.pixels[0]) << 16 | Uint32(font.pixels[1]) << 8 | font.pixels[2];
+    checkPageContrast("HelpPage",
+                      _("the text colour (drawn as %u %u %u) has a contrast of %s against the "
+                        "help page, expected at least %s"),
+                      ink, extras.helpPage);
+    const ExtrasStatsPage& stats = extras.statsPage;
+    if (!stats.on) return;
+    const ExtrasColour& cost = stats.cost;
+    checkPageContrast("StatsPage",
+                      _("the text colour (drawn as %u %u %u) has a contrast of %s against the "
+                        "statistics page, expected at least %s"),
+                      ink, stats.page);
+    checkPageContrast("StatsPage",
+                      _("the cost colour (drawn as %u %u %u) has a contrast of %s against the "
+                        "statistics page, expected at least %s"),
+                      Uint32(cost.red) << 16 | Uint32(cost.green) << 8 | Uint32(cost.blue),
+                      stats.page);
 }
 
 void Checker::checkContrast(const BitmapFont& font, const char* colourName, const char* what,

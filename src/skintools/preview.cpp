@@ -54,6 +54,20 @@ void fillCards(int rowsEach) {
     }
 }
 
+// A history to show: four names over eighty games, totals and costs that wander the way a
+// player's do.
+HistoryFigures sampleHistory() {
+    const char* names[] = {"Ada", "Grace", "Alan", "Edsger-Wybe-Dijkstra"};
+    std::vector<HistoryGame> games(80);
+    for (int index = 0; index < int(games.size()); ++index) {
+        HistorySeat& seat = games[size_t(index)].seats.emplace_back();
+        seat.name = names[index * 7 % 5 % 4];
+        seat.total = 160 + index * 37 % 131 + index % 3 * 20;
+        seat.cost = 8 + index * 13 % 29 + (index < 40 ? 10 : 0);
+    }
+    return historyFigures(games);
+}
+
 void newGame(Pass& pass, int players) {
     resetGame();
     resetKeyboardUi();
@@ -63,6 +77,7 @@ void newGame(Pass& pass, int players) {
         computer = false;
     for (int& row : pass.lastWritten)
         row = -1;
+    pass.statsShown = false;
 }
 
 }  // namespace
@@ -163,6 +178,16 @@ const std::vector<PreviewState>& previewStates() {
                             ui.helpPage = 0;
                         },
                         [] { return extras.helpPage.on; }});
+        // The statistics over the title, of a history made up for the picture.
+        list.push_back({"stats", true,
+                        [](Pass& pass) {
+                            fillTable(0);
+                            newGame(pass, 1);
+                            pass.statsShown = true;
+                            pass.stats = sampleHistory();
+                            pass.statsProblem.clear();
+                        },
+                        [] { return extras.statsPage.on; }});
         return list;
     }();
     return states;

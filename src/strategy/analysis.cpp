@@ -23,6 +23,7 @@ bool titleMove(const Move& move) {
         case MoveKind::Start:
         case MoveKind::ToggleSeat:
         case MoveKind::ChangeLevel:
+        case MoveKind::ShowStats:
             return true;
         default:
             return false;

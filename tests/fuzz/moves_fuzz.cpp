@@ -199,6 +199,9 @@ Move decodeMove(uint8_t op, Input& in) {
             move.item = in.next() % 6 - 1;
             move.step = in.next() % 3 - 1;
             break;
+        case MoveKind::ShowStats:
+            move.item = in.next() % 4 - 1;
+            break;
         default:
             break;
     }
@@ -228,6 +231,7 @@ struct Run {
     bool onTitle = true;
     bool over = false;
     int menuCursor = 0;
+    bool statsShown = false;
     // The fuzzer's own account of what an undo may take back.
     bool undoable = false;
     GameState beforeWrite;
@@ -243,10 +247,12 @@ void leaveForTitle(Run& run) {
 
 void playOnTitle(Run& run, const Move& move) {
     const MoveOutcome outcome = applyTitleMove(
-        {run.menuCursor, turn.playerCount, turn.computerSeat, turn.computerLevel}, move);
+        {run.menuCursor, turn.playerCount, turn.computerSeat, turn.computerLevel, &run.statsShown},
+        move);
     const bool titleMove = move.kind == MoveKind::PointAt || move.kind == MoveKind::ChangePlayers ||
                            move.kind == MoveKind::Start || move.kind == MoveKind::Close ||
-                           move.kind == MoveKind::ToggleSeat || move.kind == MoveKind::ChangeLevel;
+                           move.kind == MoveKind::ToggleSeat ||
+                           move.kind == MoveKind::ChangeLevel || move.kind == MoveKind::ShowStats;
     CHECK(titleMove || outcome == MoveOutcome::Rejected);
     CHECK(turn.playerCount >= 1 && turn.playerCount <= maxPlayers);
     CHECK(run.menuCursor >= 0 && run.menuCursor <= 2);

@@ -104,6 +104,7 @@ void writeStartUpSheet() {
         sheet.fill(200, 480 + 10 * seat, 20, 10, personSeatColour);
         sheet.fill(220, 480 + 10 * seat, 20, 10, computerSeatColour);
     }
+    sheet.fill(300, 480, 30, 10, statsButtonColour);
     sheet.save("skin/StartUp.bmp");
 }
 
@@ -263,6 +264,12 @@ std::string aidsText() {
            "HintRow: 0 0 10 5 100 540\n"
            "HintScore: " +
            std::to_string(hintPlate.x) + " " + std::to_string(hintPlate.y) + " 100 12 140 540\n";
+}
+
+std::string statsText() {
+    return "StatsPage: 240 240 240 200 0 0\n"
+           "StatsButton: " +
+           std::to_string(statsButton.x) + " " + std::to_string(statsButton.y) + " 30 10 300 480\n";
 }
 
 std::string finishedFaceText() {

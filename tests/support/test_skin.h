@@ -130,6 +130,13 @@ std::string finishedFaceText();
 inline constexpr Uint32 unusedColumnColour = 0x707070;
 inline constexpr Point unusedColumnCorner{10, 250};  // from the column's corner, 20 x 10
 inline constexpr const char* unusedColumnLine = "UnusedColumn: 30 350 20 10 400 560\n";
+// The statistics screen: its title item, a plain block on the title, and its page's colours,
+// in no Extras.txt unless a test adds statsText().
+inline constexpr Uint32 statsButtonColour = 0x8040C0;
+inline constexpr Point statsButton{520, 300};  // 30 x 10
+inline constexpr Uint32 statsPageColour = 0xF0F0F0;
+inline constexpr Uint32 statsCostColour = 0xC80000;
+std::string statsText();
 // Writes Extras.txt (extrasText() unless given) and the sound files it names.
 void writeExtras(const std::string& text = extrasText());
 

@@ -101,6 +101,10 @@ FOCUS_RING = (0, 230, 255, 3)
 # The help screen: white on black like the rest; its button on the bare black above the dice.
 HELP_PAGE = (0, 0, 0)
 HELP_BUTTON = L.Sprite(X=540, Y=2, W=96, H=34)
+# The statistics screen: white on black, the choices' cost in yellow; its title item on the
+# bare black right of the game's name, in the sheet below the seat plates.
+STATS_PAGE = (0, 0, 0) + YELLOW
+STATS_BUTTON = L.Sprite(X=500, Y=24, W=124, H=44, X2=648, Y2=240)
 # Undo stands at the other end of the top line, over the dice panel.
 UNDO_BUTTON = L.Sprite(X=372, Y=2, W=96, H=34)
 
@@ -257,6 +261,8 @@ def extras_file():
         ("HintExplains", "yes"),
         ("UnusedColumn", unused_column),
         ("DiceTumble", f"{DICE_TUMBLE[0]} {DICE_TUMBLE[1]}"),
+        ("StatsPage", " ".join(str(c) for c in STATS_PAGE)),
+        ("StatsButton", STATS_BUTTON),
     ])
 
 
@@ -571,6 +577,9 @@ def startup_sheet():
             text(d, (x + seats.W // 2, y + 18), f"P{i + 1}", 20, ink, anchor="mm")
             text(d, (x + seats.W // 2, y + 41), "CPU" if computer else "YOU", 16, ink,
                  anchor="mm")
+    b = STATS_BUTTON
+    frame(d, (b.X2, b.Y2, b.X2 + b.W - 1, b.Y2 + b.H - 1), 3)
+    text(d, (b.X2 + b.W // 2, b.Y2 + b.H // 2), "STATS", 22, anchor="mm")
     return np.asarray(img)
 
 

@@ -232,6 +232,11 @@ FOCUS_RING = (200, 40, 20, 2)
 # game's name.
 HELP_PAGE = (251, 246, 230)
 help_button = Sprite(X=602, Y=17, W=32, H=32)
+# The statistics screen: the help's paper and ink, the choices' cost in the roll button's
+# red; its title item is a teal plate like the help button's at the high-score card's corner,
+# in the sheet right of the seat plates.
+STATS_PAGE = (251, 246, 230, 180, 36, 16)
+stats_button = Sprite(X=554, Y=157, W=50, H=26, X2=300, Y2=540)
 # Undo: a round plate with a back arrow in the other corner beside the game's name, where
 # the end-of-game dialogs never cover it.
 undo_button = Sprite(X=392, Y=17, W=32, H=32)
@@ -390,7 +395,7 @@ _EXTRAS_FIELDS = {
     "Standings": ("X", "Y", "H", "W"), "YourTotal": _SPRITE, "NameCaret": ("W", "H", "X2", "Y2"),
     "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
     "HintScore": _SPRITE, "HelpButton": _SPRITE, "UndoButton": _SPRITE,
-    "EffectsButton": _SPRITE, "UnusedColumn": _SPRITE,
+    "EffectsButton": _SPRITE, "UnusedColumn": _SPRITE, "StatsButton": _SPRITE,
 }
 
 
@@ -439,4 +444,6 @@ def extras_file():
         ("HintExplains", "yes"),
         ("UnusedColumn", unused_column),
         ("DiceTumble", f"{DICE_TUMBLE[0]} {DICE_TUMBLE[1]}"),
+        ("StatsPage", " ".join(str(c) for c in STATS_PAGE)),
+        ("StatsButton", stats_button),
     ])

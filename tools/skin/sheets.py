@@ -412,6 +412,15 @@ def help_button_picture():
     return pic
 
 
+def stats_button_picture():
+    """The title's statistics item, a teal plate like the help button's, named."""
+    b = L.stats_button
+    pic = Picture(b.W, b.H)
+    plate(pic, (1, 1, b.W - 1, b.H - 3), 8, (60, 150, 132), (18, 92, 80), KEEP_DARK)
+    pic.text((b.W / 2, b.H / 2 - 1), "STATS", 11, WHITE, anchor="mm")
+    return pic
+
+
 def undo_button_picture(possible):
     """The undo button, a round plate with a back arrow like the help button's; greyed while
     there is no row to take back."""
@@ -877,6 +886,9 @@ def startup_sheet():
             img = seat_picture(seat, computer).keyed_over(under)
             x, y = s.X2 + computer * s.W, s.Y2 + seat * s.H
             sheet[y:y + s.H, x:x + s.W] = img
+    b = L.stats_button
+    img = stats_button_picture().keyed_over(backdrop(bg, b.X, b.Y, b.W, b.H))
+    sheet[b.Y2:b.Y2 + b.H, b.X2:b.X2 + b.W] = img
     return sheet, bg
 
 

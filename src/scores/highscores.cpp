@@ -160,10 +160,13 @@ DiskTable readForSave(const std::string& path) {
 std::string replaceFile(const std::string& path, const Places& places, mode_t mode) {
     AtomicFile file(path);
     if (mode != 0) file.setMode(mode);
+    // One write for the whole table.
+    std::string text;
     for (const HighScoreEntry& entry : places) {
         if (entry.name[0] == '\0') continue;
-        file.write(std::string(entry.name) + " " + std::to_string(entry.score) + "\n");
+        text += std::string(entry.name) + " " + std::to_string(entry.score) + "\n";
     }
+    if (!text.empty()) file.write(text);
     return file.commit() ? "" : file.problem();
 }
 

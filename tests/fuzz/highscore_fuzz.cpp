@@ -2,8 +2,8 @@
 // table, which must come out with every name a terminated token of at most
 // 98 characters; the table is then saved and read back, and a new score is
 // stored, and what is read back must be what was saved whenever every place
-// holds a name the file can carry. Saves go to a scratch directory in
-// /dev/shm, where the save's fsync costs nothing.
+// holds a name the file can carry. The input is read from memory; saves go
+// to a scratch directory in /dev/shm, where the save's fsync costs nothing.
 #include <unistd.h>
 
 #include <cctype>
@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "files/files.h"
 #include "scores/highscores.h"
 
 namespace {
@@ -39,13 +41,6 @@ void makeScratch() {
         }
     }
     std::abort();
-}
-
-void writeInput(const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen(inputPath.c_str(), "wb");
-    if (!file) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
 }
 
 bool isToken(const char* name) {
@@ -140,9 +135,13 @@ void checkStore(HighScoreTable table) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool made = (makeScratch(), true);
     (void)made;
-    writeInput(data, size);
+    // The input is read from memory; the saves and what they read back are files.
+    const std::map<std::string, std::string> input{
+        {inputPath, std::string(reinterpret_cast<const char*>(data), size)}};
+    readFilesFromMemory(&input);
     HighScoreTable table;
     loadHighScores(table, inputPath.c_str());
+    readFilesFromMemory(nullptr);
     checkNames(table);
     checkQualifying(table);
     checkRoundTrip(table);

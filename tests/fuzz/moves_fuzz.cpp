@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "gfx/skin.h"
 #include "rules/moves.h"
@@ -78,6 +79,15 @@ struct Snapshot {
     GameState game;
     GameUi ui;
 };
+
+// Equal bytes are equal fields; the fields are compared one by one, in the
+// game's code with its comparisons traced for the fuzzer, only where the bytes
+// differ (a change, or padding that a comparison of fields leaves out).
+template <class Record>
+bool same(const Record& a, const Record& b) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
+}
 
 Snapshot snapshot() {
     return {game, ui};
@@ -153,7 +163,7 @@ void checkMove(const Snapshot& before, const Move& move, MoveOutcome outcome) {
           kind == MoveKind::Backspace || kind == MoveKind::Return || kind == MoveKind::Quit ||
           kind == MoveKind::ToggleSound || kind == MoveKind::ToggleEffects ||
           kind == MoveKind::Close);
-    CHECK(game == before.game);
+    CHECK(same(game, before.game));
 }
 
 // Every applied move leaves the game settled: totals as the rows give them, and the game over
@@ -276,7 +286,7 @@ void followUndo(Run& run, const Snapshot& before, const Move& move) {
             run.undoable = false;
             break;
         case MoveKind::Undo:
-            CHECK(game == run.beforeWrite);
+            CHECK(same(game, run.beforeWrite));
             CHECK(!turn.gameOver && !ui.nameEntryActive);
             run.undoable = false;
             break;
@@ -291,7 +301,7 @@ void playOnGame(Run& run, const Move& move) {
     const MoveOutcome outcome = applyMove(liveGame(), move);
     // A refused move changes nothing, so what held before still holds.
     if (outcome == MoveOutcome::Rejected) {
-        CHECK(game == before.game && ui == before.ui);
+        CHECK(same(game, before.game) && same(ui, before.ui));
         return;
     }
     checkMove(before, move, outcome);

@@ -18,6 +18,24 @@ for language in $(cat "$source_dir/po/LINGUAS"); do
         fail "$po lacks messages of quintroll.pot (run tools/update-po): $missing"
 done
 
+# The lines drawn with a skin's bitmap font (the screens' and the coach's) are
+# drawn in their language only when they are Latin-1 and every character has a
+# glyph in the font; else the English stands in, silently. Each translation of
+# them must be drawable with both shipped fonts.
+for language in $(cat "$source_dir/po/LINGUAS"); do
+    po=$source_dir/po/$language.po
+    drawn=$(msggrep --location='src/screens/*' --location='src/strategy/coach.cpp' "$po" |
+        msgconv --to-code=ISO-8859-1 2>&1) || fail "$po: an in-game line is not Latin-1: $drawn"
+    codes=$(sed -n 's/^msgstr "\(.*\)"$/\1/p' <<<"$drawn" | tr -d '\n' | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' | sort -un)
+    for skin in classic contrast; do
+        read -r -a widths < <(od -An -v -tu1 -w256 "$source_dir/skins/$skin/font/font.dat")
+        for code in $codes; do
+            [ "${widths[code]:-0}" -gt 0 ] ||
+                fail "$po: character $code of an in-game line has no glyph in the $skin font"
+        done
+    done
+done
+
 expect_usage() {
     local what=$1 first=$2
     shift 2

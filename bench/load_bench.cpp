@@ -22,11 +22,10 @@ void BM_LoadFourSheets(benchmark::State& state) {
     startedGame();
     const IndicatorLayout& i = layout.indicator;
     for (auto _ : state) {
-        SpriteSheet gui(skin.guiPath, 0, 640, 580, 0, 0, true);
-        SpriteSheet startUp(skin.startUpPath, 0, 640, 530, 0, 0, true);
-        SpriteSheet indicator(skin.indicatorPath, int(i.F), int(i.W), int(i.H), int(i.X), int(i.Y),
-                              true);
-        SpriteSheet dialogs(skin.dialogsPath, 0, 600, 400, 0, 0, true);
+        SpriteSheet gui(skin.guiPath, 0, 640, 580, 0, 0);
+        SpriteSheet startUp(skin.startUpPath);
+        SpriteSheet indicator(skin.indicatorPath, int(i.F), int(i.W), int(i.H), int(i.X), int(i.Y));
+        SpriteSheet dialogs(skin.dialogsPath);
         for (SpriteSheet* sheet : {&gui, &indicator, &startUp, &dialogs}) {
             applyColorKey(sheet->getSurface(), 255, 0, 255);
             sheet->prepareForDisplay();

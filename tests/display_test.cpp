@@ -93,7 +93,7 @@ TEST_F(SheetTest, AnimateAdvancesBeforeDrawingAndWraps) {
     layout.indicator.I = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE("lastFrame " + std::to_string(c.lastFrame));
-        SpriteSheet sheet("strip.bmp", c.lastFrame, 4, 2, 30, 40, true);
+        SpriteSheet sheet("strip.bmp", c.lastFrame, 4, 2, 30, 40);
         for (int expected : c.shown) {
             SDL_Surface* surface = clearedScreen();
             sheet.animate(testScreen(), 0);
@@ -118,7 +118,7 @@ TEST_F(SheetTest, IndicatorStandsOverTheCurrentPlayersColumn) {
         SCOPED_TRACE("step " + std::to_string(int(c.step)) + ", player " +
                      std::to_string(c.player));
         layout.indicator.I = c.step;
-        SpriteSheet sheet("strip.bmp", 3, 4, 2, 100, 40, true);
+        SpriteSheet sheet("strip.bmp", 3, 4, 2, 100, 40);
         SDL_Surface* surface = clearedScreen();
         sheet.animate(testScreen(), c.player);
         EXPECT_EQ(frameShownAt(surface, c.expectedX, 40), 1);
@@ -127,17 +127,8 @@ TEST_F(SheetTest, IndicatorStandsOverTheCurrentPlayersColumn) {
     }
 }
 
-TEST_F(SheetTest, InvisibleSheetNeitherDrawsNorAdvances) {
-    SpriteSheet sheet("strip.bmp", 3, 4, 2, 30, 40, false);
-    SDL_Surface* surface = clearedScreen();
-    sheet.animate(testScreen(), 0);
-    sheet.draw(testScreen());
-    EXPECT_EQ(sheet.frame, 0);
-    EXPECT_EQ(pixelAt(surface, 30, 40), background);
-}
-
 TEST_F(SheetTest, DrawCopiesTheCurrentFrameOnly) {
-    SpriteSheet sheet("strip.bmp", 3, 4, 2, 10, 20, true);
+    SpriteSheet sheet("strip.bmp", 3, 4, 2, 10, 20);
     SDL_Surface* surface = clearedScreen();
     sheet.draw(testScreen());
     EXPECT_EQ(frameShownAt(surface, 10, 20), 0);
@@ -147,7 +138,7 @@ TEST_F(SheetTest, DrawCopiesTheCurrentFrameOnly) {
 }
 
 TEST_F(SheetTest, BackgroundLargerThanPictureAndWindowShowsWhatLiesInBoth) {
-    SpriteSheet sheet("picture.bmp", 0, 640, 580, 636, 476, true);
+    SpriteSheet sheet("picture.bmp", 0, 640, 580, 636, 476);
     SDL_Surface* surface = clearedScreen();
     sheet.draw(testScreen());
     EXPECT_EQ(pixelAt(surface, 636, 476), positionColour(0, 0));
@@ -227,7 +218,7 @@ TEST(ColorKey, ExactMagentaIsNeverDrawnNearMagentaIs) {
     ScratchDir dir;
     ASSERT_NE(testScreen().surface, nullptr);
     writeBmp("keyed.bmp", 2, 1, [](int x, int) { return x == 0 ? 0xFF00FFu : 0xFE00FFu; });
-    SpriteSheet sheet("keyed.bmp", 0, 2, 1, 0, 0, true);
+    SpriteSheet sheet("keyed.bmp");
     ASSERT_NE(sheet.surface, nullptr);
     ASSERT_EQ(sheet.surface->format->BitsPerPixel, 24);
     applyColorKey(sheet.surface, 255, 0, 255);
@@ -250,7 +241,7 @@ TEST(ColorKey, PrepareWithoutKeyStillDrawsEveryPixel) {
     ScratchDir dir;
     ASSERT_NE(testScreen().surface, nullptr);
     writeBmp("plain.bmp", 2, 1, [](int x, int) { return x == 0 ? 0xFF00FFu : 0x123456u; });
-    SpriteSheet sheet("plain.bmp", 0, 2, 1, 0, 0, true);
+    SpriteSheet sheet("plain.bmp");
     sheet.prepareForDisplay();
     SDL_Surface* surface = clearedScreen();
     blitWhole(surface, 50, 60, sheet.surface);
@@ -282,7 +273,7 @@ TEST(BadSheet, IsReportedOnceAndDrawsNothing) {
         SCOPED_TRACE(c.name);
         c.make();
         testing::internal::CaptureStderr();
-        SpriteSheet sheet(c.path, 3, 4, 2, 0, 0, true);
+        SpriteSheet sheet(c.path, 3, 4, 2, 0, 0);
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_EQ(sheet.surface, nullptr);
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
@@ -407,7 +398,7 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
         {"a source beyond 16 bits", 1, 1, 65536 + 3, 2, 10, 8},
         {"a size beyond 16 bits", 1, 1, 3, 2, 65536 + 4, 65536 + 4},
     };
-    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    SpriteSheet sheet("keyed.bmp");
     prepare(sheet);
     ASSERT_TRUE(sheet.surface->flags & SDL_RLEACCELOK);
     for (const Case& c : cases) {
@@ -429,7 +420,7 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
 }
 
 TEST_F(CutOutTest, EachPictureIsCutOnceHoweverOftenItIsDrawn) {
-    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    SpriteSheet sheet("keyed.bmp");
     prepare(sheet);
     auto drawFrame = [&] {
         blitBoth(sheet, 5, 4, 3, 2, 10, 8);
@@ -449,7 +440,7 @@ TEST_F(CutOutTest, EachPictureIsCutOnceHoweverOftenItIsDrawn) {
 }
 
 TEST_F(CutOutTest, EverNewRectanglesStopBeingCutAndStillDrawRight) {
-    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    SpriteSheet sheet("keyed.bmp");
     prepare(sheet);
     // Every pixel, then every pair of pixels, of the sheet as a picture of its own.
     for (int y = 0; y < keyedH; ++y)
@@ -492,8 +483,7 @@ TEST_F(CutOutTest, ASheetMadeAgainDrawsItsOwnPictures) {
     }
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        SpriteSheet sheet((std::string(cases[i].name) + ".bmp").c_str(), 0, keyedW, keyedH, 0, 0,
-                          true);
+        SpriteSheet sheet((std::string(cases[i].name) + ".bmp").c_str());
         prepare(sheet);
         if (cases[i].preparedTwice) sheet.prepareForDisplay();
         clear(drawn);
@@ -509,7 +499,7 @@ TEST_F(CutOutTest, ASheetMadeAgainDrawsItsOwnPictures) {
 }
 
 TEST_F(CutOutTest, AKeySetAfterPreparingAppliesToEveryPicture) {
-    SpriteSheet sheet("keyed.bmp", 0, keyedW, keyedH, 0, 0, true);
+    SpriteSheet sheet("keyed.bmp");
     prepare(sheet);
     blitBoth(sheet, 5, 4, 3, 2, 10, 8);
     ASSERT_GT(sheet.cutOutCount(), 0);

@@ -701,7 +701,7 @@ TEST(FaultSheet, APalettedSheetKeysOnlyExactMagenta) {
         SDL_FreeSurface(picture);
 
         // As start-up prepares every sheet.
-        SpriteSheet sheet("paletted.bmp", 0, count, 1, 0, 0, true);
+        SpriteSheet sheet("paletted.bmp", 0, count, 1, 0, 0);
         ASSERT_NE(sheet.surface, nullptr);
         applyColorKey(sheet.getSurface(), 255, 0, 255);
         sheet.prepareForDisplay();

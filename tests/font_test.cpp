@@ -185,26 +185,14 @@ TEST_F(FontTest, ColourIsStoredAs255TimesTheComponentModulo256) {
     }
 }
 
-TEST_F(FontTest, AlphaIsCoverageTimesScaleLowEightBits) {
+TEST_F(FontTest, AlphaIsTheImagesCoverage) {
     writeFontFiles("16", std::string("\x00\x10\xFF\x80", 4), widthTable({}));
-    struct Case {
-        float scale;
-        std::vector<int> alphas;
-    };
-    const Case cases[] = {
-        {1.0f, {0, 16, 255, 128}},
-        {0.5f, {0, 8, 127, 64}},
-        {2.0f, {0, 32, 254, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("scale " + std::to_string(c.scale));
-        BitmapFont* font = loadFont("font/", 0, 0, 0, c.scale);
-        ASSERT_NE(font, nullptr);
-        for (size_t i = 0; i < c.alphas.size(); ++i) {
-            EXPECT_EQ(font->pixels[4 * i + 3], c.alphas[i]) << "pixel " << i;
-        }
-        freeFont(font);
-    }
+    BitmapFont* font = loadFont("font/", 0, 0, 0);
+    ASSERT_NE(font, nullptr);
+    const int alphas[] = {0, 16, 255, 128};
+    for (size_t i = 0; i < std::size(alphas); ++i)
+        EXPECT_EQ(font->pixels[4 * i + 3], alphas[i]) << "pixel " << i;
+    freeFont(font);
 }
 
 TEST_F(FontTest, ShortFilesReadAs255PastTheirEnd) {

@@ -154,7 +154,7 @@ TEST(SheetForms, MagentaIsTransparentInEveryFormSdlLoads) {
         SCOPED_TRACE(form.name);
         writeFile("sheet.bmp", bmpOf(form));
         // As start-up prepares every sheet.
-        SpriteSheet sheet("sheet.bmp", 0, 4, 2, 0, 0, true);
+        SpriteSheet sheet("sheet.bmp", 0, 4, 2, 0, 0);
         ASSERT_NE(sheet.surface, nullptr) << SDL_GetError();
         applyColorKey(sheet.getSurface(), 255, 0, 255);
         sheet.prepareForDisplay();
@@ -182,7 +182,7 @@ TEST(SheetForms, ACompressedBmpIsRefusedWithWhatToDo) {
     rle[30] = 1;  // BI_RLE8
     writeFile("sheet.bmp", rle);
     testing::internal::CaptureStderr();
-    SpriteSheet sheet("sheet.bmp", 0, 4, 2, 0, 0, true);
+    SpriteSheet sheet("sheet.bmp", 0, 4, 2, 0, 0);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(sheet.surface, nullptr);
     EXPECT_EQ(message,

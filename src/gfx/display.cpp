@@ -426,16 +426,16 @@ Screen::Screen(int w, int h, int depth, Uint32 flags, WindowChoice choice) {
     Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096);
 }
 
+SpriteSheet::SpriteSheet(const char* path) : surface(loadSheetPicture(path)) {}
+
 SpriteSheet::SpriteSheet(const char* path, int lastFrame, int frameWidth, int frameHeight, int x,
-                         int y, bool visible)
-    : lastFrame(lastFrame),
+                         int y)
+    : surface(loadSheetPicture(path)),
+      lastFrame(lastFrame),
       frameWidth(frameWidth),
       frameHeight(frameHeight),
-      visible(visible),
       x(x),
-      y(y) {
-    surface = loadSheetPicture(path);
-}
+      y(y) {}
 
 SpriteSheet::~SpriteSheet() {
     forgetCutOuts(this);
@@ -448,10 +448,7 @@ int SpriteSheet::cutOutCount() const {
 }
 
 void SpriteSheet::draw(Screen& screen) {
-    if (!visible) return;
-    // Drawn sheets never animate, so this is always the sheet's top-left frame.
-    blitPart(screen.surface, x, y, surface, 0, clampToInt(1LL * frame * frameHeight), frameWidth,
-             frameHeight);
+    blitPart(screen.surface, x, y, surface, 0, 0, frameWidth, frameHeight);
 }
 
 void SpriteSheet::animate(Screen& screen, int player) {
@@ -460,13 +457,11 @@ void SpriteSheet::animate(Screen& screen, int player) {
 }
 
 void SpriteSheet::advance() {
-    if (!visible) return;
     ++frame;
     if (frame > lastFrame) frame = 0;
 }
 
 void SpriteSheet::drawFrame(Screen& screen, int player) {
-    if (!visible) return;
     // A negative step, stored wrapped in the layout, places the columns leftwards.
     const int step = int(layout.indicator.I);
     blitPart(screen.surface, clampToInt(x + 1LL * player * step), y, surface,
@@ -474,7 +469,6 @@ void SpriteSheet::drawFrame(Screen& screen, int player) {
 }
 
 bool SpriteSheet::frameRepeats(const SDL_Surface* target) {
-    if (!visible) return true;
     if (!target || frame < 0 || frame > lastFrame) return false;
     if (repeats_.size() != size_t(lastFrame) + 1) findRepeats(target);
     return repeats_[size_t(frame)];

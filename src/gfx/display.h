@@ -95,24 +95,27 @@ struct Screen {
     void magnify(const SDL_Rect& area);
 };
 
+// A skin's BMP, which the screens cut their pictures from. The turn indicator's
+// sheet is also a strip of frames side by side, and GUI.bmp's background is
+// its one frame: those are drawn by the sheet itself, at (x, y).
 struct SpriteSheet {
     SDL_Surface* surface = nullptr;  // null when the BMP could not be loaded
     int lastFrame = 0;
     int frame = 0;
     int frameWidth = 0;
     int frameHeight = 0;
-    bool visible = true;
     int x = 0;
     int y = 0;
 
-    SpriteSheet(const char* path, int lastFrame, int frameWidth, int frameHeight, int x, int y,
-                bool visible);
+    // A sheet only cut from.
+    explicit SpriteSheet(const char* path);
+    SpriteSheet(const char* path, int lastFrame, int frameWidth, int frameHeight, int x, int y);
     ~SpriteSheet();
     SpriteSheet(const SpriteSheet&) = delete;
     SpriteSheet& operator=(const SpriteSheet&) = delete;
 
     SDL_Surface* getSurface() const { return surface; }
-    // Draws the current frame at (x, y).
+    // Draws the sheet's one frame, its top-left corner, at (x, y): a drawn sheet never animates.
     void draw(Screen& screen);
     // Advances the turn indicator one frame and draws it over player's column.
     void animate(Screen& screen, int player);

@@ -74,8 +74,7 @@ Uint8 fontChannel(float component) {
 }
 
 // Kept: Each byte past the end of a short font.raw reads as 255, fully opaque.
-bool fillPixels(const std::string& path, BitmapFont& font, float red, float green, float blue,
-                float alphaScale) {
+bool fillPixels(const std::string& path, BitmapFont& font, float red, float green, float blue) {
     std::FILE* file = openFontFile(path, FileKind::FontImage, "the font image");
     if (!file) return false;
     const Uint8 channels[3] = {fontChannel(red), fontChannel(green), fontChannel(blue)};
@@ -87,7 +86,7 @@ bool fillPixels(const std::string& path, BitmapFont& font, float red, float gree
         const int coverage = byte == EOF ? 255 : byte;
         unsigned char* pixel = font.pixels + 4 * i;
         std::copy(channels, channels + 3, pixel);
-        pixel[3] = Uint8(lowByteOfTruncated(float(coverage) * alphaScale));
+        pixel[3] = Uint8(coverage);
     }
     std::fclose(file);
     if (read < count) {
@@ -257,7 +256,7 @@ GlyphCut glyphCut(const BitmapFont& font, int code) {
             width + 2, cell};
 }
 
-BitmapFont* loadFont(const char* directory, float red, float green, float blue, float alphaScale) {
+BitmapFont* loadFont(const char* directory, float red, float green, float blue) {
     if (!directory) directory = "";
     const int size = readTextureSize(fontPath(directory, "font.ini"));
     if (size == 0) return nullptr;
@@ -273,7 +272,7 @@ BitmapFont* loadFont(const char* directory, float red, float green, float blue, 
         freeFont(font);
         return nullptr;
     }
-    if (!fillPixels(rawPath, *font, red, green, blue, alphaScale) ||
+    if (!fillPixels(rawPath, *font, red, green, blue) ||
         !(font->texture = makeTexture(rawPath, *font))) {
         freeFont(font);
         return nullptr;

@@ -39,8 +39,7 @@ GlyphCut glyphCut(const BitmapFont& font, int code);
 // Loads font.ini, font.raw and font.dat from directory; returns null (with one
 // line on stderr naming the file) when there is no usable font. The display
 // must be open.
-BitmapFont* loadFont(const char* directory, float red, float green, float blue,
-                     float alphaScale = 1.0f);
+BitmapFont* loadFont(const char* directory, float red, float green, float blue);
 // Formats like printf and draws the text with its top-left corner at (x, y).
 // With no font it draws nothing.
 void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* format,

@@ -26,18 +26,15 @@ namespace {
 constexpr int screenDepth = 32;
 constexpr double frameMilliseconds = 1000.0 / 60.0;
 
-std::unique_ptr<SpriteSheet> loadSheet(const char* path, int lastFrame, int frameWidth,
-                                       int frameHeight, int x, int y) {
-    return std::make_unique<SpriteSheet>(path, lastFrame, frameWidth, frameHeight, x, y, true);
-}
-
 void loadSheets(Pass& pass) {
     const IndicatorLayout& indicator = layout.indicator;
-    pass.guiSheet = loadSheet(skin.guiPath, 0, 640, 580, 0, 0);
-    pass.startUpSheet = loadSheet(skin.startUpPath, 0, 640, 530, 0, 0);
-    pass.indicatorSheet = loadSheet(skin.indicatorPath, int(indicator.F), int(indicator.W),
-                                    int(indicator.H), int(indicator.X), int(indicator.Y));
-    pass.dialogsSheet = loadSheet(skin.dialogsPath, 0, 600, 400, 0, 0);
+    // GUI.bmp's background is its top 640 x 580, of which the picture shows the top 480 rows.
+    pass.guiSheet = std::make_unique<SpriteSheet>(skin.guiPath, 0, 640, 580, 0, 0);
+    pass.startUpSheet = std::make_unique<SpriteSheet>(skin.startUpPath);
+    pass.indicatorSheet =
+        std::make_unique<SpriteSheet>(skin.indicatorPath, int(indicator.F), int(indicator.W),
+                                      int(indicator.H), int(indicator.X), int(indicator.Y));
+    pass.dialogsSheet = std::make_unique<SpriteSheet>(skin.dialogsPath);
     // Magenta is transparent on every sheet, the two backgrounds included.
     for (SpriteSheet* sheet : {pass.guiSheet.get(), pass.indicatorSheet.get(),
                                pass.startUpSheet.get(), pass.dialogsSheet.get()}) {

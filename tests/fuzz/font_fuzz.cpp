@@ -4,7 +4,7 @@
 //   byte 0        which files exist: bit 0 font.ini, bit 1 font.raw, bit 2 font.dat
 //   byte 1        length of font.ini (0..255)
 //   bytes 2-3     length of font.dat, little-endian (0..65535)
-//   bytes 4-19    red, green, blue and alpha scale as raw floats
+//   bytes 4-15    red, green and blue as raw floats; bytes 16-19 are not read
 //   bytes 20-23   x and y of the text, signed 16-bit little-endian
 // The rest of the input, after font.ini and font.dat, is font.raw.
 
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (presence & 2) files[fontDirectory + "font.raw"] = bytes(raw, rawSize);
     if (presence & 4) files[fontDirectory + "font.dat"] = bytes(dat, datSize);
     readFilesFromMemory(&files);
-    BitmapFont* font = loadFont(fontDirectory.c_str(), floatAt(data + 4), floatAt(data + 8),
-                                floatAt(data + 12), floatAt(data + 16));
+    BitmapFont* font =
+        loadFont(fontDirectory.c_str(), floatAt(data + 4), floatAt(data + 8), floatAt(data + 12));
     readFilesFromMemory(nullptr);
     char text[256];
     for (int code = 1; code < 256; ++code)

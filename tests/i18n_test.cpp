@@ -2,12 +2,28 @@
 // the bitmap font is translated only when the font can draw it.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
 #include "i18n/i18n.h"
 
 namespace {
+
+// Puts an environment variable back as it was.
+struct SavedVariable {
+    const char* name;
+    bool set;
+    std::string value;
+    explicit SavedVariable(const char* variable)
+        : name(variable), set(std::getenv(variable)), value(set ? std::getenv(variable) : "") {}
+    ~SavedVariable() {
+        if (set)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+};
 
 struct Catalogue : testing::Test {
     void SetUp() override {
@@ -17,6 +33,13 @@ struct Catalogue : testing::Test {
         for (int& width : widths)
             width = 8;
     }
+    // The tests after these in the same process speak as the process began: in the C locale,
+    // which a program has until it chooses one.
+    void TearDown() override {
+        std::setlocale(LC_MESSAGES, "C");
+        std::setlocale(LC_CTYPE, "C");
+    }
+    SavedVariable language{"LANGUAGE"}, all{"LC_ALL"};
     int widths[256];
 };
 

@@ -24,7 +24,7 @@ SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tool
 # autopkgtest runs debian/tests against the built packages, under xvfb-run.
 # tools/fresh-install: a fresh Debian 12 chroot from the apt mirror, and the
 # pictures of the game it starts there.
-FRESH_PACKAGES := mmdebstrap imagemagick
+FRESH_PACKAGES := mmdebstrap imagemagick autopkgtest
 DEB_PACKAGES := $(RUN_PACKAGES) $(CHECK_PACKAGES) build-essential debhelper dpkg-dev lintian \
 	autopkgtest xvfb xauth xdotool imagemagick
 
@@ -88,7 +88,8 @@ autopkgtest:
 
 # The packages make deb built, installed with apt on a fresh Debian 12 chroot
 # (as root), and the game started there from its menu entry under Xvfb; the
-# pictures of its title and a first roll are left in build-deb/fresh-install/.
+# pictures of its title and a first roll are left in build-deb/fresh-install/;
+# debian/tests then run in that system too.
 fresh-install:
 	@tools/ensure-packages $(FRESH_PACKAGES)
 	tools/fresh-install build-deb

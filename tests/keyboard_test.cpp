@@ -143,6 +143,30 @@ TEST_F(KeyboardTest, TheRingStartsEachTurnOnTheFirstFreeRowAndReturnWritesIt) {
     EXPECT_EQ(pixel(rollButton.x + 5, rollButton.y - 1), ringColour);
 }
 
+class KeyboardUndoTest : public KeyboardTest {
+  protected:
+    void addToSkin() override {
+        writeExtras(extrasText() + aidsText() + keyboardLines + undoText());
+    }
+};
+
+TEST_F(KeyboardUndoTest, TheRingStandsOnTheUndoButtonAndReturnTakesTheWriteBack) {
+    startGame();
+    rollsShow(1, 2, 3, 4, 6);
+    press(SDLK_r);
+    while (ui.focus != Chance)
+        ASSERT_NE(press(SDLK_DOWN), FrameOutcome::BackToTitle);
+    press(SDLK_RETURN);
+    ASSERT_EQ(cards[0].rowFilled[Chance], 1);
+    for (int step = 0; step < scoreRowCount + 8 && ui.focus != FocusUndoButton; ++step)
+        press(SDLK_TAB);
+    ASSERT_EQ(ui.focus, FocusUndoButton);
+    EXPECT_EQ(pixel(undoButton.x + 5, undoButton.y - 1), ringColour);
+    press(SDLK_RETURN);
+    EXPECT_EQ(cards[0].rowFilled[Chance], 0) << "Return on the undo button takes the write back";
+    EXPECT_EQ(cards[0].rollsLeft, 2);
+}
+
 TEST_F(KeyboardTest, AFiveOfAKindBonusIsTakenWithReturnOnItsRow) {
     startGame();
     cards[0].rowFilled[Ones] = 1;

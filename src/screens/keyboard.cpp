@@ -47,6 +47,7 @@ std::vector<int> focusTargets() {
             targets.push_back(row);
     targets.push_back(FocusRollButton);
     if (extras.hintButton.on) targets.push_back(FocusHintButton);
+    if (extras.undoButton.on) targets.push_back(FocusUndoButton);
     if (extras.helpButton.on && extras.helpPage.on) targets.push_back(FocusHelpButton);
     targets.push_back(FocusSoundButton);
     if (extras.effectsButton.on) targets.push_back(FocusEffectsButton);
@@ -88,6 +89,9 @@ void interpretFocused(MoveList& moves) {
             return;
         case FocusEffectsButton:
             moves.add({.kind = MoveKind::ToggleEffects});
+            return;
+        case FocusUndoButton:
+            moves.add({.kind = MoveKind::Undo});
             return;
         case FocusQuitButton:
             interpretQuit(AskedByQuitButton, moves);
@@ -391,6 +395,9 @@ Box focusedBox() {
         case FocusEffectsButton:
             return {extras.effectsButton.X, extras.effectsButton.Y, extras.effectsButton.W,
                     extras.effectsButton.H};
+        case FocusUndoButton:
+            return {extras.undoButton.X, extras.undoButton.Y, extras.undoButton.W,
+                    extras.undoButton.H};
         case FocusHintButton:
             return {extras.hintButton.X, extras.hintButton.Y, extras.hintButton.W,
                     extras.hintButton.H};

@@ -19,6 +19,7 @@ enum FocusTarget : int {
     FocusSoundButton,
     FocusQuitButton,
     FocusEffectsButton,
+    FocusUndoButton,
 };
 
 // How leaving was asked for, which the question names.

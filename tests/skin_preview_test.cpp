@@ -13,6 +13,7 @@
 #include "skintools/frames.h"
 #include "state/state.h"
 #include "support/support.h"
+#include "support/test_skin.h"
 
 namespace {
 
@@ -103,6 +104,45 @@ TEST(SkinPreview, OutlinesTheHotSpotsWhenAskedTo) {
     // The classic START hot spot is X:84 Y:184 W:199 H:45, edges included.
     for (const auto& [x, y] : {std::pair{84, 184}, {283, 184}, {84, 229}, {283, 229}})
         EXPECT_EQ(title.at(x, y), 0x00FFFFu) << x << "," << y;
+}
+
+// --hot-spots outlines every button that answers a click at that moment: the extension's as
+// well as the layout files'.
+class HotSpotOutlineTest : public GameTest {
+  protected:
+    void addToSkin() override {
+        testskin::writeExtras(testskin::extrasText() + testskin::aidsText() + testskin::undoText() +
+                              "HelpPage: 10 20 30\nHelpButton: 560 300 20 10 0 540\n");
+    }
+    bool outlined(testskin::Point corner) const {
+        Picture picture{pictureWidth, pictureHeight,
+                        std::vector<Uint32>(size_t(pictureWidth) * pictureHeight, 0)};
+        outlineHotSpots(picture, false);
+        return picture.at(corner.x, corner.y) == 0x00FFFFu;
+    }
+};
+
+TEST_F(HotSpotOutlineTest, EveryButtonThatAnswersIsOutlined) {
+    enum Moment { InPlay, Over, OverUndoable };
+    const struct {
+        const char* button;
+        testskin::Point corner;
+        bool inPlay, over, overUndoable;
+    } cases[] = {
+        {"EffectsButton", testskin::effectsButton, true, true, true},
+        {"HelpButton", {560, 300}, true, true, true},
+        {"UndoButton", testskin::undoButton, true, false, true},
+        {"HintButton", testskin::hintButton, true, false, false},
+    };
+    startGame();
+    for (const auto& c : cases)
+        for (Moment moment : {InPlay, Over, OverUndoable}) {
+            SCOPED_TRACE(testing::Message() << c.button << ", moment " << moment);
+            turn.gameOver = moment != InPlay;
+            ui.undoable = moment == OverUndoable;
+            const bool expected[] = {c.inPlay, c.over, c.overUndoable};
+            EXPECT_EQ(outlined(c.corner), expected[moment]);
+        }
 }
 
 // Both shipped skins offer the help and the statistics: each page covers the window in its

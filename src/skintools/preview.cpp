@@ -233,6 +233,12 @@ void outlineRect(Picture& picture, const Rect& r, Uint32 colour) {
     outline(picture, r.X, r.Y, r.W, r.H, colour);
 }
 
+// The extension's places are signed: as hot spots they compare unsigned.
+void outlineButton(Picture& picture, const ExtrasSprite& button) {
+    outline(picture, uint32_t(button.X), uint32_t(button.Y), uint32_t(button.W), uint32_t(button.H),
+            buttonOutline);
+}
+
 }  // namespace
 
 void outlineHotSpots(Picture& picture, bool title) {
@@ -241,16 +247,20 @@ void outlineHotSpots(Picture& picture, bool title) {
         outlineRect(picture, layout.playersLink, buttonOutline);
         outlineRect(picture, layout.quitLink, buttonOutline);
         const ExtrasSeats& seats = extras.seats;
-        for (int seat = 0; seats.on && seat < turn.playerCount; ++seat) {
-            const ExtrasSprite plate = seatPlate(seats, seat);
-            outline(picture, uint32_t(plate.X), uint32_t(plate.Y), uint32_t(plate.W),
-                    uint32_t(plate.H), buttonOutline);
-        }
+        for (int seat = 0; seats.on && seat < turn.playerCount; ++seat)
+            outlineButton(picture, seatPlate(seats, seat));
+        if (extras.statsButton.on && extras.statsPage.on)
+            outlineButton(picture, extras.statsButton);
         return;
     }
-    // Once the game is over only the sound and quit buttons still answer.
+    // Once the game is over the quit, sound, effects and help buttons still answer, and
+    // the undo button while the last write can still be taken back.
     outlineRect(picture, layout.quitButton, buttonOutline);
     outlineRect(picture, layout.soundButton, buttonOutline);
+    if (extras.effectsButton.on) outlineButton(picture, extras.effectsButton);
+    if (extras.helpButton.on && extras.helpPage.on) outlineButton(picture, extras.helpButton);
+    if (extras.undoButton.on && (!turn.gameOver || ui.undoable))
+        outlineButton(picture, extras.undoButton);
     if (turn.gameOver) return;
     for (int row = 0; row < scoreRowCount; ++row)
         if (isClaimableRow(row))
@@ -258,14 +268,7 @@ void outlineHotSpots(Picture& picture, bool title) {
     outlineRect(picture, layout.rollButton, buttonOutline);
     for (int slot = 0; slot < diceCount; ++slot)
         outlineRect(picture, layout.dieSprites[slot], buttonOutline);
-    const ExtrasSprite& hint = extras.hintButton;
-    if (hint.on)
-        outline(picture, uint32_t(hint.X), uint32_t(hint.Y), uint32_t(hint.W), uint32_t(hint.H),
-                buttonOutline);
-    const ExtrasSprite& help = extras.helpButton;
-    if (help.on && extras.helpPage.on)
-        outline(picture, uint32_t(help.X), uint32_t(help.Y), uint32_t(help.W), uint32_t(help.H),
-                buttonOutline);
+    if (extras.hintButton.on) outlineButton(picture, extras.hintButton);
 }
 
 namespace {

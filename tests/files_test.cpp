@@ -196,6 +196,13 @@ TEST(GameFiles, MessagesShowControlCharactersEscaped) {
          "31m",
          "\\xc2\\x9b31m"},                                         // CSI as UTF-8
         {"\xc3\x86\xc3\x98\xc3\x85", "\xc3\x86\xc3\x98\xc3\x85"},  // ÆØÅ stays
+        {"\x9b"
+         "31m",
+         "\\x9b31m"},  // CSI alone, as an 8-bit terminal reads it
+        {"a\x85\x80z", "a\\x85\\x80z"},
+        {"\xe2\x82\xac\xc4\x85", "\xe2\x82\xac\xc4\x85"},  // a character's 0x82 or 0x85 stays
+        {"\xe2\x82", "\xe2\\x82"},                         // a cut character
+        {"caf\xe9", "caf\xe9"},                            // Latin-1 letters stay
     };
     for (const auto& c : cases)
         EXPECT_EQ(printable(c.text), c.shown);

@@ -279,6 +279,24 @@ GameFile openGameFile(const std::string& path, FileKind kind) {
     return result;
 }
 
+namespace {
+
+// The length of the whole UTF-8 sequence that starts at text[at], or 0 when
+// none starts there.
+size_t utf8SequenceAt(const std::string& text, size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const size_t length = byte >= 0xc2 && byte <= 0xdf   ? 2
+                          : byte >= 0xe0 && byte <= 0xef ? 3
+                          : byte >= 0xf0 && byte <= 0xf4 ? 4
+                                                         : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xc0) != 0x80) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string printable(const std::string& text) {
     static const char hex[] = "0123456789abcdef";
     const auto escaped = [](unsigned char byte) {
@@ -288,6 +306,7 @@ std::string printable(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const size_t sequence = byte >= 0x80 ? utf8SequenceAt(text, i) : 0;
         if (byte == '\n') {
             out += "\\n";
         } else if (byte == '\t') {
@@ -300,6 +319,12 @@ std::string printable(const std::string& text) {
             // The C1 controls as UTF-8 (CSI among them); other UTF-8 stays as written.
             out += escaped(byte) + escaped(next);
             ++i;
+        } else if (sequence > 0) {
+            out.append(text, i, sequence);
+            i += sequence - 1;
+        } else if (byte >= 0x80 && byte < 0xa0) {
+            // A byte of no UTF-8 character: a terminal of 8-bit controls takes 0x9b for CSI.
+            out += escaped(byte);
         } else {
             out += char(byte);
         }

@@ -609,9 +609,9 @@ TEST_F(ReplayTest, AfterTheReplayTheGameSaysTheRunsScoresAreNotKept) {
     EXPECT_FALSE(std::filesystem::exists("highscore.dat"));
 }
 
-// A scratch directory in /tmp, named as a replay's are, holding what is given.
-std::string scratchDirectory(const std::vector<std::string>& files) {
-    std::string path = "/tmp/quintroll-replay-XXXXXX";
+// A scratch directory in parent, named as a replay's are, holding what is given.
+std::string scratchDirectory(const std::string& parent, const std::vector<std::string>& files) {
+    std::string path = parent + "/quintroll-replay-XXXXXX";
     if (!mkdtemp(path.data())) return "";
     for (const std::string& file : files)
         writeFile(path + "/" + file, "Amy 50\n");
@@ -622,18 +622,24 @@ std::string scratchDirectory(const std::vector<std::string>& files) {
 // with anything else in it, one without a run lock (an older game's) and a
 // link are left alone.
 TEST(ReplayScratch, OnlyTheDirectoriesOfKilledRunsAreRemoved) {
-    const std::string stale = scratchDirectory({"highscore.dat", "run.lock", "highscore.dat.lock"});
+    ScratchDir temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path());
+    const std::string parent = temporary.path();
+    const std::string stale =
+        scratchDirectory(parent, {"highscore.dat", "run.lock", "highscore.dat.lock"});
     // Each run lock is locked or moved away before it is named run.lock: a game
     // another test starts meanwhile clears killed runs' directories, and would
     // take an unlocked one for one.
-    const std::string live = scratchDirectory({"highscore.dat", "run.lock.new"});
+    const std::string live = scratchDirectory(parent, {"highscore.dat", "run.lock.new"});
     const int held = open((live + "/run.lock.new").c_str(), O_RDONLY);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     std::filesystem::rename(live + "/run.lock.new", live + "/run.lock");
-    const std::string foreign = scratchDirectory({"notes.txt", "highscore.dat", "run.lock"});
-    const std::string older = scratchDirectory({"highscore.dat"});
-    const std::string elsewhere = scratchDirectory({"highscore.dat", "run.lock.new"});
-    const std::string target = "/tmp/link-target-" + elsewhere.substr(5);
+    const std::string foreign =
+        scratchDirectory(parent, {"notes.txt", "highscore.dat", "run.lock"});
+    const std::string older = scratchDirectory(parent, {"highscore.dat"});
+    const std::string elsewhere = scratchDirectory(parent, {"highscore.dat", "run.lock.new"});
+    const std::string target =
+        parent + "/link-target-" + std::filesystem::path(elsewhere).filename().string();
     std::filesystem::rename(elsewhere, target);
     std::filesystem::rename(target + "/run.lock.new", target + "/run.lock");
     const std::string linked = elsewhere;
@@ -647,8 +653,19 @@ TEST(ReplayScratch, OnlyTheDirectoriesOfKilledRunsAreRemoved) {
     EXPECT_TRUE(std::filesystem::is_symlink(linked));
     EXPECT_TRUE(std::filesystem::exists(target + "/highscore.dat"));
     close(held);
-    for (const std::string& path : {live, foreign, older, linked, target})
-        std::filesystem::remove_all(path);
+}
+
+// A replay plays in a scratch table under TMPDIR, as temporary files go, and leaves nothing.
+TEST(ReplayScratch, TheReplaysTableLiesInTheTemporaryDirectory) {
+    ScratchDir temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path());
+    moveLog.replaying = true;
+    prepareReplayTable();
+    const std::string table = runTableFile();
+    EXPECT_EQ(table.rfind(temporary.path() + "/quintroll-replay-", 0), 0u) << table;
+    EXPECT_TRUE(std::filesystem::exists(table));
+    resetMoveLog();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(table).parent_path()));
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,15 +24,21 @@ MoveLog moveLog;
 
 namespace {
 
-// A replay's scratch directory: /tmp/quintroll-replay-XXXXXX, holding the
-// replay's copy of the table, the table's lock and save temporaries, and the
-// run's lock file, which the run holds locked as long as it lives.
-constexpr const char* scratchParent = "/tmp";
+// A replay's scratch directory: quintroll-replay-XXXXXX in the temporary
+// directory, holding the replay's copy of the table, the table's lock and save
+// temporaries, and the run's lock file, which the run holds locked as long as
+// it lives.
 constexpr const char* scratchPrefix = "quintroll-replay-";
 constexpr const char* runLockName = "run.lock";
 
 std::string scratchTable;  // the replay's copy of the table, removed at exit
-int scratchLock = -1;      // the run's lock file, held while the run lives
+
+// Where temporary files go: TMPDIR when it is set, else /tmp.
+std::string scratchParent() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    return tmpdir && *tmpdir ? tmpdir : "/tmp";
+}
+int scratchLock = -1;  // the run's lock file, held while the run lives
 
 bool isScratchEntry(const std::string& name) {
     const std::string table = highScoreFile;
@@ -90,9 +98,12 @@ bool staleScratch(const std::string& directory) {
 }
 
 void setUpReplayTable() {
-    std::string directory = std::string(scratchParent) + "/" + scratchPrefix + "XXXXXX";
+    const std::string parent = scratchParent();
+    std::string directory = parent + "/" + scratchPrefix + "XXXXXX";
     if (!mkdtemp(directory.data())) {
-        std::perror(_("/tmp: cannot make a scratch table for the replay"));
+        const int error = errno;
+        std::fprintf(stderr, _("%s: cannot make a scratch table for the replay (%s)\n"),
+                     printable(parent).c_str(), std::strerror(error));
         throw ExitGame{1};
     }
     scratchLock = open((directory + "/" + runLockName).c_str(),
@@ -198,12 +209,13 @@ void openRecording() {
 }
 
 void removeStaleReplayScratch() {
-    DIR* listing = opendir(scratchParent);
+    const std::string parent = scratchParent();
+    DIR* listing = opendir(parent.c_str());
     if (!listing) return;
     std::vector<std::string> stale;
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
-        const std::string path = std::string(scratchParent) + "/" + name;
+        const std::string path = parent + "/" + name;
         if (name.rfind(scratchPrefix, 0) == 0 &&
             path != std::filesystem::path(scratchTable).parent_path() && staleScratch(path))
             stale.push_back(path);

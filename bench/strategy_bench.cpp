@@ -225,7 +225,8 @@ void onCores(int cores, const Work& work) {
     sched_setaffinity(0, sizeof all, &all);
 }
 
-double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+template <class A, class B>
+double largestDifference(const A& a, const B& b) {
     double largest = a.size() == b.size() ? 0 : INFINITY;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         if (std::isnan(a[i]) != std::isnan(b[i]))

@@ -298,6 +298,16 @@ TEST(StrategyTest, TheCacheKeepsATableWhole) {
     StrategyTable read;
     ASSERT_TRUE(loadStrategy("table", gameRules, read));
     EXPECT_EQ(read.values, saved.values);
+    // The values read stay the file's pages until written: a write, to the table or to a copy
+    // of it, changes only that table, never the other or the file.
+    StrategyTable copy = read;
+    copy.values[5] = -1;
+    EXPECT_EQ(read.values[5], saved.values[5]);
+    read.values[6] = -1;
+    EXPECT_EQ(copy.values[6], saved.values[6]);
+    StrategyTable again;
+    ASSERT_TRUE(loadStrategy("table", gameRules, again));
+    EXPECT_EQ(again.values, saved.values);
     EXPECT_FALSE(loadStrategy("table", textbookRules, read));
     EXPECT_FALSE(loadStrategy("missing", gameRules, read));
     {

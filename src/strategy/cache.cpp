@@ -1,4 +1,5 @@
 // The solved table kept on disk: solved once, then read back in milliseconds by every later run.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <bit>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "files/files.h"
 #include "i18n/i18n.h"
@@ -42,7 +44,7 @@ Header headerFor(const StrategyRules& rules) {
 }
 
 // FNV-1a over the values' bytes: enough to tell a cut or damaged file.
-std::uint64_t checksum(const std::vector<double>& values) {
+std::uint64_t checksum(const TableValues& values) {
     std::uint64_t hash = 14695981039346656037ull;
     const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
     for (size_t i = 0; i < values.size() * sizeof(double); ++i)
@@ -60,7 +62,7 @@ bool readAll(std::FILE* file, void* data, size_t size) {
 constexpr double highestExpectedScore = 105 + 35 + 30 + 30 + 25 + 30 + 40 + 100 + 30 + 13 * 100;
 
 // Every value a game can ask for (valueOf of any card with a free row) is a number in range.
-bool valuesPossible(const std::vector<double>& values) {
+bool valuesPossible(const TableValues& values) {
     for (unsigned written = 0; written < (1u << categoryCount); ++written) {
         if (std::popcount(written) >= categoryCount) continue;
         for (int upperSum = 0; upperSum <= upperCap; ++upperSum)
@@ -75,22 +77,85 @@ bool valuesPossible(const std::vector<double>& values) {
     return true;
 }
 
+// The file's values mapped, or where it cannot be (a file read from memory), read.
+TableValues valuesOf(const GameFile& in, size_t count) {
+    const size_t valuesBytes = count * sizeof(double);
+    const size_t bytes = sizeof(Header) + valuesBytes + sizeof(std::uint64_t);
+    const int fd = fileno(in.file);
+    void* mapping =
+        fd < 0 ? MAP_FAILED : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (mapping != MAP_FAILED) return TableValues::mapped(mapping, bytes, sizeof(Header), count);
+    std::vector<double> values(count);
+    if (std::fseek(in.file, sizeof(Header), SEEK_SET) != 0 ||
+        !readAll(in.file, values.data(), valuesBytes))
+        return {};
+    return values;
+}
+
 }  // namespace
 
+TableValues::TableValues(std::vector<double> values)
+    : owned_(std::move(values)), data_(owned_.data()), count_(owned_.size()) {}
+
+TableValues::TableValues(const TableValues& other)
+    : TableValues(std::vector<double>(other.begin(), other.end())) {}
+
+TableValues::TableValues(TableValues&& other) noexcept
+    : owned_(std::move(other.owned_)),
+      mapping_(std::exchange(other.mapping_, nullptr)),
+      mappingBytes_(std::exchange(other.mappingBytes_, 0)),
+      data_(std::exchange(other.data_, nullptr)),
+      count_(std::exchange(other.count_, 0)) {}
+
+TableValues& TableValues::operator=(TableValues other) noexcept {
+    std::swap(owned_, other.owned_);
+    std::swap(mapping_, other.mapping_);
+    std::swap(mappingBytes_, other.mappingBytes_);
+    std::swap(data_, other.data_);
+    std::swap(count_, other.count_);
+    return *this;
+}
+
+TableValues::~TableValues() {
+    if (mapping_) munmap(mapping_, mappingBytes_);
+}
+
+TableValues TableValues::mapped(void* mapping, size_t bytes, size_t offset, size_t count) {
+    TableValues values;
+    values.mapping_ = mapping;
+    values.mappingBytes_ = bytes;
+    values.data_ = reinterpret_cast<double*>(static_cast<char*>(mapping) + offset);
+    values.count_ = count;
+    return values;
+}
+
+void TableValues::release() {
+    if (mapping_) madvise(mapping_, mappingBytes_, MADV_DONTNEED);
+}
+
+// The same bytes: a position no game reaches holds NaN, which equals nothing.
+bool TableValues::operator==(const TableValues& other) const {
+    return count_ == other.count_ && std::memcmp(data_, other.data_, count_ * sizeof(double)) == 0;
+}
+
+// The values are mapped from the file rather than read: once checked, none of them is kept in
+// the game's memory until a decision reads it, and then only its page.
 bool loadStrategy(const std::string& path, const StrategyRules& rules, StrategyTable& table) {
     const Header wanted = headerFor(rules);
     GameFile in = openGameFile(path, FileKind::Strategy);
     if (!in) return false;
-    std::vector<double> values(wanted.count);
     Header found{};
     std::uint64_t sum = 0;
+    TableValues values;
     const bool whole =
-        in.size == (long long)(sizeof(Header) + values.size() * sizeof(double) + 8) &&
+        in.size == (long long)(sizeof(Header) + wanted.count * sizeof(double) + sizeof sum) &&
         readAll(in.file, &found, sizeof found) && std::memcmp(&found, &wanted, sizeof found) == 0 &&
-        readAll(in.file, values.data(), values.size() * sizeof(double)) &&
+        !(values = valuesOf(in, wanted.count)).empty() &&
+        std::fseek(in.file, -long(sizeof sum), SEEK_END) == 0 &&
         readAll(in.file, &sum, sizeof sum) && sum == checksum(values);
     std::fclose(in.file);
     if (!whole || !valuesPossible(values)) return false;
+    values.release();
     table = {rules, std::move(values)};
     return true;
 }
@@ -129,10 +194,16 @@ StrategyTable cachedStrategy(const std::string& path, const StrategyRules& rules
     // Under the lock no other copy is writing, so temporary files are leftovers, 1.0.0's too.
     removeLeftoverTemporaries(path);
     unlink((path + ".tmp").c_str());
-    if (!saveStrategy(path, table))
+    if (!saveStrategy(path, table)) {
         std::fprintf(stderr,
                      _("%s: cannot be written (%s); the computer players' table is solved "
                        "again at the next start\n"),
                      printable(path).c_str(), std::strerror(errno));
-    return table;
+        return table;
+    }
+    // The table as every later start has it, mapped from the file, instead of its own memory.
+    StrategyTable saved;
+    if (!loadStrategy(path, rules, saved) || !(saved.values == table.values)) return table;
+    saved.values.release();
+    return saved;
 }

@@ -260,8 +260,7 @@ int scoreOf(const DiceSets& s, const StrategyRules& rules, int cat, int roll) {
 
 // What writing `score` into category `cat` leads to: the upper bonus if it is reached now, and
 // the value of the position after.
-double successorValue(const std::vector<double>& values, const CardPosition& p, int cat,
-                      int score) {
+double successorValue(const TableValues& values, const CardPosition& p, int cat, int score) {
     CardPosition next = p;
     next.written |= 1u << cat;
     if (cat < faceCount) next.upperSum = std::min(upperCap, p.upperSum + score);
@@ -274,7 +273,7 @@ double successorValue(const std::vector<double>& values, const CardPosition& p, 
 // One position's turn: the successors' values for each row and throw, and the bonus.
 struct TurnEvaluator {
     const StrategyRules& rules;
-    const std::vector<double>& values;
+    const TableValues& values;
     const DiceSets& sets = diceSets();
 
     std::array<double, rollCount> written{};  // best row to write for each throw
@@ -565,7 +564,7 @@ std::unique_ptr<LaneTurn<Lanes>> laneTurnFor(const StrategyRules& rules) {
 // makes the card worth less), so every throw starts from the best of the free rows written as
 // nought, and only the rows that score on a throw are weighed for it.
 template <class Lanes>
-void prepareLanes(LaneTurn<Lanes>& t, const std::vector<double>& values, const LaneBlock& block) {
+void prepareLanes(LaneTurn<Lanes>& t, const TableValues& values, const LaneBlock& block) {
     const LaneShape& shape = laneShape();
     const unsigned written = block.position[0].written;
     auto successors = [&](int cat, int score) {
@@ -784,7 +783,7 @@ UpperSums upperSumsOf(unsigned written) {
 }
 
 template <class Lanes>
-void solveMask(const StrategyRules& rules, std::vector<double>& values, unsigned written,
+void solveMask(const StrategyRules& rules, TableValues& values, unsigned written,
                LaneTurn<Lanes>& t) {
     const UpperSums sums = upperSumsOf(written);
     const int states = written >> fiveOfAKindCategory & 1 ? 2 : 1;
@@ -826,7 +825,7 @@ bool stopped(const std::atomic<bool>* stop) {
 // the next from `next` until none is left.
 struct Layer {
     const StrategyRules& rules;
-    std::vector<double>& values;
+    TableValues& values;
     const std::vector<unsigned>& masks;
     std::atomic<size_t>& next;
     const std::atomic<bool>* stop;
@@ -1063,7 +1062,7 @@ bool turnLeft(const TurnPlan& plan) {
     return std::popcount(plan.position.written) < categoryCount;
 }
 
-double writeValueOfThrow(const StrategyRules& rules, const std::vector<double>& values,
+double writeValueOfThrow(const StrategyRules& rules, const TableValues& values,
                          const CardPosition& position, int roll, int category) {
     if (category < 0 || category >= categoryCount || (position.written >> category & 1))
         return -std::numeric_limits<double>::infinity();

@@ -38,10 +38,48 @@ int rowOfCategory(int category);
 // The category of a claimable row, or -1.
 int categoryOfRow(int row);
 
+// A table's values: in memory of their own, or mapped from the cache file they were read
+// from, whose pages the system brings in as they are read and shares with other copies of the
+// game. A write to a mapped value stays in this table; a copy is always in memory of its own.
+class TableValues {
+  public:
+    TableValues() = default;
+    TableValues(std::vector<double> values);
+    TableValues(const TableValues& other);
+    TableValues(TableValues&& other) noexcept;
+    TableValues& operator=(TableValues other) noexcept;
+    ~TableValues();
+
+    // The `count` values `offset` bytes into `mapping`, a private mapping of `bytes` bytes that
+    // the values now own.
+    static TableValues mapped(void* mapping, size_t bytes, size_t offset, size_t count);
+    // Lets the pages of a mapping read so far go from this process's memory; they are read
+    // again as they are needed. Nothing written to the values may be lost by it: only for a
+    // table just read.
+    void release();
+
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const double* data() const { return data_; }
+    double* data() { return data_; }
+    const double* begin() const { return data_; }
+    const double* end() const { return data_ + count_; }
+    const double& operator[](size_t i) const { return data_[i]; }
+    double& operator[](size_t i) { return data_[i]; }
+    bool operator==(const TableValues& other) const;
+
+  private:
+    std::vector<double> owned_;
+    void* mapping_ = nullptr;
+    size_t mappingBytes_ = 0;
+    double* data_ = nullptr;
+    size_t count_ = 0;
+};
+
 // The expected score still to come from every reachable card position under optimal play.
 struct StrategyTable {
     StrategyRules rules;
-    std::vector<double> values;  // by positionIndex; NaN for a position no game reaches
+    TableValues values;  // by positionIndex; NaN for a position no game reaches
 
     double valueOf(const CardPosition& position) const;
 };

@@ -2,8 +2,8 @@
 // messages, and the stop signals.
 #include "files/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <glob.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -435,14 +437,24 @@ std::string writeFileAtomically(const std::string& path, const std::string& cont
     return file.commit() ? "" : file.problem();
 }
 
+// The directory's names that are path's own name, the infix and six characters:
+// the names an AtomicFile's temporaries take.
 void removeLeftoverTemporaries(const std::string& path) {
-    glob_t found;
-    const std::string pattern = path + temporaryInfix + "??????";
-    if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found) == 0) {
-        for (std::size_t i = 0; i < found.gl_pathc; ++i)
-            unlink(found.gl_pathv[i]);
+    const std::string directory = directoryOf(path);
+    const size_t slash = path.rfind('/');
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + temporaryInfix;
+    DIR* listing = opendir(directory.c_str());
+    if (!listing) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            leftovers.push_back(directory + "/" + std::string(name));
     }
-    globfree(&found);
+    closedir(listing);
+    for (const std::string& leftover : leftovers)
+        unlink(leftover.c_str());
 }
 
 FileLock::FileLock(const std::string& lockPath, const LockWait& wait) {

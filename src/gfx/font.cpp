@@ -167,16 +167,15 @@ void collectInk(BitmapFont& font) {
             if (y < 0 || y >= texture->h) continue;
             const auto* line = reinterpret_cast<const Uint32*>(
                 static_cast<const Uint8*>(texture->pixels) + size_t(y) * texture->pitch);
-            auto inked = [&](int column) {
-                const int x = cut.x + column;
-                return x >= 0 && x < texture->w && (line[x] >> 24) != 0;
-            };
-            for (int column = 0; column < cut.w; ++column) {
-                if (!inked(column)) continue;
-                InkRun run{column, row, 0, font.ink.size()};
-                for (; column < cut.w && inked(column); ++column, ++run.length)
-                    font.ink.push_back(line[cut.x + column]);
-                font.inkRuns[code].push_back(run);
+            // The cut's columns that lie inside the texture; the others hold no ink.
+            const int last = std::min(cut.x + cut.w, texture->w);
+            for (int x = std::max(cut.x, 0); x < last; ++x) {
+                if ((line[x] >> 24) == 0) continue;
+                const int start = x;
+                while (x < last && (line[x] >> 24) != 0)
+                    ++x;
+                font.inkRuns[code].push_back({start - cut.x, row, x - start, font.ink.size()});
+                font.ink.insert(font.ink.end(), line + start, line + x);
             }
         }
     }

@@ -1,10 +1,12 @@
 // Moves: the roll procedure that makes a roll's faces, what the game allows, and applying a move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "rules/moves.h"
@@ -182,6 +184,31 @@ TEST_F(MovesTest, TheBonusNeedsAWrittenFiveOfAKindAndFiveOfAKindShowing) {
     playerCards[0].rollsLeft = 1;
     state.dice[4] = 2;
     EXPECT_FALSE(moveAllowed(game, {.kind = MoveKind::TakeBonus})) << "no five of a kind";
+}
+
+// The rule book's thirteen rows, each written once; the bonus, the totals, the spacers and
+// anything beyond the card are never written, at any moment of a game.
+TEST_F(MovesTest, OnlyTheThirteenRowsOfTheRuleBookAreWrittenAndEachOnce) {
+    const int ruleBook[] = {Ones,      Twos,         Threes,      Fours,         Fives,
+                            Sixes,     ThreeOfAKind, FourOfAKind, SmallStraight, LargeStraight,
+                            FullHouse, FiveOfAKind,  Chance};
+    for (int row = -1; row <= scoreRowCount; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        state = TurnState{};
+        for (PlayerCard& card : playerCards)
+            card = PlayerCard{};
+        SetUp();
+        const bool inRuleBook =
+            std::find(std::begin(ruleBook), std::end(ruleBook), row) != std::end(ruleBook);
+        const Move write{.kind = MoveKind::WriteRow, .row = row};
+        ASSERT_EQ(play(rollOf({2, 2, 2, 5, 5})), MoveOutcome::Applied);
+        EXPECT_EQ(play(write), inRuleBook ? MoveOutcome::Applied : MoveOutcome::Rejected);
+        if (!inRuleBook) continue;
+        // Round to the same card again: the row stays written.
+        state.currentPlayer = 0;
+        ASSERT_EQ(play(rollOf({2, 2, 2, 5, 5})), MoveOutcome::Applied);
+        EXPECT_EQ(play(write), MoveOutcome::Rejected) << "written twice";
+    }
 }
 
 // Every row but Chance written: the totals and the end of the game come with the last write,

@@ -1,6 +1,7 @@
 // The rule book against hand-scored rolls, the upper bonus and the totals of a card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -69,19 +70,44 @@ TEST(Scoring, EveryCategoryRowScoresTheRollOnTheTable) {
     }
 }
 
-TEST(Scoring, UnknownPatternKindAndRowsThatAreNotCategoriesScoreNothing) {
-    Dice dice = {0, 1, 2, 3, 4};
-    EXPECT_EQ(scorePattern(dice, 3), 0);
-    EXPECT_EQ(scorePattern(dice, -1), 0);
-    for (int row : {UpperBonus, UpperTotal, UpperSpacer, LowerTotal, LowerSpacer, GrandTotal}) {
-        EXPECT_EQ(categoryScore(row, dice), 0) << "row " << row;
-    }
-}
-
-TEST(Scoring, ExactlyTheThirteenCategoriesAreClaimable) {
-    for (int row = -1; row <= scoreRowCount; ++row) {
-        const bool category = (row >= 0 && row <= 5) || (row >= 9 && row <= 15);
-        EXPECT_EQ(isClaimableRow(row), category) << "row " << row;
+// Every one of the 7776 rolls against the rule book worked out from how many dice show
+// each face, which is not how the scoring finds its patterns: a straight with a pair in it,
+// a full house in any order, five of a kind as a full house.
+TEST(Scoring, EveryRollScoresWhatItsFaceCountsSay) {
+    for (int code = 0; code < 7776; ++code) {
+        Dice dice;
+        int counts[faceCount] = {};
+        int sum = 0;
+        for (int die = 0, rest = code; die < diceCount; ++die, rest /= faceCount) {
+            dice[die] = rest % faceCount;
+            ++counts[dice[die]];
+            sum += dice[die] + 1;
+        }
+        int most = 0, pairs = 0, triples = 0;
+        for (int count : counts) {
+            most = std::max(most, count);
+            pairs += count == 2;
+            triples += count == 3;
+        }
+        const auto shows = [&](int from, int to) {
+            for (int face = from; face <= to; ++face)
+                if (counts[face - 1] == 0) return false;
+            return true;
+        };
+        int expected[13];
+        for (int face = 1; face <= 6; ++face)
+            expected[face - 1] = counts[face - 1] * face;
+        expected[6] = most >= 3 ? sum : 0;
+        expected[7] = most >= 4 ? sum : 0;
+        expected[8] = shows(1, 4) || shows(2, 5) || shows(3, 6) ? 30 : 0;
+        expected[9] = shows(1, 5) || shows(2, 6) ? 40 : 0;
+        expected[10] = (pairs == 1 && triples == 1) || most == 5 ? 25 : 0;
+        expected[11] = most == 5 ? 100 : 0;
+        expected[12] = sum;
+        for (int i = 0; i < 13; ++i)
+            ASSERT_EQ(categoryScore(categoryRows[i], dice), expected[i])
+                << "dice " << dice[0] + 1 << dice[1] + 1 << dice[2] + 1 << dice[3] + 1
+                << dice[4] + 1 << ", row " << categoryRows[i];
     }
 }
 

@@ -1,53 +1,68 @@
-// The new-game reset: what it sets and what it deliberately leaves alone.
+// The new-game reset: a played game reset is a new one, but for what the title and the name
+// entry reuse.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "rules/moves.h"
 #include "state/state.h"
 
-TEST(ResetGame, StartsAFreshGameAndKeepsWhatTheTitleAndNameEntryReuse) {
-    turn.playerCount = 3;
-    ui.running = false;
-    std::strcpy(ui.nameBuffer, "Ada");
-    ui.nameLength = 3;
-    turn.currentPlayer = 2;
-    turn.gameOver = true;
-    ui.nameEntryActive = true;
-    ui.highScoreQualified = 1;
-    turn.leadingPlayer = 1;
-    ui.rollButtonFrame = 1;
-    turn.held[4] = true;
-    turn.dice[4] = 5;
-    cards[3].rowValue[Chance] = 20;
-    cards[3].rowFilled[Chance] = 1;
-    cards[3].turnsTaken = 7;
-    cards[3].rollsLeft = 0;
-    cards[3].fiveOfAKindCount = 2;
+namespace {
 
-    resetGame();
-
-    EXPECT_EQ(turn.playerCount, 3);
-    EXPECT_FALSE(ui.running);
-    EXPECT_STREQ(ui.nameBuffer, "Ada");
-    EXPECT_EQ(ui.nameLength, 3);
-    EXPECT_EQ(turn.currentPlayer, 0);
-    EXPECT_FALSE(turn.gameOver);
-    EXPECT_FALSE(ui.nameEntryActive);
-    EXPECT_EQ(ui.highScoreQualified, 0);
-    EXPECT_EQ(turn.leadingPlayer, 0);
-    EXPECT_EQ(ui.rollButtonFrame, 0);
-    for (int die = 0; die < diceCount; ++die) {
-        EXPECT_FALSE(turn.held[die]);
-        EXPECT_EQ(turn.dice[die], 0);
-    }
-    for (const PlayerCard& card : cards) {
-        for (int row = 0; row < scoreRowCount; ++row) {
-            const bool total = row == UpperTotal || row == LowerTotal || row == GrandTotal;
-            EXPECT_EQ(card.rowFilled[row], total ? 1 : 0) << "row " << row;
-            EXPECT_EQ(card.rowValue[row], 0) << "row " << row;
+// A whole game of three seats: each turn rolls five sixes, holds a die, asks for the hint,
+// the second seat takes the bonus once, and each writes its first free row.
+void playToTheEnd(DetachedGame& played) {
+    const GameRecords records = played.records();
+    const TurnState& turn = played.state.turn;
+    bool bonusTaken = false;
+    while (!turn.gameOver) {
+        ASSERT_EQ(applyMove(records, {.kind = MoveKind::PressRoll}), MoveOutcome::Applied);
+        ASSERT_EQ(applyMove(records, {.kind = MoveKind::Roll, .faces = {5, 5, 5, 5, 5}}),
+                  MoveOutcome::Applied);
+        ASSERT_EQ(applyMove(records, {.kind = MoveKind::Hold, .die = 0}), MoveOutcome::Applied);
+        applyMove(records, {.kind = MoveKind::AskHint});
+        if (turn.currentPlayer == 1 && !bonusTaken &&
+            applyMove(records, {.kind = MoveKind::TakeBonus}) == MoveOutcome::Applied) {
+            bonusTaken = true;
+            continue;
         }
-        EXPECT_EQ(card.turnsTaken, 0);
-        EXPECT_EQ(card.rollsLeft, 3);
-        EXPECT_EQ(card.fiveOfAKindCount, 0);
+        for (int row = 0; row < scoreRowCount; ++row)
+            if (applyMove(records, {.kind = MoveKind::WriteRow, .row = row}) ==
+                MoveOutcome::Applied)
+                break;
     }
+}
+
+}  // namespace
+
+TEST(ResetGame, AGameResetAfterItsEndIsANewGameButForWhatTheTitleAndNameEntryReuse) {
+    const auto seated = [](DetachedGame& game) {
+        TurnState& turn = game.state.turn;
+        turn.playerCount = 3;
+        turn.computerSeat[2] = true;
+        turn.computerLevel[2] = Level::Casual;
+        resetGame(game.state, game.ui);
+    };
+    DetachedGame played;
+    seated(played);
+    playToTheEnd(played);
+    ASSERT_EQ(played.state.turn.leadingPlayer, 1) << "the bonus won it";
+    played.ui.nameEntryActive = true;
+    played.ui.highScoreQualified = 1;
+    played.ui.running = false;
+    std::strcpy(played.ui.nameBuffer, "Ada");
+    played.ui.nameLength = 3;
+
+    resetGame(played.state, played.ui);
+    DetachedGame fresh;
+    seated(fresh);
+    EXPECT_EQ(played.state, fresh.state) << "every card, the dice, the holds and the turn anew";
+    EXPECT_FALSE(played.ui.nameEntryActive);
+    EXPECT_EQ(played.ui.highScoreQualified, 0);
+    EXPECT_FALSE(hintStands(played.state, played.ui));
+    EXPECT_EQ(applyMove(played.records(), {.kind = MoveKind::Undo}), MoveOutcome::Rejected)
+        << "nothing of the last game is taken back";
+    EXPECT_FALSE(played.ui.running);
+    EXPECT_STREQ(played.ui.nameBuffer, "Ada");
+    EXPECT_EQ(played.ui.nameLength, 3);
 }

@@ -157,17 +157,21 @@ SDL_Surface* plainCopy(SDL_Surface* surface, int x, int y, int w, int h);
 // A sheet's pixels unencoded, in two parts side by side: the columns as wide
 // as the picture the game draws on, and those right of them. A background in
 // the first part then lies row after row as the picture's own rows do, and is
-// copied onto it in one piece.
+// copied onto it in one piece. Or, for a sheet that SDL has not encoded yet,
+// the sheet's own pixels where they lie (a view), which cost no memory.
 struct PlainSheet {
     SDL_Surface* parts[2] = {nullptr, nullptr};
     int split = 0;  // the first column of the second part
+    bool view = false;
 
     PlainSheet(SDL_Surface* sheet, int pictureWidth) {
         split = std::clamp(pictureWidth, 1, sheet->w);
         parts[0] = plainCopy(sheet, 0, 0, split, sheet->h);
         if (split < sheet->w) parts[1] = plainCopy(sheet, split, 0, sheet->w - split, sheet->h);
     }
+    explicit PlainSheet(SDL_Surface* sheet) : split(sheet->w), view(true) { parts[0] = sheet; }
     ~PlainSheet() {
+        if (view) return;
         SDL_FreeSurface(parts[0]);
         SDL_FreeSurface(parts[1]);
     }
@@ -215,9 +219,11 @@ struct PlainSheet {
 struct SheetCutOuts {
     const SpriteSheet* owner = nullptr;
     SDL_Surface* sheet = nullptr;  // the sheet's surface, keyed for run-length blits
-    // The sheet's pixels unencoded, to cut from once SDL has encoded its runs (at the first
-    // blit of the sheet itself, which frees its own pixels); until then they are cut from
-    // the sheet, and a sheet only ever drawn in pictures keeps no copy.
+    // The sheet's pixels unencoded, to cut from and to copy rows from: once the sheet is
+    // drawn whole, a view of the sheet's own pixels, and a copy of them only when a blit
+    // must go to the sheet itself through SDL, which encodes its runs and frees its pixels.
+    // Until then pictures are cut from the sheet, and a sheet only ever drawn in pictures
+    // keeps neither.
     std::unique_ptr<PlainSheet> pixels;
     Uint32 keyFlags = 0;
     Uint32 key = 0;
@@ -585,13 +591,16 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
             from.x = Sint16(from.x - area.x);
             from.y = Sint16(from.y - area.y);
             source = picture;
-        } else if (!cutOuts->pixels && !(source->flags & SDL_RLEACCEL)) {
-            // This blit encodes the sheet's runs and frees its pixels: the pictures still to
-            // be cut need a copy of them.
-            cutOuts->pixels = std::make_unique<PlainSheet>(source, destination->w);
-            if (!cutOuts->pixels->whole()) cutOuts->pixels.reset();
-        } else if (keyUnchanged(*cutOuts) && copyOpaqueRows(*cutOuts, from, destination, to)) {
-            return;
+        } else {
+            if (!cutOuts->pixels && !(source->flags & SDL_RLEACCEL))
+                cutOuts->pixels = std::make_unique<PlainSheet>(source);
+            if (keyUnchanged(*cutOuts) && copyOpaqueRows(*cutOuts, from, destination, to)) return;
+            if (cutOuts->pixels && cutOuts->pixels->view) {
+                // This blit encodes the sheet's runs and frees its pixels: the pictures still
+                // to be cut need a copy of them.
+                cutOuts->pixels = std::make_unique<PlainSheet>(source, destination->w);
+                if (!cutOuts->pixels->whole()) cutOuts->pixels.reset();
+            }
         }
     }
     SDL_UpperBlit(source, &from, destination, &to);

@@ -48,6 +48,7 @@ TEST(Settings, SurviveAWriteAndARead) {
     chosen.computerSeat[1] = true;
     chosen.computerSeat[3] = true;
     chosen.skin = "contrast";
+    chosen.history = false;
     std::vector<SettingsFinding> findings;
     EXPECT_EQ(parsed(formatSettings(chosen), findings), chosen);
     EXPECT_TRUE(findings.empty());
@@ -56,6 +57,7 @@ TEST(Settings, SurviveAWriteAndARead) {
     const std::string text = formatSettings(fresh);
     EXPECT_EQ(text.find("scale"), std::string::npos) << text;
     EXPECT_EQ(text.find("skin"), std::string::npos) << text;
+    EXPECT_EQ(text.find("history"), std::string::npos) << "the history is on unless stopped";
     EXPECT_EQ(parsed(text, findings), fresh);
 }
 

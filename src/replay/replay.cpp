@@ -414,6 +414,18 @@ std::string notReplaceable(const char* path) {
 
 }  // namespace
 
+std::string replayHeaderText(const HighScoreTable& table) {
+    std::string header = std::string(replayHeader) + "\n";
+    for (const HighScoreEntry& entry : table.places)
+        if (entry.name[0] != '\0')
+            header += "table " + std::string(entry.name) + " " + std::to_string(entry.score) + "\n";
+    return header;
+}
+
+std::string replayLine(long frame, const Move& move) {
+    return std::to_string(frame) + " " + moveText(move) + "\n";
+}
+
 bool ReplayWriter::open(const char* target, bool replace, const HighScoreTable& table,
                         std::string& error) {
     close();
@@ -437,11 +449,7 @@ bool ReplayWriter::open(const char* target, bool replace, const HighScoreTable& 
     }
     path = target;
     kept = 0;
-    std::string header = std::string(replayHeader) + "\n";
-    for (const HighScoreEntry& entry : table.places)
-        if (entry.name[0] != '\0')
-            header += "table " + std::string(entry.name) + " " + std::to_string(entry.score) + "\n";
-    int failure = writeLine(header);
+    int failure = writeLine(replayHeaderText(table));
     if (failure == 0 && made != target && std::rename(made.c_str(), target) != 0) failure = errno;
     if (failure == 0) return true;
     // Nothing of the recording is worth keeping without its header.
@@ -453,7 +461,7 @@ bool ReplayWriter::open(const char* target, bool replace, const HighScoreTable& 
 
 bool ReplayWriter::write(long frame, const Move& move, std::string& error) {
     if (descriptor < 0) return true;
-    const int failure = writeLine(std::to_string(frame) + " " + moveText(move) + "\n");
+    const int failure = writeLine(replayLine(frame, move));
     if (failure == 0) return true;
     // A short write is cut off again, so the file ends with the last whole line.
     const bool cut = ftruncate(descriptor, off_t(kept)) == 0;

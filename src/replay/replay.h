@@ -31,6 +31,10 @@ struct ReplayFile {
 std::string moveText(const Move& move);
 // Reads a move from its text; false for text that is no move.
 bool parseMove(const std::string& text, Move& move);
+// A replay's first lines: the header and the table the run started from.
+std::string replayHeaderText(const HighScoreTable& table);
+// A move's line with its frame: "41 roll 6 6 3 6 1\n".
+std::string replayLine(long frame, const Move& move);
 
 // Replays are small: a game is a few hundred short lines. A longer line or
 // a larger file is junk, refused before it is read.

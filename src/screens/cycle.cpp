@@ -197,6 +197,7 @@ void startUp(Pass& pass) {
     pass.statsShown = false;
     pass.titleActive = true;
     pass.fullRefresh = true;
+    moveLog.game.clear();
     prepareReplayTable();
     loadHighScores(highScores, runTableFile());
     openRecording();

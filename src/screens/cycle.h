@@ -84,6 +84,18 @@ struct HistoryPlace {
 };
 extern HistoryPlace runHistory;
 
+// Keeps the game that has just ended in the history: when, the seats and levels, each total,
+// the game's replay and the coach's figures. A history that cannot keep it loses that row
+// alone, said once on stderr and on the message line; so is a damaged database moved aside.
+void keepFinishedGame();
+// The name typed for the table after that game goes to its seat's row.
+void keepTypedName(int seat, const char* name);
+// What the history has to say goes onto the message line, once.
+void showHistoryMessage(Pass& pass);
+// The short lines the message line shows.
+inline constexpr const char* gameNotKeptLine = N_("Game not kept in the history");
+inline constexpr const char* historyRenewedLine = N_("History damaged: a new one begun");
+
 // The statistics screen: the history read for it when it opens, the page drawn over the title,
 // and the events that close it (a release anywhere, Esc, S, Return, Space).
 struct MoveList;

@@ -161,4 +161,5 @@ void drawEndOfGame(Pass& pass) {
 void storeTypedName() {
     storeHighScore(nameTotal(), ui.nameBuffer, highScores, runTableFile(),
                    {highScoreLockMilliseconds, keepWindowWhileWaiting});
+    keepTypedName(nameSeat(), ui.nameBuffer);
 }

@@ -2,8 +2,8 @@
 #include "gfx/display.h"
 #include "gfx/extras.h"
 #include "gfx/skin.h"
-#include "rules/turn.h"
 #include "rules/scoring.h"
+#include "rules/turn.h"
 #include "screens/coaching.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
@@ -144,6 +144,7 @@ MoveOutcome playGameMove(const Move& move) {
     noteMoveForLine(move, seat, computerTurn, rolled);
     recordMove(move);
     coachSessionMove(before, move);
+    if (turn.gameOver && !before.turn.gameOver) keepFinishedGame();
     settleHint();
     updateEndOfGame();
     settleKeyboardUi(&move, computerTurn);

@@ -331,6 +331,7 @@ FrameOutcome gameFrame(Pass& pass) {
         // The computer waits while the help is read.
         if (ui.helpPage < 0) playComputerTurn();
     }
+    showHistoryMessage(pass);
     settleShownGame();
     settleKeyboardUi(nullptr, false);
     noteFrameChanges(pass, before);

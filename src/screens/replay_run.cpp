@@ -157,7 +157,39 @@ void beginFrame() {
     ++moveLog.frame;
 }
 
+namespace {
+
+// The title's choices as moves from the defaults every replay starts from, so that the game's
+// replay stands alone: the player count, the computer seats and their levels, which step on
+// from Perfect.
+std::string titleChoiceLines() {
+    std::string lines;
+    for (int count = 1; count < turn.playerCount; ++count)
+        lines += replayLine(1, {.kind = MoveKind::ChangePlayers, .step = +1});
+    for (int seat = 0; seat < turn.playerCount; ++seat) {
+        if (!turn.computerSeat[seat]) continue;
+        lines += replayLine(1, {.kind = MoveKind::ToggleSeat, .item = seat});
+        const int steps = (int(turn.computerLevel[seat]) + 1) % levelCount;
+        for (int step = 0; step < steps; ++step)
+            lines += replayLine(1, {.kind = MoveKind::ChangeLevel, .item = seat, .step = +1});
+    }
+    return lines;
+}
+
+void keepGameMove(const Move& move) {
+    if (move.kind == MoveKind::Start) {
+        moveLog.gameStart = moveLog.frame;
+        moveLog.game = replayHeaderText(highScores) + titleChoiceLines() + replayLine(1, move);
+        return;
+    }
+    if (!moveLog.game.empty())
+        moveLog.game += replayLine(moveLog.frame - moveLog.gameStart + 1, move);
+}
+
+}  // namespace
+
 void recordMove(const Move& move) {
+    keepGameMove(move);
     std::string error;
     if (!moveLog.recording.write(moveLog.frame, move, error))
         std::fprintf(stderr, "%s\n", error.c_str());

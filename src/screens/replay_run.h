@@ -24,12 +24,18 @@ struct MoveLog {
     std::size_t next = 0;  // the next replayed move
     bool replaying = false;
     bool fast = false;  // frames as fast as they go, unpaced
+    // The game being played as a replay of its own, kept in memory by the same recordMove
+    // that writes the recording: the header, the table and the title's choices from the
+    // defaults, then its moves with their frames counted from its start. Empty before a start.
+    std::string game;
+    long gameStart = 0;  // the frame the game's start was applied in
 };
 extern MoveLog moveLog;
 
 // Starts the frame: counts it. Called first by every title iteration and game frame.
 void beginFrame();
-// Writes a move that took effect into the recording, if one is running.
+// Writes a move that took effect into the recording, if one is running, and into the game's
+// own replay in memory.
 void recordMove(const Move& move);
 // While a replay runs, the window's close is the only input taken; the
 // replay's moves of this frame are played instead, up to one that leaves for

@@ -83,10 +83,25 @@ int userVersion(Database& d) {
     return sqlite3_column_int(query, 0);
 }
 
+// Two copies opening a new database at once can meet as both switch it to WAL, and SQLite
+// answers busy at once there rather than wait, which could deadlock: the switch is tried
+// again for as long as a write would wait.
+void useWal(Database& d) {
+    constexpr int pauseMilliseconds = 5;
+    for (int waited = 0;; waited += pauseMilliseconds) {
+        const int code = sqlite3_exec(d.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if ((code & 0xff) != SQLITE_BUSY || waited >= historyBusyMilliseconds) {
+            d.note(code);
+            return;
+        }
+        usleep(pauseMilliseconds * 1000);
+    }
+}
+
 // Brings the schema up to date inside one transaction, so that of two copies opening a new
 // database at once only the first creates it.
 void migrate(Database& d) {
-    d.exec("PRAGMA journal_mode=WAL");
+    useWal(d);
     if (!d.exec("BEGIN IMMEDIATE")) return;
     const int version = userVersion(d);
     if (version > historySchemaVersion) d.failure.newer = true;

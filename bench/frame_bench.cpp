@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "gfx/extras.h"
 #include "gfx/font.h"
 #include "gfx/skin.h"
+#include "history/history.h"
 #include "scores/highscores.h"
 #include "state/state.h"
 
@@ -184,6 +187,34 @@ void BM_TitleIterationPaced(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TitleIterationPaced)->Iterations(60)->ComputeStatistics("min", fastest);
+
+// The statistics screen over the title, drawn whole as when it opens: the figures of a
+// history of 300 games by eight names, the plot over its last 100 results (target: within
+// one 1/60 s frame).
+void BM_TitleStatsWhole(benchmark::State& state) {
+    Pass& pass = startedGame();
+    if (!extras.statsPage.on) state.SkipWithError("the skin has no statistics screen");
+    std::vector<HistoryGame> games(300);
+    for (int index = 0; index < int(games.size()); ++index) {
+        HistorySeat& seat = games[size_t(index)].seats.emplace_back();
+        seat.name = "Player";
+        seat.name += std::to_string(index % 8);
+        seat.total = 120 + index * 37 % 220;
+        seat.cost = index * 13 % 45;
+    }
+    pass.stats = historyFigures(games);
+    pass.statsProblem.clear();
+    pass.statsShown = true;
+    pass.titleActive = true;
+    for (auto _ : state) {
+        pass.fullRefresh = true;
+        titleIteration(pass);
+    }
+    pass.statsShown = false;
+    pass.fullRefresh = true;
+    titleIteration(pass);
+}
+BENCHMARK(BM_TitleStatsWhole)->ComputeStatistics("min", fastest);
 
 // The game background, 640 x 580, blitted onto the screen in each form a
 // keyed sheet can take. The last form is the sheet as the game prepared it.

@@ -85,6 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (name == "BM_GameFrameMidGame") return "   (target: at most 1.6 x)";
         if (name == "BM_TitleIteration")
             return "   (target: at most 1.3 x; after a move of the cursor)";
+        if (name == "BM_TitleStatsWhole") return "   (target: within one frame, 16 667 us)";
         return "";
     }
 

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "history/history.h"
 #include "replay/replay.h"
 #include "strategy/coach.h"
@@ -84,6 +86,19 @@ void printCoachDecision(const StrategyTable& table) {
         seconds.back() * 1e6);
 }
 
+// Four cards played through as Casual plays them, each move handed to noteMove first.
+template <class NoteMove>
+void playFourCasualCards(const StrategyTable& table, unsigned seed, NoteMove noteMove) {
+    GameState state;
+    GameUi ui;
+    resetGame(state, ui);
+    state.turn.playerCount = maxPlayers;
+    for (Level& level : state.turn.computerLevel)
+        level = Level::Casual;
+    std::mt19937_64 rng(seed);
+    playByLevels(table, state, rng, noteMove);
+}
+
 // A whole replay of four people's cards, played as Casual plays, analysed again and again.
 void printReplayAnalysis(const StrategyTable& table) {
     ReplayFile replay;
@@ -91,14 +106,7 @@ void printReplayAnalysis(const StrategyTable& table) {
         replay.moves.push_back(
             {.frame = added, .move = {.kind = MoveKind::ChangePlayers, .step = 1}});
     replay.moves.push_back({.frame = maxPlayers, .move = {.kind = MoveKind::Start}});
-    GameState state;
-    GameUi ui;
-    resetGame(state, ui);
-    state.turn.playerCount = maxPlayers;
-    for (Level& level : state.turn.computerLevel)
-        level = Level::Casual;
-    std::mt19937_64 rng(4);
-    playByLevels(table, state, rng, [&](const GameState&, const Move& move) {
+    playFourCasualCards(table, 4, [&](const GameState&, const Move& move) {
         replay.moves.push_back({.frame = long(replay.moves.size()) + 1, .move = move});
     });
     std::vector<double> seconds;
@@ -119,17 +127,25 @@ void printReplayAnalysis(const StrategyTable& table) {
         replay.moves.size(), decisions, seconds[seconds.size() / 2] * 1e3, seconds.back() * 1e3);
 }
 
+// A finished game of two people and two computer seats, as the history keeps it.
+HistoryGame fourSeatGame() {
+    HistoryGame game;
+    game.finishedAt = 1700000000;
+    game.replay = std::string(6000, 'r');  // a four-card game's replay is about this long
+    for (int seat = 0; seat < maxPlayers; ++seat) {
+        std::string name = "P";
+        name += std::to_string(seat + 1);
+        game.seats.push_back({name, seat > 1, Level::Casual, 230, 271.4, -10, 31.4});
+    }
+    return game;
+}
+
 // Finished games added to a fresh history in a scratch directory, one transaction each.
 void printHistoryWrites() {
     char directory[] = "/tmp/quintroll-bench-history-XXXXXX";
     if (!mkdtemp(directory)) return;
     const std::string path = std::string(directory) + "/" + historyFileName;
-    HistoryGame game;
-    game.finishedAt = 1700000000;
-    game.replay = std::string(6000, 'r');  // a four-card game's replay is about this long
-    for (int seat = 0; seat < maxPlayers; ++seat)
-        game.seats.push_back(
-            {"P" + std::to_string(seat + 1), seat > 1, Level::Casual, 230, 271.4, -10, 31.4});
+    const HistoryGame game = fourSeatGame();
     std::vector<double> seconds;
     for (int round = 0; round < 50; ++round) {
         const Clock::time_point start = Clock::now();
@@ -146,6 +162,46 @@ void printHistoryWrites() {
     rmdir(directory);
 }
 
+// What the coach of a four-seat game and a history of 200 games, written, read back and
+// summed up for the statistics screen, add to the process's resident memory; and how long
+// the statistics screen's read of that history takes.
+void printHistoryAndCoachMemory(const StrategyTable& table) {
+    const long before = residentKilobytes();
+    Coach coach;
+    playFourCasualCards(table, 9, [&](const GameState& now, const Move& move) {
+        coachMove(coach, table, now, move);
+    });
+    char directory[] = "/tmp/quintroll-bench-history-XXXXXX";
+    if (!mkdtemp(directory)) return;
+    const std::string path = std::string(directory) + "/" + historyFileName;
+    const HistoryGame game = fourSeatGame();
+    for (int round = 0; round < 200; ++round)
+        addHistoryGame(path, game);
+    std::vector<double> seconds;
+    HistoryFigures figures;
+    for (int round = 0; round < 10; ++round) {
+        const Clock::time_point start = Clock::now();
+        std::vector<HistoryGame> games;
+        readHistory(path, games);
+        figures = historyFigures(games);
+        seconds.push_back(secondsSince(start));
+    }
+    const long after = residentKilobytes();
+    std::sort(seconds.begin(), seconds.end());
+    std::printf(
+        "teach: the statistics screen's read of a history of %d games (%zu results) and its "
+        "figures: median %.2f ms, worst %.2f ms\n",
+        figures.games, figures.recentTotals.size(), seconds[seconds.size() / 2] * 1e3,
+        seconds.back() * 1e3);
+    std::printf(
+        "teach: resident memory added by the coach of a four-seat game (%zu decisions) and that "
+        "history written, read and summed up: %ld kB (target: at most 3072 kB)\n",
+        coach.decisions.size(), after - before);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
+    rmdir(directory);
+}
+
 }  // namespace
 
 int runTeach(long games) {
@@ -153,6 +209,7 @@ int runTeach(long games) {
     printCoachDecision(table);
     printReplayAnalysis(table);
     printHistoryWrites();
+    printHistoryAndCoachMemory(table);
     printLevels(table, games, availableProcessors());
     return 0;
 }

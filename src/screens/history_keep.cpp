@@ -54,7 +54,7 @@ HistoryGame finishedGame() {
     const Coach* coach = sessionCoach(true);
     for (int seat = 0; seat < turn.playerCount; ++seat) {
         HistorySeat& played = row.seats.emplace_back();
-        played.name = "P" + std::to_string(seat + 1);
+        played.name = formatText("P%d", seat + 1);
         played.computer = turn.computerSeat[seat];
         played.level = turn.computerLevel[seat];
         played.total = cards[seat].rowValue[GrandTotal];
@@ -75,8 +75,8 @@ void keepFinishedGame() {
     const std::string unmade = makeDirectories(directory);
     if (!unmade.empty()) {
         HistoryOutcome outcome;
-        outcome.problem = printable(unmade) + ": cannot be made (" + std::strerror(errno) +
-                          "); the history cannot keep this game";
+        outcome.problem = formatText("%s: cannot be made (%s); the history cannot keep this game",
+                                     printable(unmade).c_str(), std::strerror(errno));
         tell(outcome);
         return;
     }

@@ -29,6 +29,23 @@ def _characters():
             yield code, chr(code)     # ASCII and Latin-1
 
 
+def _glyph(ch, f, pen, cell, baseline, fit_above):
+    """The glyph in its cell. An accent over a capital (and whatever else reaches
+    above the cell) would be cut off by the cell's top; with fit_above the glyph
+    is drawn in a taller cell and its part above the baseline squeezed down to
+    fit, so that É, Ä and Ü keep their marks. ASCII is drawn as it always was."""
+    room = cell if fit_above else 0
+    tall = Image.new("L", (cell, cell + room), 0)
+    ImageDraw.Draw(tall).text((pen, baseline + room), ch, fill=255, font=f, anchor="ls")
+    full = np.asarray(tall)
+    inked = np.nonzero(full[:room].any(axis=1))[0]
+    if len(inked) == 0:
+        return full[room:].copy()
+    top = inked[0]
+    above = Image.fromarray(full[top:room + baseline]).resize((cell, baseline), Image.LANCZOS)
+    return np.vstack([np.asarray(above), full[room + baseline:]]).copy()
+
+
 def build(cell=CELL, point=POINT, baseline=BASELINE, digit_width=None):
     """Returns (coverage bytes N*N, width bytes 256) for N = 16 * cell: the classic font by
     default, larger cells and point sizes for a large-print skin, whose digits may stand
@@ -44,10 +61,8 @@ def build(cell=CELL, point=POINT, baseline=BASELINE, digit_width=None):
         if digit_width and ch.isdigit() and code < 128:
             w = digit_width
         widths[code] = w
-        cell = Image.new("L", (CELL, CELL), 0)
         pen = CELL // 2 - w // 2 + 1
-        ImageDraw.Draw(cell).text((pen, BASELINE), ch, fill=255, font=f, anchor="ls")
-        glyph = np.asarray(cell).copy()
+        glyph = _glyph(ch, f, pen, CELL, BASELINE, code >= 128)
         glyph[:, 0] = 0
         col, row = code % 16, code // 16
         raw[row * CELL:(row + 1) * CELL, col * CELL:(col + 1) * CELL] = glyph

@@ -227,9 +227,10 @@ void blendGlyph(SDL_Surface* destination, const BitmapFont& font, long long x, l
     }
 }
 
-void drawGlyph(SDL_Surface* destination, const BitmapFont& font, int x, int y, char character) {
+void drawGlyph(SDL_Surface* destination, const BitmapFont& font, bool blends, int x, int y,
+               char character) {
     const int code = static_cast<unsigned char>(character);
-    if (blendsInk(destination, font)) {
+    if (blends) {
         blendGlyph(destination, font, x, y, code);
         return;
     }
@@ -284,9 +285,14 @@ BitmapFont* loadFont(const char* directory, float red, float green, float blue) 
 
 void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* text) {
     if (!destination || !font || !text) return;
+    // Every glyph's cut is one cell high: a line wholly above or below the
+    // clipping rectangle draws nothing.
+    const SDL_Rect& clip = destination->clip_rect;
+    if (1LL * y + font->cellSize <= clip.y || 1LL * y >= 1LL * clip.y + clip.h) return;
+    const bool blends = blendsInk(destination, *font);
     long long pen = 0;
     for (const char* character = text; *character; ++character) {
-        drawGlyph(destination, *font, clampToInt(x + pen), y, *character);
+        drawGlyph(destination, *font, blends, clampToInt(x + pen), y, *character);
         pen += glyphWidth(*font, *character);
     }
 }

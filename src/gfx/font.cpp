@@ -257,7 +257,6 @@ GlyphCut glyphCut(const BitmapFont& font, int code) {
 }
 
 BitmapFont* loadFont(const char* directory, float red, float green, float blue) {
-    if (!directory) directory = "";
     const int size = readTextureSize(fontPath(directory, "font.ini"));
     if (size == 0) return nullptr;
 
@@ -284,7 +283,7 @@ BitmapFont* loadFont(const char* directory, float red, float green, float blue) 
 }
 
 void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* text) {
-    if (!destination || !font || !text) return;
+    if (!destination || !font) return;
     // Every glyph's cut is one cell high: a line wholly above or below the
     // clipping rectangle draws nothing.
     const SDL_Rect& clip = destination->clip_rect;
@@ -298,7 +297,7 @@ void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, 
 }
 
 int measureString(const BitmapFont* font, const char* text) {
-    if (!font || !text) return 0;
+    if (!font) return 0;
     return clampToInt(advanceOf(*font, text));
 }
 
@@ -316,7 +315,7 @@ NumberText::NumberText(int value) {
 
 void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, const char* format,
               ...) {
-    if (!destination || !font || !format) return;
+    if (!destination || !font) return;
     char text[textCapacity];
     va_list arguments;
     va_start(arguments, format);
@@ -326,7 +325,7 @@ void drawText(SDL_Surface* destination, const BitmapFont* font, int x, int y, co
 }
 
 int measureText(const BitmapFont* font, const char* format, ...) {
-    if (!font || !format) return 0;
+    if (!font) return 0;
     char text[textCapacity];
     va_list arguments;
     va_start(arguments, format);

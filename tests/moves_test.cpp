@@ -139,6 +139,8 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
         {{.kind = MoveKind::RefuseName, .item = 1}, false, false, false, false, false},
         {{.kind = MoveKind::ChangeLevel, .item = 0, .step = 1}, false, false, false, false, false},
         {{.kind = MoveKind::ShowStats, .item = 1}, false, false, false, false, false},
+        {{.kind = MoveKind::WarnWrite, .row = Chance}, false, false, false, false, false},
+        {{.kind = MoveKind::ToggleCoach}, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};

@@ -39,6 +39,7 @@ Move withArguments(MoveKind kind) {
             move.die = 4;
             break;
         case MoveKind::WriteRow:
+        case MoveKind::WarnWrite:
             move.row = FullHouse;
             break;
         case MoveKind::TypeCharacter:
@@ -105,6 +106,7 @@ TEST(ReplayText, EveryMoveReadsBackAsItWasWritten) {
     EXPECT_EQ(moveText({.kind = MoveKind::ShowStats, .item = 0}), "stats 0");
     EXPECT_EQ(moveText(withArguments(MoveKind::AskToLeave)), "ask-leave escape");
     EXPECT_EQ(moveText(withArguments(MoveKind::RefuseName)), "refuse character");
+    EXPECT_EQ(moveText(withArguments(MoveKind::WarnWrite)), "warn FullHouse");
 }
 
 TEST(ReplayFileTest, ABrokenReplayIsNamedByItsLine) {

@@ -71,6 +71,8 @@ const MoveWord moveWords[] = {
     {MoveKind::RefuseName, "refuse", 1},
     {MoveKind::ChangeLevel, "level", 2},
     {MoveKind::ShowStats, "stats", 1},
+    {MoveKind::WarnWrite, "warn", 1},
+    {MoveKind::ToggleCoach, "coach", 0},
 };
 
 // The words of the AskToLeave and RefuseName items, from 1.
@@ -165,6 +167,7 @@ bool parseArgument(MoveKind kind, const std::string& word, Move& move) {
             move.die = int(number) - 1;
             return true;
         case MoveKind::WriteRow:
+        case MoveKind::WarnWrite:
             return readRow(word, move.row);
         case MoveKind::TypeCharacter:
             if (word.size() != 1) return false;
@@ -284,6 +287,7 @@ std::string moveText(const Move& move) {
         case MoveKind::Hold:
             return text + " " + std::to_string(move.die + 1);
         case MoveKind::WriteRow:
+        case MoveKind::WarnWrite:
             return text + " " + rowName(move.row);
         case MoveKind::TypeCharacter:
             return text + " " + char(move.character);

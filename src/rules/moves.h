@@ -53,14 +53,17 @@ enum class MoveKind : int {
     // The title again.
     ChangeLevel,  // computer seat item's level steps by step (+1 or -1), wrapping
     ShowStats,    // the statistics screen shows over the title (item 1) or closes (item 0)
+    // The coach's warning, beside the game screen like the keyboard's moves.
+    WarnWrite,    // a costly write in row (FiveOfAKind for the bonus) asks for a second click
+    ToggleCoach,  // the coach's warning switches on or off
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::ShowStats) + 1;
+inline constexpr int moveKindCount = int(MoveKind::ToggleCoach) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;
     int die = 0;                // Hold: 0 to 4
-    int row = 0;                // WriteRow: a claimable ScoreRow
+    int row = 0;                // WriteRow, WarnWrite: a claimable ScoreRow
     int faces[diceCount] = {};  // Roll: the five dice after it, face minus one
     int character = 0;          // TypeCharacter: 33 to 126, shift already applied
     int item = 0;  // PointAt, ToggleSeat, ShowHelp, AskToLeave, RefuseName, ChangeLevel, ShowStats

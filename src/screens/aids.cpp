@@ -99,6 +99,12 @@ void drawAt(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite,
              sprite.W, sprite.H);
 }
 
+void drawRowMark(SDL_Surface* target, SDL_Surface* sheet, int row) {
+    if (!extras.hintRow.on) return;
+    const SkinRect cell = cardCell(turn.currentPlayer, row);
+    drawAt(target, sheet, extras.hintRow, int(cell.X), int(cell.Y));
+}
+
 void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet, const Hint& hint) {
     const TurnDecision& decision = hint.decision;
     if (decision.choice == Choice::Roll) {
@@ -108,18 +114,17 @@ void drawHintMarks(SDL_Surface* target, SDL_Surface* sheet, const Hint& hint) {
                        int(layout.dieSprites[die].Y));
         return;
     }
-    if (!extras.hintRow.on) return;
     // The bonus is taken on the Five of a kind row, so that is the row the hint marks.
-    const int row =
-        decision.choice == Choice::TakeBonus ? int(FiveOfAKind) : rowOfCategory(decision.category);
-    const SkinRect cell = cardCell(turn.currentPlayer, row);
-    drawAt(target, sheet, extras.hintRow, int(cell.X), int(cell.Y));
+    drawRowMark(
+        target, sheet,
+        decision.choice == Choice::TakeBonus ? int(FiveOfAKind) : rowOfCategory(decision.category));
 }
 
-void drawPlate(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet, const char* text) {
+void drawPlate(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet, const char* text,
+               bool breakLines = extras.hintExplains.on) {
     if (!extras.hintScore.on) return;
     drawAt(target, sheet, extras.hintScore, 0, 0);
-    const std::vector<std::string> lines = plateLines(pass.font, text);
+    const std::vector<std::string> lines = plateLines(pass.font, text, breakLines);
     for (int index = 0; index < int(lines.size()); ++index) {
         const TextPlace place = plateLinePlace(pass.font, lines[index], index, int(lines.size()));
         // Already in the player's language.
@@ -205,7 +210,7 @@ void interpretHintButton(const SDL_Event& event, MoveList& moves) {
 
 void startAids() {
     aids = Aids{};
-    if (extras.seats.on || extras.hintButton.on) startGameStrategy();
+    if (extras.seats.on || extras.hintButton.on || ui.coachWarning) startGameStrategy();
 }
 
 void playComputerTurn() {
@@ -243,6 +248,13 @@ void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
         drawAt(target, sheet, button, 0, 0, hint ? 1 : 0);
     if (computerToMove()) {
         drawPlate(pass, target, sheet, inFont(pass.font, hurryComputerLine).c_str());
+        return;
+    }
+    // The coach's warning stands in for the hint until the next move.
+    if (ui.coachWarned >= 0 && extras.hintScore.on) {
+        const CoachWarningText warning = coachWarningText(pass.font);
+        if (warning.bestRow >= 0) drawRowMark(target, sheet, warning.bestRow);
+        drawPlate(pass, target, sheet, warning.text.c_str(), true);
         return;
     }
     if (!hint) return;

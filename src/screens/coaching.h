@@ -36,9 +36,9 @@ bool hintMarksShow(const TurnDecision& decision, const TurnState& turn);
 // The hint's aim and next step in the font's language: "Keep 6 6 6 for Sixes, then roll",
 // "Write 25 in Full house", before the first roll "Roll: expected final score 245.3".
 std::string hintSentence(const BitmapFont* font, const Hint& hint);
-// A sentence as the HintScore plate shows it: on one line, or with HintExplains, when it is
-// wider than the plate, on as many as it needs; and where line of lines stands, centred.
-std::vector<std::string> plateLines(const BitmapFont* font, const char* text);
+// A sentence as the HintScore plate shows it: on one line, or when breakLines and it is wider
+// than the plate, on as many as it needs; and where line of lines stands, centred.
+std::vector<std::string> plateLines(const BitmapFont* font, const char* text, bool breakLines);
 struct TextPlace;
 TextPlace plateLinePlace(const BitmapFont* font, const std::string& line, int index, int count);
 inline constexpr const char* hintKeepFormat = N_("Keep %s for %s, then roll");
@@ -46,3 +46,35 @@ inline constexpr const char* hintRollAllFormat = N_("Roll all five for %s");
 inline constexpr const char* hintWriteFormat = N_("Write %d in %s");
 inline constexpr const char* hintBonusFormat = N_("Take the bonus in %s");
 inline constexpr const char* hintFirstRollFormat = N_("Roll: expected final score %.1f");
+
+// --- The coach's warning ------------------------------------------------------
+
+// What a move asked for by a person (a click or a key) becomes: a write that costs more than
+// the threshold, while the warning is on and the table is there, asks first (WarnWrite);
+// the same write asked again while that warning stands is made.
+Move warnedMove(const Move& move);
+// Applies WarnWrite and ToggleCoach to the interface; Rejected when they cannot be made now.
+MoveOutcome applyCoachMove(const Move& move);
+// After every applied move: a warning stands only until the next move, the switch's notice too.
+void settleCoachWarning(const Move& applied);
+// What the message line says for the warning's switch, or for a standing warning on a skin
+// with no HintScore plate to explain it; null otherwise. In English.
+const char* coachLine();
+// The standing warning in the font's language, and the row it advises (-1 for a keep).
+struct CoachWarningText {
+    std::string text;
+    int bestRow = -1;
+};
+CoachWarningText coachWarningText(const BitmapFont* font);
+// The threshold in expected final points above which a write is warned about.
+double coachWarningThreshold();
+inline constexpr double defaultCoachThreshold = 3;
+inline constexpr const char* coachWarnWriteFormat =
+    N_("This write costs %.1f points; best: %d in %s. Click again to write.");
+inline constexpr const char* coachWarnKeepFormat =
+    N_("This write costs %.1f points; best: keep %s and roll. Click again to write.");
+inline constexpr const char* coachWarnRollAllFormat =
+    N_("This write costs %.1f points; best: roll all five. Click again to write.");
+inline constexpr const char* coachWarnedLine = N_("A costly write: click it again to write it");
+inline constexpr const char* coachOnLine = N_("The coach warns before a costly write");
+inline constexpr const char* coachOffLine = N_("The coach's warnings are off");

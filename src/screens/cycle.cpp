@@ -159,6 +159,7 @@ void takeRememberedChoices() {
     soundEnabled = settings.music ? 1 : 0;
     effectsEnabled = settings.effects ? 1 : 0;
     turn.playerCount = settings.players;
+    ui.coachWarning = settings.coachWarning;
 }
 
 // A replay's choices are the recorded run's, not the player's: they are not kept.
@@ -172,6 +173,7 @@ void rememberChoices(const Pass& pass) {
     settings.music = soundEnabled == 1;
     settings.effects = effectsEnabled == 1;
     settings.players = turn.playerCount;
+    settings.coachWarning = ui.coachWarning;
     for (int seat = 0; extras.seats.on && seat < maxPlayers; ++seat)
         settings.computerSeat[seat] = turn.computerSeat[seat];
     saveSettings(playerSettings);

@@ -126,7 +126,7 @@ void interpretGameEvent(const SDL_Event& event, const Uint8* keyState, MoveList&
 // no random numbers.
 MoveOutcome playAskedMove(Move move) {
     if (move.kind == MoveKind::Roll && moveAllowed(liveGame(), move)) move = rollSource(turn);
-    return playGameMove(move);
+    return playGameMove(warnedMove(move));
 }
 
 // The interface's own moves change what it shows beside the game; the rules never see them.
@@ -146,6 +146,7 @@ MoveOutcome playGameMove(const Move& move) {
     coachSessionMove(before, move);
     if (turn.gameOver && !before.turn.gameOver) keepFinishedGame();
     settleHint();
+    settleCoachWarning(move);
     updateEndOfGame();
     settleKeyboardUi(&move, computerTurn);
     if (outcome != MoveOutcome::StoreName) return outcome;
@@ -163,7 +164,10 @@ FrameOutcome handleGameEvents(Screen& screen) {
         for (int index = 0; index < moves.count; ++index) {
             const Move& move = moves.moves[index];
             if (computerToMove() && !openDuringComputerTurn(move)) continue;
+            const int warnedBefore = ui.coachWarned;
             if (playAskedMove(move) == MoveOutcome::LeaveForTitle) return FrameOutcome::BackToTitle;
+            // A release that the coach's warning answered writes no other row under it.
+            if (ui.coachWarned >= 0 && ui.coachWarned != warnedBefore) break;
         }
     }
     return FrameOutcome::GoOn;

@@ -56,6 +56,7 @@ std::vector<std::string> controls(const Translate& tr) {
             tr(N_("Arrows or Tab: move the ring over your free boxes and the buttons. "
                   "Return: write the box or press the button under the ring.")));
     if (extras.hintButton.on) lines.push_back(tr(N_("H: the hint.")));
+    lines.push_back(tr(N_("C: the coach's warning before a costly write, on or off.")));
     if (extras.undoButton.on)
         lines.push_back(
             tr(N_("UNDO, Ctrl+Z or U: take back the box you wrote last, until the next roll.")));

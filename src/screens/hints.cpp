@@ -94,9 +94,9 @@ std::string hintSentence(const BitmapFont* font, const Hint& hint) {
     return formatText(inFont(font, hintKeepFormat).c_str(), kept.c_str(), aim.c_str());
 }
 
-std::vector<std::string> plateLines(const BitmapFont* font, const char* text) {
+std::vector<std::string> plateLines(const BitmapFont* font, const char* text, bool breakLines) {
     const int width = extras.hintScore.W;
-    if (!extras.hintExplains.on || measureText(font, "%s", text) <= width) return {text};
+    if (!breakLines || measureText(font, "%s", text) <= width) return {text};
     std::vector<std::string> lines;
     std::string line, word;
     const std::string words = std::string(text) + ' ';

@@ -10,6 +10,7 @@
 #include "gfx/skin.h"
 #include "rules/scoring.h"
 #include "rules/turn.h"
+#include "screens/coaching.h"
 #include "screens/cycle.h"
 #include "state/state.h"
 
@@ -204,6 +205,8 @@ void interpretPlayKey(const SDL_keysym& key, MoveList& moves) {
         moves.add({.kind = MoveKind::ToggleSound});
     else if (sym == SDLK_e)
         moves.add({.kind = MoveKind::ToggleEffects});
+    else if (sym == SDLK_c)
+        moves.add({.kind = MoveKind::ToggleCoach});
     else
         interpretFocusKey(key, moves);
 }
@@ -309,7 +312,8 @@ void interpretTitleKey(const SDL_keysym& key, int menuCursor, MoveList& moves) {
 
 bool isInterfaceMove(const Move& move) {
     return move.kind == MoveKind::Focus || move.kind == MoveKind::ShowHelp ||
-           move.kind == MoveKind::AskToLeave || move.kind == MoveKind::RefuseName;
+           move.kind == MoveKind::AskToLeave || move.kind == MoveKind::RefuseName ||
+           move.kind == MoveKind::WarnWrite || move.kind == MoveKind::ToggleCoach;
 }
 
 MoveOutcome applyInterfaceMove(const Move& move) {
@@ -340,6 +344,9 @@ MoveOutcome applyInterfaceMove(const Move& move) {
                 return MoveOutcome::Rejected;
             ui.refused = move.item;
             return MoveOutcome::Applied;
+        case MoveKind::WarnWrite:
+        case MoveKind::ToggleCoach:
+            return applyCoachMove(move);
         default:
             return MoveOutcome::Rejected;
     }
@@ -365,6 +372,7 @@ void settleKeyboardUi(const Move* applied, bool duringComputerTurn) {
 }
 
 const char* interfaceLine() {
+    if (const char* line = coachLine()) return line;
     if (ui.leaveAsked == AskedByQuitButton) return askedByQuitLine;
     if (ui.leaveAsked == AskedByEscape) return askedByEscapeLine;
     if (ui.refused == CharacterRefused) return characterRefusedLine;

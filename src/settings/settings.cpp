@@ -107,6 +107,12 @@ std::string takePair(Settings& settings, const std::string& section, const std::
                    : "players must be a number from 1 to " + std::to_string(settingsSeats);
     if (key == "game.history")
         return readSwitch(value, settings.history) ? "" : "history must be on or off";
+    if (key == "coach.warning")
+        return readSwitch(value, settings.coachWarning) ? "" : "warning must be on or off";
+    if (key == "coach.threshold")
+        return readNumber(value, 0, 999, settings.coachThreshold)
+                   ? ""
+                   : "threshold must be a whole number of points from 0 to 999";
     if (key == "game.skin")
         return readSkinName(value, settings.skin) ? ""
                                                   : "skin must be a skin's name, such as classic";
@@ -201,6 +207,8 @@ std::string formatSettings(const Settings& settings) {
                 (settings.computerSeat[seat] ? "computer" : "person") + "\n";
     if (!settings.skin.empty()) text += "skin = " + settings.skin + "\n";
     if (!settings.history) text += "history = off\n";
+    text += std::string("\n[coach]\nwarning = ") + onOff(settings.coachWarning) +
+            "\nthreshold = " + std::to_string(settings.coachThreshold) + "\n";
     return text;
 }
 

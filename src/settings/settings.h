@@ -21,6 +21,9 @@ struct Settings {
     // Finished games go into the history (a skin with an Extras.txt); "history = off" in the
     // file stops it, and only then is the line written.
     bool history = true;
+    // The coach's warning before a write that costs more than coachThreshold points.
+    bool coachWarning = false;
+    int coachThreshold = 3;
 
     bool operator==(const Settings&) const = default;
 };

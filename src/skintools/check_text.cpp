@@ -123,7 +123,8 @@ std::vector<PlateSentence> hintSentences(const BitmapFont* font) {
     std::vector<PlateSentence> shown;
     for (const std::string& sentence : sentences) {
         PlateSentence& entry = shown.emplace_back(PlateSentence{sentence, {}});
-        const std::vector<std::string> lines = plateLines(font, sentence.c_str());
+        const std::vector<std::string> lines =
+            plateLines(font, sentence.c_str(), extras.hintExplains.on);
         for (int index = 0; index < int(lines.size()); ++index)
             entry.lines.push_back(
                 {lines[index], plateLinePlace(font, lines[index], index, int(lines.size()))});

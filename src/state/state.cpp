@@ -34,6 +34,8 @@ void resetGame(GameState& state, GameUi& shown) {
     shown.nameEntryActive = false;
     shown.hintAsked = false;
     shown.undoable = false;
+    shown.coachWarned = -1;
+    shown.coachToggled = false;
     for (int die = 0; die < diceCount; ++die) {
         turn.held[die] = false;
         turn.dice[die] = 0;

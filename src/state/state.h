@@ -101,6 +101,13 @@ struct GameUi {
     // still be taken back: until the next roll, and once only.
     bool undoable = false;
     GameState beforeWrite;
+    // The coach's warning: switched on, a person's write that costs more than the settings'
+    // threshold asks for a second click in the same row, which coachWarned holds (-1: none)
+    // while the warning stands. coachToggled: the switch has just changed, which the message
+    // line says.
+    bool coachWarning = false;
+    int coachWarned = -1;
+    bool coachToggled = false;
 
     bool operator==(const GameUi&) const = default;
 };

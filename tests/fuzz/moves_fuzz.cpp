@@ -185,6 +185,7 @@ Move decodeMove(uint8_t op, Input& in) {
             move.die = in.next() % 6;
             break;
         case MoveKind::WriteRow:
+        case MoveKind::WarnWrite:
             move.row = in.next() % 21 - 1;
             break;
         case MoveKind::TypeCharacter:

@@ -270,7 +270,8 @@ GameFile openGameFile(const std::string& path, FileKind kind) {
     if (status.st_size > sizeLimit(kind)) {
         return refused(descriptor, 0, tooLarge(status.st_size, kind));
     }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // The status flags are the ones the file was opened with: only O_NONBLOCK goes.
+    fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     GameFile result;
     result.file = fdopen(descriptor, "r");
     if (!result.file) {

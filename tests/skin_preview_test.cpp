@@ -111,13 +111,15 @@ TEST(SkinPreview, OutlinesTheHotSpotsWhenAskedTo) {
 class HotSpotOutlineTest : public GameTest {
   protected:
     void addToSkin() override {
-        testskin::writeExtras(testskin::extrasText() + testskin::aidsText() + testskin::undoText() +
-                              "HelpPage: 10 20 30\nHelpButton: 560 300 20 10 0 540\n");
+        testskin::writeExtras(
+            testskin::extrasText() + testskin::aidsText() + testskin::undoText() +
+            "HelpPage: 10 20 30\nHelpButton: 560 300 20 10 0 540\n"
+            "StatsPage: 250 244 230 200 40 20\nStatsButton: 500 400 20 10 0 540\n");
     }
-    bool outlined(testskin::Point corner) const {
+    bool outlined(testskin::Point corner, bool title = false) const {
         Picture picture{pictureWidth, pictureHeight,
                         std::vector<Uint32>(size_t(pictureWidth) * pictureHeight, 0)};
-        outlineHotSpots(picture, false);
+        outlineHotSpots(picture, title);
         return picture.at(corner.x, corner.y) == 0x00FFFFu;
     }
 };
@@ -143,6 +145,7 @@ TEST_F(HotSpotOutlineTest, EveryButtonThatAnswersIsOutlined) {
             const bool expected[] = {c.inPlay, c.over, c.overUndoable};
             EXPECT_EQ(outlined(c.corner), expected[moment]);
         }
+    EXPECT_TRUE(outlined({500, 400}, true)) << "the title's StatsButton";
 }
 
 // Both shipped skins offer the help and the statistics: each page covers the window in its

@@ -230,7 +230,6 @@ struct SheetCutOuts {
     std::map<Area, SDL_Surface*> pictures;
     long long pictureArea = 0;
     std::map<Area, bool> keyFree;  // whether an area too large to cut out hides no pixel
-    bool encodedEarly = false;     // see encodeRunsOfLargeSheet
 
     ~SheetCutOuts() {
         for (const auto& [area, picture] : pictures)
@@ -294,24 +293,6 @@ bool keyUnchanged(const SheetCutOuts& cutOuts) {
     return (sheet.flags & keySettings) == cutOuts.keyFlags && sheet.format->colorkey == cutOuts.key;
 }
 
-// A sheet of at least twice the picture's size holds what screens other than
-// the first may draw (GUI.bmp: the title never draws it): its runs are encoded
-// at once, and SDL frees its unencoded pixels (GUI.bmp's 3.3 MB for 1.8 MB of
-// runs) until the first picture is cut out of it.
-void encodeRunsOfLargeSheet(SDL_Surface* sheet) {
-    SheetCutOuts* cutOuts = cutOutsOf(sheet);
-    if (!cutOuts || 1LL * sheet->w * sheet->h < 2LL * pictureWidth * pictureHeight) return;
-    const SDL_PixelFormat& format = *sheet->format;
-    SDL_Surface* scratch =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, format.BitsPerPixel, format.Rmask, format.Gmask,
-                             format.Bmask, format.Amask);
-    if (!scratch) return;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_UpperBlit(sheet, &one, scratch, nullptr);
-    SDL_FreeSurface(scratch);
-    cutOuts->encodedEarly = (sheet->flags & SDL_RLEACCEL) != 0;
-}
-
 // The picture holding area of the sheet, cut out now if it is new; null when
 // the sheet itself is to be drawn from.
 SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
@@ -328,13 +309,7 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
         cutOuts.pictureArea + areaSize > cutOutAreaPerSheetArea * sheetArea)
         return nullptr;
     // Copied from the unkeyed pixels, the pixels the key hides are exactly the
-    // key colour in the picture too, so its own key hides the same ones. A sheet
-    // encoded at its preparation gets its pixels back for that: setting its key
-    // again makes SDL draw its runs over the key colour, once.
-    if (!cutOuts.pixels && (cutOuts.sheet->flags & SDL_RLEACCEL) && cutOuts.encodedEarly) {
-        SDL_SetColorKey(cutOuts.sheet, SDL_SRCCOLORKEY | SDL_RLEACCEL, cutOuts.key);
-        cutOuts.encodedEarly = false;
-    }
+    // key colour in the picture too, so its own key hides the same ones.
     if (!cutOuts.pixels && (cutOuts.sheet->flags & SDL_RLEACCEL)) return nullptr;
     SDL_Surface* picture = cutOuts.pixels
                                ? cutOuts.pixels->copy(area.x, area.y, area.w, area.h)
@@ -585,7 +560,6 @@ void SpriteSheet::prepareForDisplay() {
     surface = converted;
     repeats_.clear();
     keepCutOuts(this, surface);
-    encodeRunsOfLargeSheet(surface);
 }
 
 void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source) {

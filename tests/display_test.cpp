@@ -419,6 +419,31 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
     EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
 }
 
+// A sheet as large as the game's own has its pictures cut out as a small one
+// does (drawing them from its runs made every frame three times as slow), and
+// they draw what the sheet draws.
+TEST_F(CutOutTest, ASheetAsLargeAsTheGamesHasItsPicturesCutOut) {
+    writeBmp("large.bmp", 2 * pictureWidth, pictureHeight + 8, [](int x, int y) {
+        return x < pictureWidth ? 0x203040u : keyedSheetColour(x % keyedW, y % keyedH);
+    });
+    SpriteSheet sheet("large.bmp");
+    prepare(sheet);
+    SDL_Surface* large = uncutSheet("large.bmp");
+    ASSERT_NE(large, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        clear(drawn);
+        clear(expected);
+        for (const SDL_Rect& from :
+             {SDL_Rect{0, 0, 64, 48}, SDL_Rect{pictureWidth + 3, 2, 10, 8}}) {
+            blitPart(drawn, 4, 4, sheet.surface, from.x, from.y, from.w, from.h);
+            blitPart(expected, 4, 4, large, from.x, from.y, from.w, from.h);
+        }
+        EXPECT_EQ(firstDifference(drawn, expected), "") << "frame " << frame;
+    }
+    EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
+    SDL_FreeSurface(large);
+}
+
 TEST_F(CutOutTest, EachPictureIsCutOnceHoweverOftenItIsDrawn) {
     SpriteSheet sheet("keyed.bmp");
     prepare(sheet);

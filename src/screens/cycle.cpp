@@ -200,6 +200,7 @@ void startUp(Pass& pass) {
     pass.titleActive = true;
     pass.fullRefresh = true;
     moveLog.game.clear();
+    forgetFinishedGame();
     prepareReplayTable();
     loadHighScores(highScores, runTableFile());
     openRecording();

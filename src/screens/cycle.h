@@ -90,6 +90,8 @@ extern HistoryPlace runHistory;
 void keepFinishedGame();
 // The name typed for the table after that game goes to its seat's row.
 void keepTypedName(int seat, const char* name);
+// A new pass of the start-up: the last game's row and what was left to say are forgotten.
+void forgetFinishedGame();
 // What the history has to say goes onto the message line, once.
 void showHistoryMessage(Pass& pass);
 // The short lines the message line shows.

@@ -71,6 +71,10 @@ std::vector<std::string> controls(const Translate& tr) {
               "it; Left and Right change the number of players.")));
     if (extras.seats.on)
         lines.push_back(tr(N_("Title: 1 to 4 hand a seat to the computer or back.")));
+    if (extras.statsPage.on)
+        lines.push_back(
+            tr(N_("Title: S shows the statistics of the games you finished; a click "
+                  "or Esc goes back.")));
     lines.push_back(tr(N_("High score: type the name, Backspace erases, Return stores it.")));
     return lines;
 }

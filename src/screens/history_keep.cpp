@@ -90,6 +90,10 @@ void keepTypedName(int seat, const char* name) {
     tell(nameHistorySeat(runHistory.path, kept.id, seat, name));
 }
 
+void forgetFinishedGame() {
+    kept = KeptGame{};
+}
+
 void showHistoryMessage(Pass& pass) {
     if (kept.message.empty()) return;
     pass.message = kept.message;

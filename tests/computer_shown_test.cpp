@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "rules/moves.h"
 #include "rules/turn.h"
 #include "scores/highscores.h"
 #include "screens/input.h"
+#include "screens/keyboard.h"
+#include "settings/settings.h"
 #include "strategy/strategy.h"
 #include "support/test_skin.h"
 
@@ -209,6 +212,188 @@ TEST_F(ComputerShownTest, AComputerSeatPlaysAtItsLevel) {
         startUp(pass);
     }
     EXPECT_FALSE(played[0] == played[1]);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testskin;
+
+// The computer's own pictures: level plates, card headers, the winner's picture, the hurry
+// button, and a focus ring for the title's keys.
+class ComputerFaceTest : public GameTest {
+  protected:
+    void SetUp() override {
+        strategyCachePath = QUINTROLL_BUILD_DIR "/strategy-test.cache";
+        GameTest::SetUp();
+    }
+    void addToSkin() override {
+        writeExtras(extrasText() + aidsText() + computerFaceText() + "FocusRing: 255 0 128 1\n");
+    }
+    void TearDown() override {
+        computerStepMilliseconds = 500;
+        playerSettings = SettingsFile{};
+        GameTest::TearDown();
+    }
+    Uint32 levelShown(int seat) {
+        return pixel(levelPlates.x + seat * seatStep + 5, levelPlates.y + 5);
+    }
+    // The title draws what the last iteration's events changed.
+    void key(SDLKey sym) {
+        pushKey(sym);
+        titleIteration(pass);
+        titleIteration(pass);
+    }
+};
+
+TEST_F(ComputerFaceTest, AComputerSeatsLevelIsChosenOnItsPlate) {
+    turn.playerCount = 3;
+    turn.computerSeat[1] = true;
+    titleIteration(pass);
+    EXPECT_EQ(levelShown(0), titleBackground) << "a person has no level";
+    EXPECT_EQ(levelShown(1), levelColour(int(Level::Perfect)));
+    const struct {
+        int button;
+        Level after;
+    } clicks[] = {
+        {SDL_BUTTON_LEFT, Level::Beginner},  // from Perfect round to the weakest
+        {SDL_BUTTON_LEFT, Level::Casual},   {SDL_BUTTON_RIGHT, Level::Beginner},
+        {SDL_BUTTON_RIGHT, Level::Perfect}, {SDL_BUTTON_MIDDLE, Level::Perfect},
+    };
+    for (const auto& c : clicks) {
+        pushRelease(levelPlates.x + seatStep + 5, levelPlates.y + 5, c.button);
+        titleIteration(pass);
+        titleIteration(pass);
+        EXPECT_EQ(turn.computerLevel[1], c.after) << c.button;
+        EXPECT_EQ(levelShown(1), levelColour(int(c.after))) << c.button;
+    }
+    // A person's seat has no plate to click.
+    pushRelease(levelPlates.x + 5, levelPlates.y + 5);
+    titleIteration(pass);
+    EXPECT_EQ(turn.computerLevel[0], Level::Perfect);
+    EXPECT_FALSE(turn.computerSeat[0]);
+}
+
+// Past QUIT the cursor goes on to the computer seats' level plates, where the arrows, Return
+// and Space change the level; the ring shows which.
+TEST_F(ComputerFaceTest, TheKeyboardReachesTheLevelPlatesPastQuit) {
+    turn.playerCount = 3;
+    turn.computerSeat[0] = true;
+    turn.computerSeat[2] = true;
+    titleIteration(pass);
+    const Point ring{levelPlates.x + 2 * seatStep - 1, levelPlates.y + 5};
+    key(SDLK_UP);  // from START round to the last plate
+    EXPECT_EQ(pass.menuCursor, firstLevelItem + 2);
+    EXPECT_EQ(pixel(ring.x, ring.y), 0xFF0080u) << "the ring around the plate";
+    EXPECT_NE(pixel(cursor.x + 1, cursor.y + 1), cursorColour) << "no cursor beside it";
+    const struct {
+        SDLKey key;
+        Level after;
+    } keys[] = {{SDLK_RIGHT, Level::Beginner},
+                {SDLK_RETURN, Level::Casual},
+                {SDLK_SPACE, Level::Strong},
+                {SDLK_LEFT, Level::Casual}};
+    for (const auto& k : keys) {
+        key(k.key);
+        EXPECT_EQ(turn.computerLevel[2], k.after) << k.key;
+    }
+    EXPECT_EQ(turn.playerCount, 3) << "the arrows changed the level, not the count";
+    key(SDLK_UP);
+    EXPECT_EQ(pass.menuCursor, firstLevelItem + 0);
+    key(SDLK_UP);
+    EXPECT_EQ(pass.menuCursor, 2);
+    key(SDLK_TAB);
+    key(SDLK_1);  // the seat goes to a person, and its plate with it
+    EXPECT_FALSE(turn.computerSeat[0]);
+    EXPECT_EQ(pass.menuCursor, 2);
+    EXPECT_EQ(pixel(cursor.x + 1, cursor.y + 2 * cursorStep + 1), cursorColour);
+}
+
+// The levels chosen are kept in the settings and come back at the next start.
+TEST_F(ComputerFaceTest, LevelsAreRememberedForTheNextStart) {
+    playerSettings.kept = true;
+    playerSettings.path = "settings.ini";
+    turn.playerCount = 2;
+    turn.computerSeat[1] = true;
+    turn.computerLevel[1] = Level::Casual;
+    rememberChoices(pass);
+    std::vector<SettingsFinding> findings;
+    const Settings saved = parseSettings(readFile("settings.ini"), findings);
+    EXPECT_EQ(saved.computerLevel[1], int(Level::Casual));
+    shutDown(pass);
+    resetGlobals();
+    writeSkin();
+    addToSkin();
+    playerSettings = loadSettings("settings.ini");
+    takeRememberedChoices();
+    Pass next;
+    startUp(next);
+    EXPECT_TRUE(turn.computerSeat[1]);
+    EXPECT_EQ(turn.computerLevel[1], Level::Casual);
+    shutDown(next);
+}
+
+TEST_F(ComputerFaceTest, TheCardHeadersAndTheWinnerSayWhichSeatsAreComputers) {
+    turn.playerCount = 3;
+    turn.computerSeat[1] = true;
+    computerStepMilliseconds = 3600 * 1000;
+    startGame();
+    const auto header = [&](int seat) {
+        return pixel(computerHeaders.x + seat * cellWidth + 1, computerHeaders.y + 1);
+    };
+    EXPECT_EQ(header(0), guiBackground);
+    EXPECT_EQ(header(1), computerHeaderColour(1));
+    EXPECT_EQ(header(2), guiBackground);
+    for (int seat = 0; seat < 3; ++seat) {
+        PlayerCard& card = cards[seat];
+        for (int row : {Ones, Twos, Threes, Fours, Fives, Sixes, ThreeOfAKind, FourOfAKind,
+                        SmallStraight, LargeStraight, FullHouse, FiveOfAKind, Chance}) {
+            card.rowValue[row] = 0;
+            card.rowFilled[row] = 1;
+        }
+        card.rowValue[Chance] = seat == 1 ? 300 : 100;
+        card.turnsTaken = turnsPerGame;
+    }
+    for (HighScoreEntry& entry : highScores.places)
+        entry.score = 1000;
+    gameFrame(pass);
+    ASSERT_EQ(turn.leadingPlayer, 1);
+    EXPECT_EQ(pixel(wonSeat.x + 1, wonSeat.y + 1), computerWinnerColour(1));
+}
+
+// With the hurry button only it and Space or Return hurry the computer: a click on the hint
+// button or anywhere else leaves it at its pace.
+TEST_F(ComputerFaceTest, OnlyTheHurryButtonAndItsKeysHurryTheComputer) {
+    const struct {
+        const char* what;
+        std::function<void()> push;
+        bool hurries;
+    } cases[] = {
+        {"the hint button", [] { pushRelease(hintButton.x + 5, hintButton.y + 5); }, false},
+        {"nowhere", [] { pushRelease(630, 300); }, false},
+        {"a key", [] { pushKey(SDLK_x); }, false},
+        {"the hurry button", [] { pushRelease(hurryButton.x + 5, hurryButton.y + 5); }, true},
+        {"Space", [] { pushKey(SDLK_SPACE); }, true},
+        {"Return", [] { pushKey(SDLK_RETURN); }, true},
+    };
+    for (const auto& c : cases) {
+        turn.playerCount = 1;
+        turn.computerSeat[0] = true;
+        computerStepMilliseconds = 3600 * 1000;
+        waitForGameStrategy();
+        startGame();
+        gameFrame(pass);
+        ASSERT_EQ(pixel(hurryButton.x + 1, hurryButton.y + 1), hurryColour) << c.what;
+        c.push();
+        gameFrame(pass);
+        EXPECT_EQ(cards[0].turnsTaken + cards[0].fiveOfAKindCount > 0, c.hurries) << c.what;
+        startUp(pass);
+    }
+    // On a person's turn the button is not there.
+    turn.computerSeat[0] = false;
+    startGame();
+    EXPECT_NE(pixel(hurryButton.x + 1, hurryButton.y + 1), hurryColour);
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ const char* const allKeys[] = {
     "DiceTumble: 20 6",
     "StatsPage: 250 244 230 200 40 20",
     "StatsButton: 554 160 50 26 300 540",
+    "SeatLevels: 146 108 450 60 26 0 600",
+    "ComputerHeader: 172 60 50 20 700 500",
+    "ComputerWinner: 300 100",
+    "HurryButton: 392 342 80 30 700 540",
 };
 constexpr int keyCount = int(std::size(allKeys));
 
@@ -103,7 +107,11 @@ std::vector<bool> featuresOn(const Extras& e) {
             e.unusedColumn.on,
             e.diceTumble.on,
             e.statsPage.on,
-            e.statsButton.on};
+            e.statsButton.on,
+            e.seatLevels.on,
+            e.computerHeader.on,
+            e.computerWinner.on,
+            e.hurryButton.on};
 }
 
 TEST(Extras, AWellFormedFileSwitchesOnEveryFeatureWithItsValues) {

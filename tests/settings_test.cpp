@@ -47,6 +47,8 @@ TEST(Settings, SurviveAWriteAndARead) {
     chosen.players = 3;
     chosen.computerSeat[1] = true;
     chosen.computerSeat[3] = true;
+    chosen.computerLevel[1] = 0;
+    chosen.computerLevel[3] = 2;
     chosen.skin = "contrast";
     chosen.history = false;
     std::vector<SettingsFinding> findings;
@@ -124,6 +126,28 @@ TEST(Settings, ValuesOfTheOtherSectionsAreChecked) {
     EXPECT_EQ(settings.players, 1);
     EXPECT_TRUE(settings.computerSeat[2]);
     EXPECT_TRUE(settings.skin.empty());
+}
+
+// A level is named; anything else leaves the seat at Perfect, naming the line.
+TEST(Settings, ComputerLevelsAreReadByName) {
+    const struct {
+        const char* value;
+        int level;  // -1: refused, the default kept
+    } cases[] = {
+        {"beginner", 0}, {"casual", 1}, {"strong", 2}, {"perfect", 3},
+        {"Strong", -1},  {"2", -1},     {"", -1},      {"expert", -1},
+    };
+    for (const auto& c : cases) {
+        std::vector<SettingsFinding> findings;
+        const Settings settings =
+            parsed(std::string("[game]\nseat2 = computer\nlevel2 = ") + c.value + "\n", findings);
+        EXPECT_EQ(settings.computerLevel[1], c.level < 0 ? 3 : c.level) << c.value;
+        ASSERT_EQ(findings.size(), c.level < 0 ? 1u : 0u) << c.value;
+        if (c.level >= 0) continue;
+        EXPECT_EQ(findings[0].line, 3);
+        EXPECT_EQ(findings[0].problem,
+                  "level2 must be beginner, casual, strong or perfect; left out");
+    }
 }
 
 // A skin name must read back as written: a ';' would come back as a comment

@@ -310,16 +310,19 @@ const std::vector<BrokenSkin> brokenSkins = {
       "(skin/Extras.txt:31), expected them apart: a click on both does both, and a hot spot "
       "reaches to X + W and Y + H"}},
     {"extension hot spots over each other",
-     [] { replaceText("Extras.txt", "Seats: 146", "Seats: 100"); },
-     {"skin/Extras.txt:21:8: error: Seats plate 1 hot spot overlaps the Seats plate 2 hot spot "
-      "(line 21), expected them apart: a click on both does both, and a hot spot reaches to X + "
-      "W and Y + H",
-      "skin/Extras.txt:21:8: error: Seats plate 2 hot spot overlaps the Seats plate 3 hot spot "
-      "(line 21), expected them apart: a click on both does both, and a hot spot reaches to X + "
-      "W and Y + H",
-      "skin/Extras.txt:21:8: error: Seats plate 3 hot spot overlaps the Seats plate 4 hot spot "
-      "(line 21), expected them apart: a click on both does both, and a hot spot reaches to X + "
-      "W and Y + H"}},
+     [] { replaceText("Extras.txt", "Seats: 146 34", "Seats: 146 100"); },
+     {"skin/Extras.txt:21:8: error: Seats plate 1 hot spot overlaps the SeatLevels plate 1 hot "
+      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "to X + W and Y + H",
+      "skin/Extras.txt:21:8: error: Seats plate 2 hot spot overlaps the SeatLevels plate 2 hot "
+      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "to X + W and Y + H",
+      "skin/Extras.txt:21:8: error: Seats plate 3 hot spot overlaps the SeatLevels plate 3 hot "
+      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "to X + W and Y + H",
+      "skin/Extras.txt:21:8: error: Seats plate 4 hot spot overlaps the SeatLevels plate 4 hot "
+      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "to X + W and Y + H"}},
     {"a key the extension does not know",
      [] { writeFile("skin/Extras.txt", "Colour: 1 2 3\n"); },
      {"skin/Extras.txt:1:1: error: Colour: unknown key; the line is ignored"}},

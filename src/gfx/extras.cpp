@@ -155,12 +155,13 @@ bool readScoreColumn(const Words& words, Extras& into, std::string& problem) {
     return true;
 }
 
+template <ExtrasSeats Extras::*field>
 bool readSeats(const Words& words, Extras& into, std::string& problem) {
     std::vector<int> v;
     if (!readNumbers(words, {{"I", -far, far}, screenX, screenY, width, height, sourceX, sourceY},
                      v, problem))
         return false;
-    into.seats = {true, v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+    into.*field = {true, v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
     return true;
 }
 
@@ -276,7 +277,13 @@ const Key keys[] = {
     soundKey<WriteEffect>("WriteSound", "the write sound"),
     soundKey<BonusEffect>("BonusSound", "the bonus sound"),
     soundKey<EndEffect>("EndSound", "the end-of-game sound"),
-    key<&Extras::seats>("Seats", "the computer seats", readSeats),
+    key<&Extras::seats>("Seats", "the computer seats", readSeats<&Extras::seats>),
+    key<&Extras::seatLevels>("SeatLevels", "the computer levels", readSeats<&Extras::seatLevels>),
+    key<&Extras::computerHeader>("ComputerHeader", "the computer's card header",
+                                 readSprite<&Extras::computerHeader>),
+    key<&Extras::computerWinner>("ComputerWinner", "the computer's winner picture",
+                                 readSource<&Extras::computerWinner>),
+    key<&Extras::hurryButton>("HurryButton", "the hurry button", readSprite<&Extras::hurryButton>),
     key<&Extras::hintButton>("HintButton", "the hint", readSprite<&Extras::hintButton>),
     key<&Extras::hintDie>("HintDie", "the hint's marks on the dice", readSprite<&Extras::hintDie>),
     key<&Extras::hintRow>("HintRow", "the hint's mark on the card", readSprite<&Extras::hintRow>),
@@ -434,4 +441,9 @@ const char* soundKeyName(Effect effect) {
 ExtrasSprite seatPlate(const ExtrasSeats& seats, int seat) {
     return {seats.on, seats.X + seat * seats.I, seats.Y, seats.W, seats.H,
             seats.X2, seats.Y2 + seat * seats.H};
+}
+
+ExtrasSprite levelPlate(const ExtrasSeats& levels, int seat, int level) {
+    return {levels.on, levels.X + seat * levels.I,   levels.Y, levels.W,
+            levels.H,  levels.X2 + level * levels.W, levels.Y2};
 }

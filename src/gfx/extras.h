@@ -57,6 +57,9 @@ struct ExtrasSeats {
 // Seat's plate on the title, where its picture is drawn and where it is
 // clicked; X2, Y2 is its person's picture, the computer's lies W further on.
 ExtrasSprite seatPlate(const ExtrasSeats& seats, int seat);
+// Seat's level plate on the title (SeatLevels, the same shape as Seats): drawn at X + seat * I,
+// Y, the picture of level l at X2 + l * W, Y2 for every seat.
+ExtrasSprite levelPlate(const ExtrasSeats& levels, int seat, int level);
 
 // A frame of colour T pixels thick drawn just outside a hot spot.
 struct ExtrasRing {
@@ -134,6 +137,10 @@ struct Extras {
     ExtrasPoint messageLine;          // MessageLine
     ExtrasSound sounds[effectCount];  // RollSound, HoldSound, WriteSound, BonusSound, EndSound
     ExtrasSeats seats;                // Seats
+    ExtrasSeats seatLevels;           // SeatLevels
+    ExtrasSprite computerHeader;      // ComputerHeader
+    ExtrasSource computerWinner;      // ComputerWinner
+    ExtrasSprite hurryButton;         // HurryButton
     ExtrasSprite hintButton;          // HintButton
     ExtrasSprite hintDie;             // HintDie
     ExtrasSprite hintRow;             // HintRow

@@ -160,10 +160,21 @@ MoveOutcome apply(GameRecords game, const Move& move) {
 }
 
 // Only a computer seat in the game has a level to change.
+bool hasLevel(const TitleRecords& title, int seat) {
+    return title.computerLevels && title.computerSeats && seat >= 0 && seat < title.playerCount &&
+           title.computerSeats[seat];
+}
+
+// A level plate that goes with its seat's computer leaves the cursor on QUIT, the item before
+// the plates.
+MoveOutcome keepCursorOnAPlate(TitleRecords title) {
+    if (title.menuCursor >= firstLevelItem && !hasLevel(title, title.menuCursor - firstLevelItem))
+        title.menuCursor = 2;
+    return MoveOutcome::Applied;
+}
+
 MoveOutcome changeLevel(TitleRecords title, const Move& move) {
-    if (!title.computerLevels || !title.computerSeats || move.item < 0 ||
-        move.item >= title.playerCount || !title.computerSeats[move.item] ||
-        (move.step != 1 && move.step != -1))
+    if (!hasLevel(title, move.item) || (move.step != 1 && move.step != -1))
         return MoveOutcome::Rejected;
     Level& level = title.computerLevels[move.item];
     level = Level((int(level) + move.step + levelCount) % levelCount);
@@ -221,7 +232,8 @@ MoveOutcome applyTitleMove(TitleRecords title, const Move& move) {
     switch (move.kind) {
         case MoveKind::PointAt:
             // Pointing at the item under the cursor changes nothing.
-            if (move.item < 0 || move.item > 2 || move.item == title.menuCursor)
+            if (move.item == title.menuCursor ||
+                ((move.item < 0 || move.item > 2) && !hasLevel(title, move.item - firstLevelItem)))
                 return MoveOutcome::Rejected;
             title.menuCursor = move.item;
             return MoveOutcome::Applied;
@@ -230,13 +242,13 @@ MoveOutcome applyTitleMove(TitleRecords title, const Move& move) {
             title.playerCount += move.step;
             if (title.playerCount > maxPlayers) title.playerCount = 1;
             if (title.playerCount < 1) title.playerCount = maxPlayers;
-            return MoveOutcome::Applied;
+            return keepCursorOnAPlate(title);
         case MoveKind::ToggleSeat:
             // Only a seat that takes part in the game can change hands.
             if (!title.computerSeats || move.item < 0 || move.item >= title.playerCount)
                 return MoveOutcome::Rejected;
             title.computerSeats[move.item] = !title.computerSeats[move.item];
-            return MoveOutcome::Applied;
+            return keepCursorOnAPlate(title);
         case MoveKind::ChangeLevel:
             return changeLevel(title, move);
         case MoveKind::ShowStats:

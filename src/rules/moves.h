@@ -35,7 +35,7 @@ enum class MoveKind : int {
     Return,         // the name is stored in the high-score table
     Close,          // the window closes (on the title: the program ends at once)
     // The title.
-    PointAt,        // the menu cursor moves to item (0 START, 1 PLAYERS, 2 QUIT)
+    PointAt,        // the menu cursor moves to item (0 START, 1 PLAYERS, 2 QUIT, or a level plate)
     ChangePlayers,  // the player count steps by step (+1 or -1), wrapping 1 to 4
     Start,          // START: the game screen begins
     ToggleSeat,     // seat item switches between a person and the computer
@@ -69,6 +69,10 @@ struct Move {
     int item = 0;  // PointAt, ToggleSeat, ShowHelp, AskToLeave, RefuseName, ChangeLevel, ShowStats
     int step = 0;  // ChangePlayers, Focus, ChangeLevel
 };
+
+// The menu cursor's items beyond START, PLAYERS and QUIT: the level plate of computer seat s is
+// item firstLevelItem + s, for the keyboard.
+inline constexpr int firstLevelItem = 8;
 
 // What the caller must do once a move is applied.
 enum class MoveOutcome : int {

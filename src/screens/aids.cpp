@@ -195,10 +195,22 @@ bool openDuringComputerTurn(const Move& move) {
            move.kind == MoveKind::ShowHelp || move.kind == MoveKind::Undo;
 }
 
-// A person's write can be taken back before the computer's first roll; that
+// With the hurry button, only it and Space or Return hurry the computer; without it any
+// release does. A person's write can be taken back before the computer's first roll; that
 // release brings the person's turn back instead of hurrying the computer.
 void noteAidsEvent(const SDL_Event& event) {
-    if (event.type != SDL_MOUSEBUTTONUP || !computerToMove()) return;
+    if (!computerToMove()) return;
+    const ExtrasSprite& button = extras.hurryButton;
+    if (button.on && event.type == SDL_KEYDOWN) {
+        const SDLKey key = event.key.keysym.sym;
+        if (key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER) aids.hurry = true;
+        return;
+    }
+    if (event.type != SDL_MOUSEBUTTONUP) return;
+    if (button.on) {
+        if (hotSpotContains(button, event.button.x, event.button.y)) aids.hurry = true;
+        return;
+    }
     if (!(ui.undoable && asksForUndo(event))) aids.hurry = true;
 }
 
@@ -247,7 +259,11 @@ void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     else if (button.on)
         drawAt(target, sheet, button, 0, 0, hint ? 1 : 0);
     if (computerToMove()) {
-        drawPlate(pass, target, sheet, inFont(pass.font, hurryComputerLine).c_str());
+        // The hurry button says what hurries the computer; without it the plate does.
+        if (extras.hurryButton.on)
+            drawAt(target, sheet, extras.hurryButton, 0, 0);
+        else
+            drawPlate(pass, target, sheet, inFont(pass.font, hurryComputerLine).c_str());
         return;
     }
     // The coach's warning stands in for the hint until the next move.

@@ -122,11 +122,15 @@ bool choicesRemembered() {
 
 // The seats the player chose last time, once the skin says whether it has
 // computer seats: a skin without them has only people.
+static_assert(std::size(settingsLevelNames) == levelCount);
+
 void takeRememberedSeats() {
     const Settings& settings = playerSettings.settings;
     if (!choicesRemembered() || !extras.seats.on) return;
     for (int seat = 0; seat < maxPlayers; ++seat)
         turn.computerSeat[seat] = settings.computerSeat[seat];
+    for (int seat = 0; extras.seatLevels.on && seat < maxPlayers; ++seat)
+        turn.computerLevel[seat] = Level(settings.computerLevel[seat]);
 }
 
 }  // namespace
@@ -176,6 +180,8 @@ void rememberChoices(const Pass& pass) {
     settings.coachWarning = ui.coachWarning;
     for (int seat = 0; extras.seats.on && seat < maxPlayers; ++seat)
         settings.computerSeat[seat] = turn.computerSeat[seat];
+    for (int seat = 0; extras.seats.on && extras.seatLevels.on && seat < maxPlayers; ++seat)
+        settings.computerLevel[seat] = int(turn.computerLevel[seat]);
     saveSettings(playerSettings);
 }
 

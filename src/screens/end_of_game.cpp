@@ -48,6 +48,19 @@ void drawSeatPicture(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& 
              int(sprite.Y2 + seat * sprite.H), int(sprite.W), int(sprite.H));
 }
 
+// The winner's picture; a computer seat's, where the skin has them, says it is the computer's.
+void drawWinner(SDL_Surface* target, SDL_Surface* sheet) {
+    const int seat = turn.leadingPlayer;
+    const ExtrasSource& computer = extras.computerWinner;
+    if (!computer.on || !extras.seats.on || !turn.computerSeat[seat]) {
+        drawSeatPicture(target, sheet, layout.wonPlayer, seat);
+        return;
+    }
+    const SkinSprite& place = layout.wonPlayer;
+    blitPart(target, int(place.X), int(place.Y), sheet, computer.X2,
+             int(computer.Y2 + seat * place.H), int(place.W), int(place.H));
+}
+
 // "1. Player 2" or "2. P3 CPU" in the player's language, when the font can show it.
 std::string standingsLabel(const BitmapFont* font, const StandingsLine& line) {
     const char* format = turn.computerSeat[line.seat] ? computerSeatFormat : personSeatFormat;
@@ -108,7 +121,7 @@ void drawDialogs(const Pass& pass) {
         blitPart(target, yourTotal.X, yourTotal.Y, sheet, yourTotal.X2, yourTotal.Y2, yourTotal.W,
                  yourTotal.H);
     else
-        drawSeatPicture(target, sheet, layout.wonPlayer, turn.leadingPlayer);
+        drawWinner(target, sheet);
     if (extras.standings.on) drawStandings(pass, target);
     if (ui.highScoreQualified != 1) return;
     drawSprite(target, sheet, layout.highScoreBanner);

@@ -89,6 +89,17 @@ void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& spr
     blitPart(target, sprite.X, sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W, sprite.H);
 }
 
+// A computer seat's card header says so: seat p's picture, H below seat p - 1's, over the
+// header the background paints for the seat.
+void drawComputerHeaders(SDL_Surface* target, SDL_Surface* sheet) {
+    const ExtrasSprite& header = extras.computerHeader;
+    if (!header.on || !extras.seats.on) return;
+    for (int seat = 0; seat < turn.playerCount; ++seat)
+        if (turn.computerSeat[seat])
+            blitPart(target, header.X + seat * int(layout.scoreGrid.W), header.Y, sheet, header.X2,
+                     header.Y2 + seat * header.H, header.W, header.H);
+}
+
 // An extension picture placed over the first column, drawn over player's.
 void drawInColumn(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int player) {
     const int step = int(layout.scoreGrid.W) * player;
@@ -254,6 +265,7 @@ void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
                  undo.W, undo.H);
     drawRollButton(target, sheet);
     if (extras.helpButton.on) drawSprite(target, sheet, extras.helpButton);
+    drawComputerHeaders(target, sheet);
     drawCardMarks(pass, target, sheet);
     drawScoreCard(pass, target);
     drawPreview(pass, target, sheet);

@@ -275,30 +275,53 @@ void interpretGameKey(const SDL_keysym& key, const Uint8* keyState, MoveList& mo
     interpretPlayKey(key, moves);
 }
 
+// The title's items in the cursor's order: START, PLAYERS, QUIT, then with a focus ring the
+// level plate of each computer seat in the game.
+std::vector<int> titleItems() {
+    std::vector<int> items = {0, 1, 2};
+    for (int seat = 0; extras.focusRing.on && seat < turn.playerCount; ++seat)
+        if (extras.seats.on && extras.seatLevels.on && turn.computerSeat[seat])
+            items.push_back(firstLevelItem + seat);
+    return items;
+}
+
 void interpretTitleKey(const SDL_keysym& key, int menuCursor, MoveList& moves) {
-    constexpr int items = 3;
+    const std::vector<int> items = titleItems();
+    const int count = int(items.size());
+    const int at = std::max(indexOf(items, menuCursor), 0);
+    const auto pointAt = [&](int step) {
+        moves.add({.kind = MoveKind::PointAt, .item = items[size_t((at + step + count) % count)]});
+    };
+    // On a level plate the keys that change the player count change the level instead.
+    const bool onLevel = menuCursor >= firstLevelItem;
+    const auto change = [&](int step) {
+        if (onLevel)
+            moves.add(
+                {.kind = MoveKind::ChangeLevel, .item = menuCursor - firstLevelItem, .step = step});
+        else
+            moves.add({.kind = MoveKind::ChangePlayers, .step = step});
+    };
     switch (key.sym) {
         case SDLK_UP:
-            moves.add({.kind = MoveKind::PointAt, .item = (menuCursor + items - 1) % items});
+            pointAt(-1);
             return;
         case SDLK_DOWN:
-            moves.add({.kind = MoveKind::PointAt, .item = (menuCursor + 1) % items});
+            pointAt(+1);
             return;
         case SDLK_TAB:
-            moves.add({.kind = MoveKind::PointAt,
-                       .item = (menuCursor + (shifted(key) ? items - 1 : 1)) % items});
+            pointAt(shifted(key) ? -1 : +1);
             return;
         case SDLK_LEFT:
-            moves.add({.kind = MoveKind::ChangePlayers, .step = -1});
+            change(-1);
             return;
         case SDLK_RIGHT:
-            moves.add({.kind = MoveKind::ChangePlayers, .step = +1});
+            change(+1);
             return;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
         case SDLK_SPACE:
             if (menuCursor == 0) moves.add({.kind = MoveKind::Start});
-            if (menuCursor == 1) moves.add({.kind = MoveKind::ChangePlayers, .step = +1});
+            if (menuCursor == 1 || onLevel) change(+1);
             if (menuCursor == 2) moves.add({.kind = MoveKind::Close});
             return;
         default:
@@ -429,9 +452,15 @@ void fill(SDL_Surface* target, int x, int y, int w, int h, Uint32 colour) {
 
 // The ring lies just outside the hot spot, so it never hides what the row or button shows.
 void drawFocusRing(SDL_Surface* target) {
-    const ExtrasRing& ring = extras.focusRing;
-    if (!ring.on || ui.focus < 0 || ui.helpPage >= 0) return;
+    if (!extras.focusRing.on || ui.focus < 0 || ui.helpPage >= 0) return;
     const Box box = focusedBox();
+    drawRingAround(target, box.x, box.y, box.w, box.h);
+}
+
+void drawRingAround(SDL_Surface* target, int x, int y, int w, int h) {
+    const ExtrasRing& ring = extras.focusRing;
+    if (!ring.on) return;
+    const Box box{x, y, w, h};
     const Uint32 colour =
         SDL_MapRGB(target->format, Uint8(ring.red), Uint8(ring.green), Uint8(ring.blue));
     const int t = ring.T;

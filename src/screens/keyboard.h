@@ -65,6 +65,8 @@ void settleKeyboardUi(const Move* applied, bool duringComputerTurn);
 const char* interfaceLine();
 // The ring around the focused row or button.
 void drawFocusRing(SDL_Surface* target);
+// The ring just outside the hot spot x, y, w, h (w + 1 by h + 1 pixels), with the skin's ring.
+void drawRingAround(SDL_Surface* target, int x, int y, int w, int h);
 
 // Words on lines no wider than width; a word wider than a line stands on its own.
 void wrapText(const BitmapFont* font, const std::string& text, int width,

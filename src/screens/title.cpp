@@ -56,12 +56,19 @@ void handleTitleEvents(Pass& pass) {
     }
 }
 
-// One bit a computer seat among the seats in the game.
+// One bit a computer seat among the seats in the game, and above them two bits a seat's level.
 int computerSeatBits() {
     int bits = 0;
     for (int seat = 0; seat < turn.playerCount; ++seat)
-        bits |= turn.computerSeat[seat] ? 1 << seat : 0;
+        bits |= (turn.computerSeat[seat] ? 1 << seat : 0) | int(turn.computerLevel[seat])
+                                                                << (maxPlayers + 2 * seat);
     return bits;
+}
+
+// A computer seat in the game shows its level, where the skin offers levels.
+bool levelShown(int seat) {
+    return extras.seats.on && extras.seatLevels.on && seat < turn.playerCount &&
+           turn.computerSeat[seat];
 }
 
 // The title only changes with the cursor, the player count and the seats;
@@ -80,6 +87,10 @@ void drawSeats(SDL_Surface* target, SDL_Surface* sheet) {
         const ExtrasSprite plate = seatPlate(seats, seat);
         blitPart(target, plate.X, plate.Y, sheet,
                  plate.X2 + (turn.computerSeat[seat] ? plate.W : 0), plate.Y2, plate.W, plate.H);
+        if (!levelShown(seat)) continue;
+        const ExtrasSprite level =
+            levelPlate(extras.seatLevels, seat, int(turn.computerLevel[seat]));
+        blitPart(target, level.X, level.Y, sheet, level.X2, level.Y2, level.W, level.H);
     }
 }
 
@@ -90,12 +101,20 @@ void drawStatsButton(SDL_Surface* target, SDL_Surface* sheet) {
     blitPart(target, button.X, button.Y, sheet, button.X2, button.Y2, button.W, button.H);
 }
 
+// Kept: A level plate steps as PLAYERS does: up with the left button, down with the right.
 void interpretSeats(const SDL_Event& event, Uint16 x, Uint16 y, MoveList& moves) {
     const ExtrasSeats& seats = extras.seats;
     if (!seats.on || event.type != SDL_MOUSEBUTTONUP) return;
-    for (int seat = 0; seat < maxPlayers; ++seat)
+    for (int seat = 0; seat < maxPlayers; ++seat) {
         if (hotSpotContains(seatPlate(seats, seat), x, y))
             moves.add({.kind = MoveKind::ToggleSeat, .item = seat});
+        if (!levelShown(seat) || !hotSpotContains(levelPlate(extras.seatLevels, seat, 0), x, y))
+            continue;
+        if (event.button.button == SDL_BUTTON_LEFT)
+            moves.add({.kind = MoveKind::ChangeLevel, .item = seat, .step = +1});
+        if (event.button.button == SDL_BUTTON_RIGHT)
+            moves.add({.kind = MoveKind::ChangeLevel, .item = seat, .step = -1});
+    }
 }
 
 void drawMenu(Pass& pass, SDL_Surface* target) {
@@ -106,14 +125,21 @@ void drawMenu(Pass& pass, SDL_Surface* target) {
     SDL_Surface* sheet = pass.startUpSheet->getSurface();
     blitWhole(target, 0, 0, sheet);
     const CursorLayout& cursor = layout.cursor;
-    blitPart(target, int(cursor.X), int(cursor.Y + pass.menuCursor * cursor.I), sheet,
-             int(cursor.X2), int(cursor.Y2), int(cursor.W), int(cursor.H));
+    // On a level plate the keyboard's ring stands in for the cursor.
+    if (pass.menuCursor < firstLevelItem)
+        blitPart(target, int(cursor.X), int(cursor.Y + pass.menuCursor * cursor.I), sheet,
+                 int(cursor.X2), int(cursor.Y2), int(cursor.W), int(cursor.H));
     const SkinSprite& count = layout.playersNumber;
     // Kept: The count pictures lie X2 apart: the picture of n players starts at n * X2.
     blitPart(target, int(count.X), int(count.Y), sheet, int(turn.playerCount * count.X2),
              int(count.Y2), int(count.W), int(count.H));
     drawSeats(target, sheet);
     drawStatsButton(target, sheet);
+    const int seat = pass.menuCursor - firstLevelItem;
+    if (seat >= 0 && levelShown(seat)) {
+        const ExtrasSprite plate = levelPlate(extras.seatLevels, seat, 0);
+        drawRingAround(target, plate.X, plate.Y, plate.W, plate.H);
+    }
 }
 
 // An entry stored in this run that could not be saved yet is marked, so that
@@ -183,6 +209,12 @@ std::vector<SDL_Rect> menuAreas(SDL_Surface* target) {
     for (int seat = 0; seats.on && seat < maxPlayers; ++seat) {
         const ExtrasSprite plate = seatPlate(seats, seat);
         addArea(target, areas, plate.X, plate.Y, plate.W, plate.H);
+        // With the keyboard's ring around it, T pixels on every side.
+        const ExtrasSprite level = levelPlate(extras.seatLevels, seat, 0);
+        const int t = extras.focusRing.on ? extras.focusRing.T : 0;
+        if (level.on)
+            addArea(target, areas, level.X - t, level.Y - t, level.W + 1 + 2 * t,
+                    level.H + 1 + 2 * t);
     }
     return areas;
 }
@@ -337,12 +369,15 @@ void interpretTitleEvent(const SDL_Event& event, MoveList& moves) {
 // START leaves the title at the end of this iteration; the events queued
 // behind it still go to the title.
 MoveOutcome playTitleMove(Pass& pass, const Move& move) {
-    // A skin without computer seats refuses a replay's seat line.
+    // A skin without computer seats refuses a replay's seat line, one without levels its level
+    // line: there the computer plays its best.
     bool* seats = extras.seats.on ? turn.computerSeat : nullptr;
+    Level* levels = extras.seats.on && extras.seatLevels.on ? turn.computerLevel : nullptr;
     bool* stats = extras.statsPage.on ? &pass.statsShown : nullptr;
     const MoveOutcome outcome = applyTitleMove({.menuCursor = pass.menuCursor,
                                                 .playerCount = turn.playerCount,
                                                 .computerSeats = seats,
+                                                .computerLevels = levels,
                                                 .statsShown = stats},
                                                move);
     if (outcome != MoveOutcome::Rejected) recordMove(move);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "files/files.h"
 #include "i18n/i18n.h"
@@ -87,6 +88,12 @@ bool readSeat(const std::string& value, bool& computer) {
     return false;
 }
 
+bool readLevel(const std::string& value, int& level) {
+    for (int index = 0; index < int(std::size(settingsLevelNames)); ++index)
+        if (value == settingsLevelNames[index]) return level = index, true;
+    return false;
+}
+
 // The problem with the pair, or "" when it was taken.
 std::string takePair(Settings& settings, const std::string& section, const std::string& name,
                      const std::string& value) {
@@ -121,6 +128,11 @@ std::string takePair(Settings& settings, const std::string& section, const std::
             return readSeat(value, settings.computerSeat[seat])
                        ? ""
                        : name + " must be person or computer";
+    for (int seat = 0; seat < settingsSeats; ++seat)
+        if (key == "game.level" + std::to_string(seat + 1))
+            return readLevel(value, settings.computerLevel[seat])
+                       ? ""
+                       : name + " must be beginner, casual, strong or perfect";
     return "unknown setting [" + section + "] " + name;
 }
 
@@ -205,6 +217,9 @@ std::string formatSettings(const Settings& settings) {
     for (int seat = 0; seat < settingsSeats; ++seat)
         text += "seat" + std::to_string(seat + 1) + " = " +
                 (settings.computerSeat[seat] ? "computer" : "person") + "\n";
+    for (int seat = 0; seat < settingsSeats; ++seat)
+        text += "level" + std::to_string(seat + 1) + " = " +
+                settingsLevelNames[settings.computerLevel[seat]] + "\n";
     if (!settings.skin.empty()) text += "skin = " + settings.skin + "\n";
     if (!settings.history) text += "history = off\n";
     text += std::string("\n[coach]\nwarning = ") + onOff(settings.coachWarning) +

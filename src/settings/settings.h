@@ -17,6 +17,8 @@ struct Settings {
     bool effects = true;
     int players = 1;  // the title's player count, 1 to 4
     bool computerSeat[settingsSeats] = {};
+    // Each computer seat's level, weakest first: settingsLevelNames' index; Perfect by default.
+    int computerLevel[settingsSeats] = {3, 3, 3, 3};
     std::string skin;  // the skin chosen by name (--skin); empty: not chosen
     // Finished games go into the history (a skin with an Extras.txt); "history = off" in the
     // file stops it, and only then is the line written.
@@ -29,6 +31,8 @@ struct Settings {
 };
 
 inline constexpr int maxSettingsScale = 16;
+// How settings.ini names the computer's levels, weakest first.
+inline constexpr const char* settingsLevelNames[] = {"beginner", "casual", "strong", "perfect"};
 
 // One line of the file that the game could not use, with what it does instead.
 struct SettingsFinding {

@@ -50,6 +50,9 @@ std::vector<HotSpot> Checker::titleHotSpots() const {
     for (int seat = 0; seats.on && seat < maxPlayers; ++seat)
         spots.push_back(extrasHotSpot(formatText(_("Seats plate %d"), seat + 1), "Seats",
                                       seatPlate(seats, seat)));
+    for (int seat = 0; seats.on && extras.seatLevels.on && seat < maxPlayers; ++seat)
+        spots.push_back(extrasHotSpot(formatText(_("SeatLevels plate %d"), seat + 1), "SeatLevels",
+                                      levelPlate(extras.seatLevels, seat, 0)));
     const ExtrasSprite& stats = extras.statsButton;
     if (stats.on && extras.statsPage.on)
         spots.push_back(extrasHotSpot("StatsButton", "StatsButton", stats));
@@ -70,6 +73,8 @@ std::vector<HotSpot> Checker::gameHotSpots() const {
     if (undo.on) spots.push_back(extrasHotSpot("UndoButton", "UndoButton", undo));
     const ExtrasSprite& effects = extras.effectsButton;
     if (effects.on) spots.push_back(extrasHotSpot("EffectsButton", "EffectsButton", effects));
+    const ExtrasSprite& hurry = extras.hurryButton;
+    if (hurry.on) spots.push_back(extrasHotSpot("HurryButton", "HurryButton", hurry));
     const ExtrasSprite& help = extras.helpButton;
     if (help.on && extras.helpPage.on)
         spots.push_back(extrasHotSpot("HelpButton", "HelpButton", help));

@@ -153,9 +153,26 @@ void Checker::checkExtrasPictures() {
     sprite("HelpButton", e.helpButton, 0);
     sprite("StatsButton", e.statsButton, 1);
     sprite("YourTotal", e.yourTotal, 3);
+    sprite("HurryButton", e.hurryButton, 0);
     const ExtrasSeats& seats = e.seats;
     pictures.push_back(
         {"Seats", seats.on, 1, {seats.X2, seats.Y2, 2LL * seats.W, 1LL * maxPlayers * seats.H}});
+    const ExtrasSeats& levels = e.seatLevels;
+    pictures.push_back({"SeatLevels",
+                        levels.on,
+                        1,
+                        {levels.X2, levels.Y2, 1LL * levelCount * levels.W, levels.H}});
+    const ExtrasSprite& header = e.computerHeader;
+    pictures.push_back({"ComputerHeader",
+                        header.on,
+                        0,
+                        {header.X2, header.Y2, header.W, 1LL * maxPlayers * header.H}});
+    const SkinSprite& won = l().wonPlayer;
+    pictures.push_back(
+        {"ComputerWinner",
+         e.computerWinner.on,
+         3,
+         {e.computerWinner.X2, e.computerWinner.Y2, drawn(won.W), maxPlayers * drawn(won.H)}});
     const char* names[4] = {"GUI.bmp", "StartUp.bmp", "Indicator.bmp", "Dialogs.bmp"};
     for (const Picture& picture : pictures) {
         const SDL_Surface* sheet = sheets[picture.sheet];
@@ -198,8 +215,12 @@ void Checker::checkExtrasOnScreen() {
     // The first column always has a player: only the other three are ever covered.
     for (int player = 1; gridKnown && player < maxPlayers; ++player)
         covers.push_back(at(e.unusedColumn, player * drawn(grid.W), 0));
-    for (int seat = 0; seat < maxPlayers; ++seat)
+    std::vector<Box> levels, headers;
+    for (int seat = 0; seat < maxPlayers; ++seat) {
         seats.push_back(at(seatPlate(e.seats, seat), 0, 0));
+        levels.push_back(at(levelPlate(e.seatLevels, seat, 0), 0, 0));
+        if (gridKnown) headers.push_back(at(e.computerHeader, seat * drawn(grid.W), 0));
+    }
     const struct {
         const char* key;
         bool on;
@@ -213,6 +234,9 @@ void Checker::checkExtrasOnScreen() {
         {"PreviewMark", e.previewMark.on && e.preview.on, inCells(e.previewMark)},
         {"YourTotal", e.yourTotal.on, {at(e.yourTotal, 0, 0)}},
         {"Seats", e.seats.on, seats},
+        {"SeatLevels", e.seatLevels.on, levels},
+        {"ComputerHeader", e.computerHeader.on, headers},
+        {"HurryButton", e.hurryButton.on, {at(e.hurryButton, 0, 0)}},
         {"HintButton", e.hintButton.on, {at(e.hintButton, 0, 0)}},
         {"HintDie", e.hintDie.on, onDice},
         {"HintRow", e.hintRow.on, inCells(e.hintRow)},

@@ -80,6 +80,16 @@ void newGame(Pass& pass, int players) {
     pass.statsShown = false;
 }
 
+// A person and two computer seats, partly through the game, the dice showing faces.
+void gameAgainstComputers(Pass& pass, const int (&faces)[diceCount]) {
+    fillTable(0);
+    newGame(pass, 3);
+    turn.computerSeat[1] = turn.computerSeat[2] = true;
+    fillCards(5);
+    for (int die = 0; die < diceCount; ++die)
+        turn.dice[die] = faces[die];
+}
+
 }  // namespace
 
 const std::vector<PreviewState>& previewStates() {
@@ -92,6 +102,8 @@ const std::vector<PreviewState>& previewStates() {
                      newGame(pass, players);
                      // The four-seat title shows both of a seat plate's pictures.
                      if (players == maxPlayers) turn.computerSeat[1] = turn.computerSeat[3] = true;
+                     // and two of the levels, where the skin offers them.
+                     turn.computerLevel[3] = Level::Casual;
                  }});
         }
         list.push_back({"game-first-roll", false, [](Pass& pass) {
@@ -150,13 +162,7 @@ const std::vector<PreviewState>& previewStates() {
         // to expect, when the skin offers the hint.
         list.push_back({"hint", false,
                         [](Pass& pass) {
-                            fillTable(0);
-                            newGame(pass, 3);
-                            turn.computerSeat[1] = turn.computerSeat[2] = true;
-                            fillCards(5);
-                            const int dice[diceCount] = {4, 1, 4, 2, 4};
-                            for (int die = 0; die < diceCount; ++die)
-                                turn.dice[die] = dice[die];
+                            gameAgainstComputers(pass, {4, 1, 4, 2, 4});
                             cards[0].rollsLeft = 2;
                             startAids();
                             waitForGameStrategy();
@@ -170,6 +176,18 @@ const std::vector<PreviewState>& previewStates() {
                             SDL_PushEvent(&click);
                         },
                         [] { return extras.hintButton.on; }});
+        // A computer seat's turn after its second roll: its headers, the hurry button and the
+        // message line's account of what it kept, where the skin offers computer seats.
+        list.push_back({"computer-turn", false,
+                        [](Pass& pass) {
+                            gameAgainstComputers(pass, {1, 1, 4, 1, 5});
+                            turn.currentPlayer = 1;
+                            turn.held[0] = turn.held[1] = turn.held[3] = true;
+                            cards[1].rollsLeft = 1;
+                            startAids();
+                            noteMoveForLine({.kind = MoveKind::Roll}, 1, true, true);
+                        },
+                        [] { return extras.seats.on; }});
         // The first page of the help over a game, where the skin offers it.
         list.push_back({"help", false,
                         [](Pass& pass) {

@@ -30,6 +30,16 @@ Uint32 seatColour(int seat) {
     return 0x20C020u + Uint32(seat) * 0x30;
 }
 
+Uint32 levelColour(int level) {
+    return 0x4060A0u + Uint32(level) * 0x200010;
+}
+Uint32 computerHeaderColour(int seat) {
+    return 0xA0A020u + Uint32(seat) * 0x10;
+}
+Uint32 computerWinnerColour(int seat) {
+    return 0xC02020u + Uint32(seat) * 0x30;
+}
+
 Point dieSlot(int slot) {
     return {300 + slot * 40, 300};
 }
@@ -91,6 +101,9 @@ void writeGuiSheet() {
     sheet.fill(300, 560, 40, 20, rollComputerColour);
     sheet.fill(360, 560, 20, 10, hintDisabledColour);
     sheet.fill(400, 560, 20, 10, unusedColumnColour);
+    for (int seat = 0; seat < 4; ++seat)
+        sheet.fill(470, 560 + 5 * seat, 20, 5, computerHeaderColour(seat));
+    sheet.fill(500, 560, 20, 10, hurryColour);
     sheet.save("skin/GUI.bmp");
 }
 
@@ -105,6 +118,8 @@ void writeStartUpSheet() {
         sheet.fill(220, 480 + 10 * seat, 20, 10, computerSeatColour);
     }
     sheet.fill(300, 480, 30, 10, statsButtonColour);
+    for (int level = 0; level < 4; ++level)
+        sheet.fill(400 + 20 * level, 480, 20, 10, levelColour(level));
     sheet.save("skin/StartUp.bmp");
 }
 
@@ -123,6 +138,8 @@ void writeDialogsSheet() {
         sheet.fill(0, 40 + 20 * seat, 30, 20, seatColour(seat));
         sheet.fill(200, 40 + 20 * seat, 30, 20, seatColour(seat));
     }
+    for (int seat = 0; seat < 4; ++seat)
+        sheet.fill(300, 40 + 20 * seat, 30, 20, computerWinnerColour(seat));
     sheet.fill(0, 200, 30, 20, yourTotalColour);
     sheet.fill(100, 200, caretWidth, caretHeight, caretColour);
     sheet.save("skin/Dialogs.bmp");
@@ -276,6 +293,15 @@ std::string finishedFaceText() {
     return "RollComputer: 300 560\n"
            "HintDisabled: 360 560\n"
            "QuietEnd: yes\n";
+}
+
+std::string computerFaceText() {
+    return "SeatLevels: " + std::to_string(seatStep) + " " + std::to_string(levelPlates.x) + " " +
+           std::to_string(levelPlates.y) +
+           " 20 10 400 480\nComputerHeader: " + std::to_string(computerHeaders.x) + " " +
+           std::to_string(computerHeaders.y) +
+           " 20 5 470 560\nComputerWinner: 300 40\nHurryButton: " + std::to_string(hurryButton.x) +
+           " " + std::to_string(hurryButton.y) + " 20 10 500 560\n";
 }
 
 void writeExtras(const std::string& text) {

@@ -137,6 +137,17 @@ inline constexpr Point statsButton{520, 300};  // 30 x 10
 inline constexpr Uint32 statsPageColour = 0xF0F0F0;
 inline constexpr Uint32 statsCostColour = 0xC80000;
 std::string statsText();
+// Computer seats shown as computers: the level plates under the seat plates (level l's picture
+// in levelColour(l)), the computer's card headers over the grid's top, its winner pictures and
+// the hurry button, in no Extras.txt unless a test adds computerFaceText().
+Uint32 levelColour(int level);
+Uint32 computerHeaderColour(int seat);
+Uint32 computerWinnerColour(int seat);
+inline constexpr Point levelPlates{100, 315};    // plate i at x + 30 i, 20 x 10
+inline constexpr Point computerHeaders{20, 92};  // seat p's at x + 50 p, 20 x 5
+inline constexpr Point hurryButton{420, 440};    // 20 x 10
+inline constexpr Uint32 hurryColour = 0xD0A040;
+std::string computerFaceText();
 // Writes Extras.txt (extrasText() unless given) and the sound files it names.
 void writeExtras(const std::string& text = extrasText());
 

@@ -125,11 +125,11 @@ const std::vector<BrokenSkin> brokenSkins = {
     {"a picture outside its sheet",
      [] { setKey("GUI.txt", "[SOUND]", "X2", "1260"); },
      {"skin/GUI.txt:87:1: error: [SOUND] sound off picture (1260, 208) 46 by 46 reaches beyond "
-      "GUI.bmp (1280 by 680) and so do 1 more of its pictures, expected it inside the sheet"}},
+      "GUI.bmp (1280 by 760) and so do 1 more of its pictures, expected it inside the sheet"}},
     {"the pressed state of a button outside the sheet",
      [] { setKey("GUI.txt", "[ROLL BUTTON]", "X2", "1100"); },
      {"skin/GUI.txt:7:1: error: [ROLL BUTTON] pressed picture (1248, 8) 148 by 58 reaches beyond "
-      "GUI.bmp (1280 by 680), expected it inside the sheet"}},
+      "GUI.bmp (1280 by 760), expected it inside the sheet"}},
     {"player-count pictures beyond the sheet",
      [] { setKey("Title.txt", "[#]", "X2", "150"); },
      {"skin/Title.txt:25:1: error: [#] picture of 4 players (600, 488) 62 by 38 reaches beyond "
@@ -230,14 +230,14 @@ const std::vector<BrokenSkin> brokenSkins = {
                      "HoldHint: 390 242 238 142 1200 532");
      },
      {"skin/Extras.txt:4:11: error: HoldHint pictures (1200, 532) 238 by 142 reach beyond "
-      "GUI.bmp (1280 by 680), expected them inside the sheet"}},
+      "GUI.bmp (1280 by 760), expected them inside the sheet"}},
     {"a preview mark beyond its sheet",
      [] {
          replaceText("Extras.txt", "PreviewMark: 14 16 30 2 944 270",
                      "PreviewMark: 1 14 49 2 1270 300");
      },
      {"skin/Extras.txt:30:14: error: PreviewMark pictures (1270, 300) 49 by 2 reach beyond "
-      "GUI.bmp (1280 by 680), expected them inside the sheet"}},
+      "GUI.bmp (1280 by 760), expected them inside the sheet"}},
     {"a preview mark without the preview",
      [] { replaceText("Extras.txt", "PreviewColour: 100 86 66", "# no preview"); },
      {"skin/Extras.txt:30:14: warning: PreviewMark is drawn only with the score preview, and "
@@ -312,16 +312,16 @@ const std::vector<BrokenSkin> brokenSkins = {
     {"extension hot spots over each other",
      [] { replaceText("Extras.txt", "Seats: 146 34", "Seats: 146 100"); },
      {"skin/Extras.txt:21:8: error: Seats plate 1 hot spot overlaps the SeatLevels plate 1 hot "
-      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "spot (line 40), expected them apart: a click on both does both, and a hot spot reaches "
       "to X + W and Y + H",
       "skin/Extras.txt:21:8: error: Seats plate 2 hot spot overlaps the SeatLevels plate 2 hot "
-      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "spot (line 40), expected them apart: a click on both does both, and a hot spot reaches "
       "to X + W and Y + H",
       "skin/Extras.txt:21:8: error: Seats plate 3 hot spot overlaps the SeatLevels plate 3 hot "
-      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "spot (line 40), expected them apart: a click on both does both, and a hot spot reaches "
       "to X + W and Y + H",
       "skin/Extras.txt:21:8: error: Seats plate 4 hot spot overlaps the SeatLevels plate 4 hot "
-      "spot (line 36), expected them apart: a click on both does both, and a hot spot reaches "
+      "spot (line 40), expected them apart: a click on both does both, and a hot spot reaches "
       "to X + W and Y + H"}},
     {"a key the extension does not know",
      [] { writeFile("skin/Extras.txt", "Colour: 1 2 3\n"); },

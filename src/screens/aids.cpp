@@ -164,18 +164,20 @@ void noteMoveForLine(const Move& move, int seat, bool computerMoved, bool reroll
     line.written = cards[seat].rowValue[line.row];
 }
 
-std::string computerLine(const BitmapFont* font) {
+// A line too wide for the place it has keeps the write and drops the keep.
+std::string computerLine(const BitmapFont* font, int width) {
     const ComputerLine& line = aids.line;
     if (!line.kept && line.row < 0) return "";
     const std::string faces = line.faces.empty() ? inFont(font, keptNothingWord) : line.faces;
     if (line.row < 0)
         return formatText(inFont(font, computerKeptFormat).c_str(), line.seat + 1, faces.c_str());
     const char* category = categoryName(categoryOfRow(line.row));
-    if (!line.kept)
-        return formatText(inFont(font, computerWroteFormat).c_str(), line.seat + 1, line.written,
-                          category);
-    return formatText(inFont(font, computerKeptAndWroteFormat).c_str(), line.seat + 1,
-                      faces.c_str(), line.written, category);
+    const std::string wrote = formatText(inFont(font, computerWroteFormat).c_str(), line.seat + 1,
+                                         line.written, category);
+    if (!line.kept) return wrote;
+    const std::string both = formatText(inFont(font, computerKeptAndWroteFormat).c_str(),
+                                        line.seat + 1, faces.c_str(), line.written, category);
+    return measureString(font, both.c_str()) <= width ? both : wrote;
 }
 
 void seedComputerLevels(unsigned long long seed) {

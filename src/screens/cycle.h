@@ -220,8 +220,9 @@ void drawAids(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet);
 // roll, which ends the account) given with the seat that moved and whether the dice had been
 // rolled before it.
 void noteMoveForLine(const Move& move, int seat, bool computerMoved, bool reroll);
-// "P2 kept 2 2 2, wrote 6 in Twos" in the font's language, or empty.
-std::string computerLine(const BitmapFont* font);
+// "P2 kept 2 2 2, wrote 6 in Twos" in the font's language, or empty; "P2 wrote 6 in Twos" when
+// the whole line would be wider than width.
+std::string computerLine(const BitmapFont* font, int width = 1 << 30);
 inline constexpr const char* computerKeptFormat = N_("P%d kept %s");
 inline constexpr const char* computerKeptAndWroteFormat = N_("P%d kept %s, wrote %d in %s");
 inline constexpr const char* computerWroteFormat = N_("P%d wrote %d in %s");

@@ -156,7 +156,7 @@ void drawPrompts(SDL_Surface* target, SDL_Surface* sheet) {
 
 // The interface's question or refusal stands in for the game's message while it lasts.
 void drawMessage(const Pass& pass, SDL_Surface* target) {
-    const std::string computer = computerLine(pass.font);
+    const std::string computer = computerLine(pass.font, pictureWidth - extras.messageLine.X);
     const char* line = interfaceLine();
     if (!line && !computer.empty()) line = computer.c_str();
     if (!line) line = pass.message.c_str();

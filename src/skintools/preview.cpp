@@ -176,16 +176,23 @@ const std::vector<PreviewState>& previewStates() {
                             SDL_PushEvent(&click);
                         },
                         [] { return extras.hintButton.on; }});
-        // A computer seat's turn after its second roll: its headers, the hurry button and the
-        // message line's account of what it kept, where the skin offers computer seats.
+        // The second seat's computer kept three sixes and wrote them, and the third's turn
+        // begins: the computers' headers, the hurry button and the message line's account,
+        // where the skin offers computer seats.
         list.push_back({"computer-turn", false,
                         [](Pass& pass) {
-                            gameAgainstComputers(pass, {1, 1, 4, 1, 5});
+                            gameAgainstComputers(pass, {5, 5, 3, 5, 4});
+                            startAids();
                             turn.currentPlayer = 1;
                             turn.held[0] = turn.held[1] = turn.held[3] = true;
-                            cards[1].rollsLeft = 1;
-                            startAids();
                             noteMoveForLine({.kind = MoveKind::Roll}, 1, true, true);
+                            turn.held[0] = turn.held[1] = turn.held[3] = false;
+                            write(cards[1], Sixes, 18);
+                            cards[1].turnsTaken += 1;
+                            pass.lastWritten[1] = Sixes;
+                            noteMoveForLine({.kind = MoveKind::WriteRow, .row = Sixes}, 1, true,
+                                            true);
+                            turn.currentPlayer = 2;
                         },
                         [] { return extras.seats.on; }});
         // The first page of the help over a game, where the skin offers it.

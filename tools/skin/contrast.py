@@ -93,7 +93,14 @@ unused_column = L.Sprite(X=S.score_grid.X + 1, Y=0, W=S.score_grid.W,
                          H=S.score_grid.Y + 19 * S.score_grid.H + 2)
 # The rolled dice tumble for a third of a second, hopping no higher than the tray's frame.
 DICE_TUMBLE = (20, 4)
-MESSAGE_LINE = (4, S.score_grid.Y + 8 * S.score_grid.H - 2)
+# The message line runs across the whole window on the card's empty row above TOTAL, where
+# the hint's sentence stands, so that a long line (what the computer kept and wrote) clears
+# the dice; a hint asked for covers it.
+MESSAGE_LINE = (4, hint_score.Y)
+# A computer's card header, over the painted one: the seat and CPU on two lines.
+computer_header = L.Sprite(X=S.score_grid.X + 1, Y=4, W=S.score_grid.W - 1, H=34)
+# On the computer's turn the prompts' line is free: the hurry button stands there.
+hurry_button = L.Sprite(*PROMPT)
 CARD_NUMBER_INSET = 5
 # Keyboard play: a cyan ring, a colour nothing else on this screen uses, so it is never
 # taken for the yellow tint or a held die's frame.
@@ -124,9 +131,11 @@ SCORES_PANEL = (330, 110, 632, 470)
 S.title_scores = L.ScoreList(X=384, Y=150, H=31)
 PLACE_RIGHT = 378
 SCORE_COLUMN = (556, 70)
-SEAT_W, SEAT_H = 64, 56
-# The plates end 8 pixels above the window's bottom edge.
-seats = SimpleNamespace(I=68, X=MENU_X, Y=416, W=SEAT_W, H=SEAT_H, X2=648, Y2=8)
+# Each seat's plate, and under a computer's its level, clicked apart; from the window's left
+# edge so that "Beginner" fits in large print. The levels end 6 pixels above the bottom edge.
+SEAT_W, SEAT_H, LEVEL_H = 74, 28, 26
+seats = SimpleNamespace(I=78, X=8, Y=418, W=SEAT_W, H=SEAT_H, X2=648, Y2=8)
+seat_levels = SimpleNamespace(I=78, X=8, Y=448, W=SEAT_W, H=LEVEL_H, X2=320, Y2=488)
 STARTUP_SHEET = (800, 540)
 
 # --- End-of-game dialogs ---------------------------------------------------------------
@@ -149,6 +158,7 @@ standings = SimpleNamespace(X=382, Y=122, H=24, W=242)
 your_total = L.Sprite(X=393, Y=76, W=PLATE_W, H=PLATE_H)
 name_caret = L.Sprite(0, 0, 3, 24)
 NAME_BOX_WIDTH = 242
+computer_winner = L.Sprite(0, 0, PLATE_W, PLATE_H)
 DIALOGS_SHEET = (760, 400)
 
 SOUNDS = {"RollSound": "roll.wav", "HoldSound": "hold.wav", "WriteSound": "write.wav",
@@ -160,7 +170,7 @@ def _pack():
     column_tint.X2, column_tint.Y2 = 1280 - 8 - column_tint.W, 8
     # So does the black of an unused column, beside it.
     unused_column.X2, unused_column.Y2 = column_tint.X2 - 4 - unused_column.W, 8
-    gui = L.shelf_pack((648, 8, unused_column.X2 - 4, 580), [
+    gui = L.shelf_pack((648, 8, unused_column.X2 - 4, 680), [
         ("roll", 3 * S.roll_button.W, S.roll_button.H),
         ("rolls", 4 * S.rolls_left.W, S.rolls_left.H),
         ("prompt", PROMPT[2], PROMPT[3]),
@@ -179,6 +189,8 @@ def _pack():
         ("effects", 2 * EFFECTS_BUTTON.W, EFFECTS_BUTTON.H),
         ("rollcpu", S.roll_button.W, S.roll_button.H),
         ("hintoff", HINT_BUTTON.W, HINT_BUTTON.H),
+        ("cpuheaders", computer_header.W, 4 * computer_header.H),
+        ("hurry", hurry_button.W, hurry_button.H),
     ])
     S.roll_button.X2, S.roll_button.Y2 = gui["roll"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll"][0] + 2 * S.roll_button.W, gui["roll"][1]
@@ -202,6 +214,8 @@ def _pack():
     UNDO_BUTTON.X2, UNDO_BUTTON.Y2 = gui["undo"]
     roll_computer.X2, roll_computer.Y2 = gui["rollcpu"]
     hint_disabled.X2, hint_disabled.Y2 = gui["hintoff"]
+    computer_header.X2, computer_header.Y2 = gui["cpuheaders"]
+    hurry_button.X2, hurry_button.Y2 = gui["hurry"]
 
     dialogs = L.shelf_pack((0, 0) + DIALOGS_SHEET, [
         ("won", S.won_banner.W, S.won_banner.H),
@@ -210,6 +224,7 @@ def _pack():
         ("hsplates", PLATE_W, 4 * HS_PLATE_H),
         ("total", PLATE_W, PLATE_H),
         ("caret", name_caret.W, name_caret.H),
+        ("cpuplates", PLATE_W, 4 * PLATE_H),
     ])
     S.won_banner.X2, S.won_banner.Y2 = dialogs["won"]
     S.high_score_banner.X2, S.high_score_banner.Y2 = dialogs["high"]
@@ -217,6 +232,7 @@ def _pack():
     S.high_score_player.X2, S.high_score_player.Y2 = dialogs["hsplates"]
     your_total.X2, your_total.Y2 = dialogs["total"]
     name_caret.X2, name_caret.Y2 = dialogs["caret"]
+    computer_winner.X2, computer_winner.Y2 = dialogs["cpuplates"]
 
 
 _pack()
@@ -263,6 +279,10 @@ def extras_file():
         ("DiceTumble", f"{DICE_TUMBLE[0]} {DICE_TUMBLE[1]}"),
         ("StatsPage", " ".join(str(c) for c in STATS_PAGE)),
         ("StatsButton", STATS_BUTTON),
+        ("SeatLevels", seat_levels),
+        ("ComputerHeader", computer_header),
+        ("ComputerWinner", computer_winner),
+        ("HurryButton", hurry_button),
     ])
 
 
@@ -489,7 +509,7 @@ def preview_mark_picture():
 def gui_sheet():
     sheet = gui_background()
     sheet_w = 1280
-    full = Image.new("RGB", (sheet_w, 580), BLACK)
+    full = Image.new("RGB", (sheet_w, 680), BLACK)
     full.paste(sheet, (0, 0))
     pictures = roll_pictures()
     for k, pic in enumerate(pictures[:3]):
@@ -523,6 +543,18 @@ def gui_sheet():
     full.paste(help_picture(), (HELP_BUTTON.X2, HELP_BUTTON.Y2))
     for k, pic in enumerate(undo_pictures()):
         full.paste(pic, (UNDO_BUTTON.X2 + k * UNDO_BUTTON.W, UNDO_BUTTON.Y2))
+    ch = computer_header
+    for p in range(4):
+        header, d = canvas(ch.W, ch.H)
+        # One line inside the turn indicator's frame and above its arrow.
+        seat, gap = f"P{p + 1}", 3
+        left = (ch.W - font(12).getlength(seat) - gap - font(12).getlength("CPU")) / 2
+        text(d, (left, 15), seat, 12, anchor="lm")
+        text(d, (left + font(12).getlength(seat) + gap, 15), "CPU", 12, YELLOW, anchor="lm")
+        full.paste(header, (ch.X2, ch.Y2 + p * ch.H))
+    hurry, d = canvas(hurry_button.W, hurry_button.H, WHITE)
+    text(d, (hurry_button.W // 2, hurry_button.H // 2), "HURRY: SPACE", 20, BLACK, anchor="mm")
+    full.paste(hurry, (hurry_button.X2, hurry_button.Y2))
     return np.asarray(full)
 
 
@@ -548,7 +580,7 @@ def startup_sheet():
         text(d, (x + 16, y + MENU_H // 2), label, 28, anchor="lm")
     text(d, (MENU_X, 336), "PLAYERS: left click for more,", 16, anchor="la")
     text(d, (MENU_X, 356), "right click for fewer", 16, anchor="la")
-    text(d, (MENU_X, seats.Y - 26), "Seats: click for the computer", 16, anchor="la")
+    text(d, (seats.X, seats.Y - 26), "Seats and levels: click", 16, anchor="la")
     x0, y0, x1, y1 = SCORES_PANEL
     frame(d, (x0, y0, x1, y1), 3)
     text(d, ((x0 + x1) // 2, y0 + 20), "HIGH SCORES", 22, YELLOW, anchor="mm")
@@ -574,9 +606,13 @@ def startup_sheet():
             else:
                 frame(d, (x, y, x + seats.W - 1, y + seats.H - 1), 3)
                 ink = WHITE
-            text(d, (x + seats.W // 2, y + 18), f"P{i + 1}", 20, ink, anchor="mm")
-            text(d, (x + seats.W // 2, y + 41), "CPU" if computer else "YOU", 16, ink,
-                 anchor="mm")
+            label = f"P{i + 1} " + ("CPU" if computer else "YOU")
+            text(d, (x + seats.W // 2, y + seats.H // 2), label, 17, ink, anchor="mm")
+    v = seat_levels
+    for level, name in enumerate(L.LEVEL_NAMES):
+        x = v.X2 + level * v.W
+        frame(d, (x, v.Y2, x + v.W - 1, v.Y2 + v.H - 1), 2, YELLOW)
+        text(d, (x + v.W // 2, v.Y2 + v.H // 2), name, 14, YELLOW, anchor="mm")
     b = STATS_BUTTON
     frame(d, (b.X2, b.Y2, b.X2 + b.W - 1, b.Y2 + b.H - 1), 3)
     text(d, (b.X2 + b.W // 2, b.Y2 + b.H // 2), "STATS", 22, anchor="mm")
@@ -608,6 +644,12 @@ def dialogs_sheet():
             plate, d = canvas(PLATE_W, h, WHITE)
             text(d, (PLATE_W // 2, h // 2), f"PLAYER {p + 1}", size, BLACK, anchor="mm")
             sheet.paste(plate, (record.X2, record.Y2 + p * h))
+    # A computer's plate says the whole winner's line: the banner has no line of its own.
+    for p in range(4):
+        plate, d = canvas(PLATE_W, PLATE_H, WHITE)
+        text(d, (PLATE_W // 2, 10), "The winner is", 13, BLACK, anchor="mm")
+        text(d, (PLATE_W // 2, 28), f"P{p + 1} (CPU)", 20, BLACK, anchor="mm")
+        sheet.paste(plate, (computer_winner.X2, computer_winner.Y2 + p * PLATE_H))
     total, d = canvas(PLATE_W, PLATE_H, WHITE)
     text(d, (PLATE_W // 2, PLATE_H // 2), "YOUR TOTAL", 24, BLACK, anchor="mm")
     sheet.paste(total, (your_total.X2, your_total.Y2))

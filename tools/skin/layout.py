@@ -118,9 +118,9 @@ sound_button = Sprite(X=392, Y=411, W=46, H=46)
 indicator = Indicator(I=score_grid.W, F=59, X=score_grid.X, Y=20, W=score_grid.W, H=58)
 HEADER = (50, 74)  # the column headers' top and bottom
 
-GUI_SHEET = (1280, 680)
+GUI_SHEET = (1280, 760)
 # Right of the 640-wide background, and left of the column tint and the unused column's cover.
-GUI_SPRITE_AREA = (648, 8, 1280 - 114, 680)
+GUI_SPRITE_AREA = (648, 8, 1280 - 114, 760)
 
 # --- Title screen ------------------------------------------------------------
 
@@ -173,7 +173,7 @@ high_score_player = Sprite(X=HS_PANEL[0] + (HS_PANEL[2] - PLATE_W) // 2, Y=HS_PA
 NAME_BOX = (HS_PANEL[0] + 12, HS_PANEL[1] + 106, HS_PANEL[2] - 24, 32)  # x, y, w, h
 text_box = TextBox(X=NAME_BOX[0] + 8, Y=NAME_BOX[1] + 8)
 
-DIALOGS_SHEET = (600, 400)
+DIALOGS_SHEET = (800, 400)
 
 # --- Extras.txt --------------------------------------------------------------
 
@@ -209,10 +209,23 @@ SCORE_COLUMN = (528, 60)  # x, w: the scores end at 588, inside the card's bands
 MESSAGE_LINE = (392, 386)
 # Dimmer than the written numbers, yet at least 4.5:1 on the card like every text.
 PREVIEW_INK = (100, 86, 66)
-# The computer seats: a plate a seat under the two title panels, person or computer.
-SEAT_W, SEAT_H = 138, 26
+# The computer seats: a plate a seat under the two title panels, person or computer, and
+# beside a computer's plate its level, clicked apart from it.
+SEAT_W, SEAT_H = 76, 26
+LEVEL_W = 58
+LEVEL_NAMES = ("Beginner", "Casual", "Strong", "Perfect")
 # They end 8 pixels above the window's bottom edge.
 seats = Cursor(I=146, X=34, Y=446, W=SEAT_W, H=SEAT_H, X2=16, Y2=536)
+seat_levels = Cursor(I=146, X=34 + SEAT_W + 4, Y=446, W=LEVEL_W, H=SEAT_H,
+                     X2=360, Y2=536)
+# A computer's card header covers the background's: the column's chip, a seat a picture.
+computer_header = Sprite(X=score_grid.X, Y=HEADER[0], W=score_grid.W + 1,
+                         H=HEADER[1] - HEADER[0] + 1)
+# The computer's winner plate lies in the dialogs' sheet, the won dialog's plate's size.
+computer_winner = Sprite(X=0, Y=0, W=PLATE_W, H=PLATE_H)
+# Hurrying the computer: a button where the hint's plate stands, which a computer's turn
+# leaves free.
+hurry_button = Sprite(X=390, Y=342, W=238, H=40)
 # The effects' switch, beside the music's.
 effects_button = Sprite(X=444, Y=411, W=46, H=46)
 # The hint: its button beside the effects button, its marks on the dice and in the box, and
@@ -284,6 +297,8 @@ def _pack():
         ("roll_cpu", roll_button.W, roll_button.H),
         ("prompt", roll_prompt.W, roll_prompt.H),
         ("hint", hold_hint.W, hold_hint.H),
+        ("cpu_headers", computer_header.W, 4 * computer_header.H),
+        ("hurry", hurry_button.W, hurry_button.H),
     ])
     roll_button.X2, roll_button.Y2 = gui["roll"]
     rolls_left.X2, rolls_left.Y2 = gui["rolls"]
@@ -295,6 +310,8 @@ def _pack():
     effects_button.X2, effects_button.Y2 = gui["effects"]
     roll_disabled.X2, roll_disabled.Y2 = gui["roll_off"]
     roll_computer.X2, roll_computer.Y2 = gui["roll_cpu"]
+    computer_header.X2, computer_header.Y2 = gui["cpu_headers"]
+    hurry_button.X2, hurry_button.Y2 = gui["hurry"]
     hold_hint.X2, hold_hint.Y2 = gui["hint"]
     score_prompt.X2, score_prompt.Y2 = gui["score"]
     last_written.X2, last_written.Y2 = gui["mark"]
@@ -324,6 +341,7 @@ def _pack():
         ("plates", PLATE_W, 4 * PLATE_H),
         ("your_total", your_total.W, your_total.H),
         ("caret", name_caret.W, name_caret.H),
+        ("cpu_plates", PLATE_W, 4 * PLATE_H),
     ])
     won_banner.X2, won_banner.Y2 = dialogs["won"]
     high_score_banner.X2, high_score_banner.Y2 = dialogs["high"]
@@ -332,6 +350,7 @@ def _pack():
     high_score_player.X2, high_score_player.Y2 = dialogs["plates"]
     your_total.X2, your_total.Y2 = dialogs["your_total"]
     name_caret.X2, name_caret.Y2 = dialogs["caret"]
+    computer_winner.X2, computer_winner.Y2 = dialogs["cpu_plates"]
 
 
 _pack()
@@ -396,6 +415,8 @@ _EXTRAS_FIELDS = {
     "Seats": ("I",) + _SPRITE, "HintButton": _SPRITE, "HintDie": _SPRITE, "HintRow": _SPRITE,
     "HintScore": _SPRITE, "HelpButton": _SPRITE, "UndoButton": _SPRITE,
     "EffectsButton": _SPRITE, "UnusedColumn": _SPRITE, "StatsButton": _SPRITE,
+    "SeatLevels": ("I",) + _SPRITE, "ComputerHeader": _SPRITE, "ComputerWinner": ("X2", "Y2"),
+    "HurryButton": _SPRITE,
 }
 
 
@@ -446,4 +467,8 @@ def extras_file():
         ("DiceTumble", f"{DICE_TUMBLE[0]} {DICE_TUMBLE[1]}"),
         ("StatsPage", " ".join(str(c) for c in STATS_PAGE)),
         ("StatsButton", stats_button),
+        ("SeatLevels", seat_levels),
+        ("ComputerHeader", computer_header),
+        ("ComputerWinner", computer_winner),
+        ("HurryButton", hurry_button),
     ])

@@ -708,7 +708,34 @@ def gui_sheet():
     for k in range(2):
         put(undo_button_picture(k).keyed_over(backdrop(bg, ub.X, ub.Y, ub.W, ub.H)),
             ub.X2 + k * ub.W, ub.Y2)
+    ch = L.computer_header
+    for p in range(4):
+        under = backdrop(bg, ch.X + p * L.score_grid.W, ch.Y, ch.W, ch.H)
+        put(computer_header_picture(p).keyed_over(under), ch.X2, ch.Y2 + p * ch.H)
+    hu = L.hurry_button
+    put(hurry_button_picture().keyed_over(backdrop(bg, hu.X, hu.Y, hu.W, hu.H)), hu.X2, hu.Y2)
     return sheet, bg
+
+
+def computer_header_picture(p):
+    """Column p's header chip as the background paints it, saying the computer plays it."""
+    ch = L.computer_header
+    pic = Picture(ch.W, ch.H)
+    chip = (4, 2, ch.W - 5, ch.H - 3)
+    pic.gradient_rrect(chip, 6, SEATS[p], tuple(int(c * 0.8) for c in SEATS[p]))
+    pic.text((ch.W / 2, ch.H / 2), f"P{p + 1} CPU", 10, WHITE, anchor="mm")
+    return pic
+
+
+def hurry_button_picture():
+    """On the computer's turn, where the hint's plate stands: a click or Space hurries it."""
+    hu = L.hurry_button
+    pic = Picture(hu.W, hu.H)
+    plate(pic, (2, 2, hu.W - 2, hu.H - 4), 10, (176, 122, 74), WOOD, WOOD_DARK)
+    label = "HURRY  (Space)"
+    pic.text((hu.W / 2, hu.H / 2), label, 16, WOOD_DARK, anchor="mm")
+    pic.text((hu.W / 2, hu.H / 2 - 1), label, 16, WHITE, anchor="mm")
+    return pic
 
 
 # --- Turn indicator -------------------------------------------------------------
@@ -786,7 +813,7 @@ def title_background():
     pic.text((hx, 388), "PLAYERS: left click for more,", 12, HINT, anchor="mm")
     pic.text((hx, 405), "right click for fewer.", 12, HINT, anchor="mm")
     # The seat plates (Extras.txt) under the panels say what they are, not that they answer.
-    pic.text((hx, 422), "SEATS below: click to switch.", 12, HINT, anchor="mm")
+    pic.text((hx, 422), "SEATS and levels below: click.", 12, HINT, anchor="mm")
 
     # The high-score card.
     sp = L.SCORES_PANEL
@@ -889,7 +916,21 @@ def startup_sheet():
     b = L.stats_button
     img = stats_button_picture().keyed_over(backdrop(bg, b.X, b.Y, b.W, b.H))
     sheet[b.Y2:b.Y2 + b.H, b.X2:b.X2 + b.W] = img
+    v = L.seat_levels
+    under = backdrop(bg, v.X, v.Y, v.W, v.H)
+    for level, name in enumerate(L.LEVEL_NAMES):
+        x = v.X2 + level * v.W
+        sheet[v.Y2:v.Y2 + v.H, x:x + v.W] = level_picture(name).keyed_over(under)
     return sheet, bg
+
+
+def level_picture(name):
+    """A computer seat's level, on the computer's plate, with the marks of a choice to step."""
+    v = L.seat_levels
+    pic = Picture(v.W, v.H)
+    plate(pic, (1, 1, v.W - 1, v.H - 2), 8, (52, 66, 120), INK, (10, 14, 40))
+    pic.text((v.W / 2, v.H / 2 - 1), name, 10, WHITE, anchor="mm")
+    return pic
 
 
 def seat_picture(seat, computer):
@@ -997,7 +1038,8 @@ def high_score_picture():
     return pic
 
 
-def seat_plate(p):
+def plate_in_seat_colour(p):
+    """A dialog's plate in seat p's colour, with its rim and shine."""
     w, h = L.PLATE_W, L.PLATE_H
     pic = Picture(w, h)
     box = (0, 0, w, h)
@@ -1005,6 +1047,12 @@ def seat_plate(p):
     pic.paint(rrect_ring(w, h, box, 10, 1), SEAT_DARK[p])
     pic.paint(ring(rrect_mask(w, h, (1, 1, w - 1, h - 1), 9),
                    rrect_mask(w, h, (1, 3, w - 1, h - 1), 9)), WHITE, opacity=0.4)
+    return pic
+
+
+def seat_plate(p):
+    w, h = L.PLATE_W, L.PLATE_H
+    pic = plate_in_seat_colour(p)
     pawn(pic, 26, h - 7, 26, WHITE, SEAT_DARK[p])
     label = f"PLAYER {p + 1}"
     tx = 46 + (w - 46 - 10) / 2
@@ -1034,5 +1082,19 @@ def dialogs_sheet():
     sheet[t.Y2:t.Y2 + t.H, t.X2:t.X2 + t.W] = your_total_picture().keyed_hard()
     c = L.name_caret
     sheet[c.Y2:c.Y2 + c.H, c.X2:c.X2 + c.W] = caret_picture()
+    cw = L.computer_winner
+    for p in range(4):
+        img = computer_plate(p).keyed_over(under)
+        sheet[cw.Y2 + p * cw.H:cw.Y2 + (p + 1) * cw.H, cw.X2:cw.X2 + cw.W] = img
     return sheet
+
+
+def computer_plate(p):
+    """The winner's plate of a computer seat: under "The winner is", "P2 (CPU)"."""
+    w, h = L.PLATE_W, L.PLATE_H
+    pic = plate_in_seat_colour(p)
+    label = f"P{p + 1} (CPU)"
+    pic.text((w / 2, h / 2 + 2), label, 20, SEAT_DARK[p], anchor="mm")
+    pic.text((w / 2, h / 2), label, 20, WHITE, anchor="mm")
+    return pic
 

@@ -141,6 +141,7 @@ TEST_F(MovesTest, WhatATurnAllowsAtEachMoment) {
         {{.kind = MoveKind::ShowStats, .item = 1}, false, false, false, false, false},
         {{.kind = MoveKind::WarnWrite, .row = Chance}, false, false, false, false, false},
         {{.kind = MoveKind::ToggleCoach}, false, false, false, false, false},
+        {{.kind = MoveKind::ShowSummary}, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         const bool expected[] = {c.before, c.after, c.noRolls, c.finished, c.nameDue};

@@ -73,6 +73,7 @@ const MoveWord moveWords[] = {
     {MoveKind::ShowStats, "stats", 1},
     {MoveKind::WarnWrite, "warn", 1},
     {MoveKind::ToggleCoach, "coach", 0},
+    {MoveKind::ShowSummary, "summary", 0},
 };
 
 // The words of the AskToLeave and RefuseName items, from 1.

@@ -56,9 +56,10 @@ enum class MoveKind : int {
     // The coach's warning, beside the game screen like the keyboard's moves.
     WarnWrite,    // a costly write in row (FiveOfAKind for the bonus) asks for a second click
     ToggleCoach,  // the coach's warning switches on or off
+    ShowSummary,  // after the game, the coach's summary opens on the help's pages
 };
 // How many kinds there are: the last one plus one. A new kind goes last.
-inline constexpr int moveKindCount = int(MoveKind::ToggleCoach) + 1;
+inline constexpr int moveKindCount = int(MoveKind::ShowSummary) + 1;
 
 struct Move {
     MoveKind kind = MoveKind::Close;

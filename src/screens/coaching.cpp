@@ -61,6 +61,11 @@ const Coach* sessionCoach(bool waitForTable) {
 
 namespace {
 
+// A skin that offers the strategy (the hint or the computer) has the game coached from its start.
+bool summaryOffered() {
+    return turn.gameOver && extras.helpPage.on && (extras.hintButton.on || extras.seats.on);
+}
+
 bool isWrite(const Move& move) {
     return move.kind == MoveKind::WriteRow || move.kind == MoveKind::TakeBonus;
 }
@@ -107,6 +112,13 @@ Move warnedMove(const Move& move) {
 }
 
 MoveOutcome applyCoachMove(const Move& move) {
+    if (move.kind == MoveKind::ShowSummary) {
+        if (!summaryOffered() || !gameStrategyStarted() || ui.helpPage >= 0)
+            return MoveOutcome::Rejected;
+        ui.summaryShown = true;
+        ui.helpPage = 0;
+        return MoveOutcome::Applied;
+    }
     if (move.kind == MoveKind::ToggleCoach) {
         ui.coachWarning = !ui.coachWarning;
         ui.coachToggled = true;
@@ -149,4 +161,66 @@ CoachWarningText coachWarningText(const BitmapFont* font) {
     return {formatText(inFont(font, coachWarnWriteFormat).c_str(), decision.cost, score,
                        inFont(font, categoryName(categoryOfRow(row))).c_str()),
             row};
+}
+
+// --- The coach's summary ------------------------------------------------------
+
+namespace {
+
+std::string facesInWords(const int (&dice)[diceCount]) {
+    std::string text;
+    for (int die : dice) {
+        if (!text.empty()) text += ' ';
+        text += char('1' + die);
+    }
+    return text;
+}
+
+std::string choiceInWords(const BitmapFont* font, const TurnDecision& choice,
+                          const int (&dice)[diceCount]) {
+    if (choice.choice == Choice::TakeBonus) return inFont(font, choiceBonusLine);
+    if (choice.choice == Choice::Write)
+        return formatText(inFont(font, choiceWriteFormat).c_str(),
+                          strategyScore(gameRules, choice.category, dice),
+                          inFont(font, categoryName(choice.category)).c_str());
+    const std::string kept = keptFaces(choice.hold, dice);
+    if (kept.empty()) return inFont(font, choiceRollAllLine);
+    return formatText(inFont(font, choiceKeepFormat).c_str(), kept.c_str());
+}
+
+PageSection seatSummary(const BitmapFont* font, const Coach& coach, int seat) {
+    const SeatAccount& account = coach.seats[seat];
+    PageSection section{formatText(inFont(font, summaryTitleFormat).c_str(), seat + 1), {}};
+    section.paragraphs.push_back(formatText(inFont(font, summaryTotalFormat).c_str(),
+                                            cards[seat].rowValue[GrandTotal],
+                                            account.startExpectation, account.luck, account.cost));
+    const std::vector<CoachDecision> costliest = costliestDecisions(coach, seat);
+    if (costliest.empty()) {
+        section.paragraphs.push_back(inFont(font, summaryAllBestLine));
+        return section;
+    }
+    section.paragraphs.push_back(inFont(font, summaryCostliestLine));
+    for (const CoachDecision& d : costliest)
+        section.paragraphs.push_back(formatText(
+            inFont(font, summaryDecisionFormat).c_str(), d.turn, rollsPerTurn - d.rollsLeft,
+            facesInWords(d.dice).c_str(), choiceInWords(font, d.made, d.dice).c_str(), d.cost,
+            choiceInWords(font, d.best, d.dice).c_str()));
+    return section;
+}
+
+}  // namespace
+
+std::vector<PageSection> summarySections(const BitmapFont* font) {
+    std::vector<PageSection> sections;
+    const Coach* coach = sessionCoach(true);
+    if (!coach) return sections;
+    for (int seat = 0; seat < turn.playerCount; ++seat)
+        if (!turn.computerSeat[seat]) sections.push_back(seatSummary(font, *coach, seat));
+    if (sections.empty()) sections.push_back({"", {inFont(font, summaryNobodyLine)}});
+    return sections;
+}
+
+const char* summaryLine() {
+    // The name entry's own refusals need the line while a name is typed; F2 works then too.
+    return summaryOffered() && ui.helpPage < 0 && !ui.nameEntryActive ? summaryInvitation : "";
 }

@@ -47,6 +47,32 @@ inline constexpr const char* hintWriteFormat = N_("Write %d in %s");
 inline constexpr const char* hintBonusFormat = N_("Take the bonus in %s");
 inline constexpr const char* hintFirstRollFormat = N_("Roll: expected final score %.1f");
 
+// --- The coach's summary of a finished game ----------------------------------
+
+// A page's title and its paragraphs, as the help screen lays them out.
+struct PageSection {
+    std::string title;
+    std::vector<std::string> paragraphs;
+};
+// For each person of the game, in the font's language: the total as the expectation at the
+// start plus luck less the choices' cost, and the three costliest decisions with the best.
+std::vector<PageSection> summarySections(const BitmapFont* font);
+// The message line's invitation once the game is over and the summary can be shown; "" else.
+const char* summaryLine();
+inline constexpr const char* summaryInvitation = N_("F2: what the coach says about your game");
+inline constexpr const char* summaryTitleFormat = N_("The coach on P%d's game");
+inline constexpr const char* summaryTotalFormat =
+    N_("Total %d = %.1f expected at the start %+.1f luck - %.1f cost of the choices.");
+inline constexpr const char* summaryCostliestLine = N_("The costliest decisions:");
+inline constexpr const char* summaryDecisionFormat =
+    N_("Turn %d, after roll %d (%s): %s cost %.1f points; best: %s.");
+inline constexpr const char* summaryAllBestLine = N_("Every choice was the best one.");
+inline constexpr const char* summaryNobodyLine = N_("Nobody but the computer played this game.");
+inline constexpr const char* choiceKeepFormat = N_("keep %s");
+inline constexpr const char* choiceRollAllLine = N_("roll all five");
+inline constexpr const char* choiceWriteFormat = N_("write %d in %s");
+inline constexpr const char* choiceBonusLine = N_("take the bonus");
+
 // --- The coach's warning ------------------------------------------------------
 
 // What a move asked for by a person (a click or a key) becomes: a write that costs more than

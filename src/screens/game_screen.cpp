@@ -9,6 +9,7 @@
 #include "gfx/skin.h"
 #include "rules/scoring.h"
 #include "rules/turn.h"
+#include "screens/coaching.h"
 #include "screens/cycle.h"
 #include "screens/input.h"
 #include "screens/keyboard.h"
@@ -160,6 +161,7 @@ void drawMessage(const Pass& pass, SDL_Surface* target) {
     const char* line = interfaceLine();
     if (!line && !computer.empty()) line = computer.c_str();
     if (!line) line = pass.message.c_str();
+    if (line[0] == '\0') line = summaryLine();
     if (!extras.messageLine.on || line[0] == '\0') return;
     drawText(target, pass.font, extras.messageLine.X, extras.messageLine.Y, "%s",
              inFont(pass.font, line).c_str());

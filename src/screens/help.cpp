@@ -10,6 +10,7 @@
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "i18n/i18n.h"
+#include "screens/coaching.h"
 #include "screens/keyboard.h"
 #include "screens/replay_run.h"
 
@@ -22,11 +23,6 @@ namespace {
 constexpr int margin = 16;
 constexpr int pageWidth = 640, pageHeight = 480;
 constexpr int lineGap = 2;
-
-struct Section {
-    std::string title;
-    std::vector<std::string> paragraphs;
-};
 
 std::string scoresPlace() {
     char directory[PATH_MAX];
@@ -57,6 +53,9 @@ std::vector<std::string> controls(const Translate& tr) {
                   "Return: write the box or press the button under the ring.")));
     if (extras.hintButton.on) lines.push_back(tr(N_("H: the hint.")));
     lines.push_back(tr(N_("C: the coach's warning before a costly write, on or off.")));
+    if (extras.hintButton.on || extras.seats.on)
+        lines.push_back(
+            tr(N_("F2, after the game: what the coach says about each person's game.")));
     if (extras.undoButton.on)
         lines.push_back(
             tr(N_("UNDO, Ctrl+Z or U: take back the box you wrote last, until the next roll.")));
@@ -79,8 +78,8 @@ std::vector<std::string> controls(const Translate& tr) {
     return lines;
 }
 
-std::vector<Section> sections(const Translate& tr) {
-    std::vector<Section> all;
+std::vector<PageSection> sections(const Translate& tr) {
+    std::vector<PageSection> all;
     all.push_back(
         {tr(N_("How a turn goes")),
          {tr(N_("On your turn you roll the five dice up to three times. Between rolls you may hold "
@@ -167,7 +166,8 @@ std::vector<Page> layOut(const BitmapFont* font) {
     if (!font || font->cellSize <= 0) return pages;
     const int room = linesPerPage(font);
     const Translate tr = [font](const char* text) { return inFont(font, text); };
-    for (const Section& section : sections(tr)) {
+    const std::vector<PageSection> shown = ui.summaryShown ? summarySections(font) : sections(tr);
+    for (const PageSection& section : shown) {
         std::vector<std::string> lines;
         for (const std::string& paragraph : section.paragraphs) {
             if (!lines.empty()) lines.push_back("");
@@ -196,7 +196,7 @@ int helpPageCount(const BitmapFont* font) {
 std::string helpScreenText() {
     std::string text;
     const Translate english = [](const char* text) { return std::string(text); };
-    for (const Section& section : sections(english)) {
+    for (const PageSection& section : sections(english)) {
         text += section.title + "\n";
         for (const std::string& paragraph : section.paragraphs)
             text += paragraph + "\n";

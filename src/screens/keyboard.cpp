@@ -130,6 +130,7 @@ void interpretHelpKey(SDLKey sym, MoveList& moves) {
             return;
         case SDLK_ESCAPE:
         case SDLK_F1:
+        case SDLK_F2:
             moves.add({.kind = MoveKind::ShowHelp, .item = -1});
             return;
         default:
@@ -259,6 +260,10 @@ void interpretGameKey(const SDL_keysym& key, const Uint8* keyState, MoveList& mo
         if (helpOffered()) moves.add({.kind = MoveKind::ShowHelp, .item = 0});
         return;
     }
+    if (key.sym == SDLK_F2) {
+        moves.add({.kind = MoveKind::ShowSummary});
+        return;
+    }
     if (key.sym == SDLK_ESCAPE) {
         interpretQuit(AskedByEscape, moves);
         return;
@@ -336,7 +341,8 @@ void interpretTitleKey(const SDL_keysym& key, int menuCursor, MoveList& moves) {
 bool isInterfaceMove(const Move& move) {
     return move.kind == MoveKind::Focus || move.kind == MoveKind::ShowHelp ||
            move.kind == MoveKind::AskToLeave || move.kind == MoveKind::RefuseName ||
-           move.kind == MoveKind::WarnWrite || move.kind == MoveKind::ToggleCoach;
+           move.kind == MoveKind::WarnWrite || move.kind == MoveKind::ToggleCoach ||
+           move.kind == MoveKind::ShowSummary;
 }
 
 MoveOutcome applyInterfaceMove(const Move& move) {
@@ -355,6 +361,7 @@ MoveOutcome applyInterfaceMove(const Move& move) {
                 move.item == ui.helpPage)
                 return MoveOutcome::Rejected;
             ui.helpPage = move.item;
+            if (move.item < 0) ui.summaryShown = false;
             return MoveOutcome::Applied;
         case MoveKind::AskToLeave:
             if (!leaveNeedsAsking() || ui.leaveAsked != NotAsked ||
@@ -369,6 +376,7 @@ MoveOutcome applyInterfaceMove(const Move& move) {
             return MoveOutcome::Applied;
         case MoveKind::WarnWrite:
         case MoveKind::ToggleCoach:
+        case MoveKind::ShowSummary:
             return applyCoachMove(move);
         default:
             return MoveOutcome::Rejected;

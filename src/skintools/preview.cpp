@@ -11,6 +11,7 @@
 #include "i18n/i18n.h"
 #include "rules/scoring.h"
 #include "scores/highscores.h"
+#include "screens/coaching.h"
 #include "screens/keyboard.h"
 #include "skintools/frames.h"
 #include "skintools/skintools.h"
@@ -203,6 +204,25 @@ const std::vector<PreviewState>& previewStates() {
                             ui.helpPage = 0;
                         },
                         [] { return extras.helpPage.on; }});
+        // A person's finished game, coached move by move as the game screen coaches it, and
+        // the coach's summary of it on the help's pages, where the skin offers the strategy.
+        list.push_back(
+            {"summary", false,
+             [](Pass& pass) {
+                 fillTable(0);
+                 newGame(pass, 1);
+                 resetSessionCoach();
+                 startAids();
+                 waitForGameStrategy();
+                 GameState played = game;
+                 played.turn.computerLevel[0] = Level::Casual;
+                 std::mt19937_64 dice(7);
+                 playByLevels(*gameStrategy(), played, dice, coachSessionMove);
+                 game = played;
+                 ui.summaryShown = true;
+                 ui.helpPage = 0;
+             },
+             [] { return extras.helpPage.on && (extras.hintButton.on || extras.seats.on); }});
         // The statistics over the title, of a history made up for the picture.
         list.push_back({"stats", true,
                         [](Pass& pass) {

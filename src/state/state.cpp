@@ -36,6 +36,7 @@ void resetGame(GameState& state, GameUi& shown) {
     shown.undoable = false;
     shown.coachWarned = -1;
     shown.coachToggled = false;
+    shown.summaryShown = false;
     for (int die = 0; die < diceCount; ++die) {
         turn.held[die] = false;
         turn.dice[die] = 0;

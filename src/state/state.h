@@ -108,6 +108,8 @@ struct GameUi {
     bool coachWarning = false;
     int coachWarned = -1;
     bool coachToggled = false;
+    // The help's pages show the coach's summary of the finished game instead of the help.
+    bool summaryShown = false;
 
     bool operator==(const GameUi&) const = default;
 };

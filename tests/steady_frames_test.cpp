@@ -77,8 +77,16 @@ void expectSteadyFramesDrawWhole(Pass& pass) {
 // Each shipped skin, with its extension, in each game state its previews show.
 class SteadyShippedFramesTest : public testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override { testskin::resetGlobals(); }
-    void TearDown() override { testskin::resetGlobals(); }
+    // The computer's turn is shown as it stands: the computer waits an hour for its next
+    // step, so a slow build's frames never reach it and change the scene under the test.
+    void SetUp() override {
+        testskin::resetGlobals();
+        computerStepMilliseconds = 3600 * 1000;
+    }
+    void TearDown() override {
+        testskin::resetGlobals();
+        computerStepMilliseconds = 500;
+    }
     ScratchDir scratch;
 };
 

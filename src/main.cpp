@@ -71,7 +71,7 @@ bool takeSkin(const Options& options, DataPlace place) {
     }
     if (installed && !remembered.empty() &&
         !chooseSkin(remembered, true, printable(playerSettings.path) + ": skin"))
-        std::fprintf(stderr, "quintroll: playing the skin skin.txt names instead\n");
+        std::fprintf(stderr, "%s", _("quintroll: playing the skin skin.txt names instead\n"));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/userdata.h"
 #include "history/history.h"
+#include "i18n/i18n.h"
 #include "replay/replay.h"
 #include "strategy/coach.h"
 
@@ -45,9 +46,8 @@ std::string historyPath() {
 int runStats() {
     const std::string path = historyPath();
     if (path.empty()) {
-        std::fprintf(stderr,
-                     "quintroll: no home directory for the history; set HOME or "
-                     "XDG_DATA_HOME\n");
+        std::fputs(_("quintroll: no home directory for the history; set HOME or XDG_DATA_HOME\n"),
+                   stderr);
         return 1;
     }
     std::vector<HistoryGame> games;

@@ -28,7 +28,7 @@ std::string availableSkins() {
     std::string list;
     for (const std::string& name : names)
         list += (list.empty() ? "" : ", ") + name;
-    return list.empty() ? "none" : list;
+    return list.empty() ? _("none") : list;
 }
 
 }  // namespace
@@ -44,10 +44,14 @@ bool chooseSkin(const std::string& name, bool remember, const std::string& asker
     SkinTxt choice{"skins/" + name, ""};
     if (!isSkinDirectory(choice.directory)) choice = installedSkin(name);
     if (!isSkinDirectory(choice.directory)) {
-        std::fprintf(
-            stderr, _("%s %s: there is no skin of that name in skins/%s; the skins are: %s\n"),
-            asker.c_str(), name.c_str(), installedDataDirectory().empty() ? "" : " nor installed",
-            availableSkins().c_str());
+        // TRANSLATORS: who asks (--skin or the settings' skin), the name asked
+        // for, then the skins there are.
+        const char* missing =
+            installedDataDirectory().empty()
+                ? _("%s %s: there is no skin of that name in skins/; the skins are: %s\n")
+                : _("%s %s: there is no skin of that name in skins/ nor installed; the skins are: "
+                    "%s\n");
+        std::fprintf(stderr, missing, asker.c_str(), name.c_str(), availableSkins().c_str());
         return false;
     }
     if (choice.directory.size() > size_t(maxSkinDirectoryLength)) {

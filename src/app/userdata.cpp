@@ -64,17 +64,19 @@ constexpr size_t longestNameInside = sizeof "strategy.cache.saving-XXXXXX" - 1;
 // a part of it that is not a directory. "" when it can.
 std::string pathProblem(const std::string& path) {
     if (path.size() + 1 + longestNameInside >= PATH_MAX)
-        return "is longer than the " + std::to_string(PATH_MAX - 1 - 1 - longestNameInside) +
-               " characters a directory of the game may have";
+        return formatText(_("%s is longer than the %d characters a directory of the game may have"),
+                          path.c_str(), int(PATH_MAX - 1 - 1 - longestNameInside));
     for (size_t start = 1; start < path.size();) {
         const size_t slash = std::min(path.find('/', start), path.size());
         if (slash - start > NAME_MAX)
-            return "has a part longer than the " + std::to_string(NAME_MAX) +
-                   " characters a file name may have";
+            return formatText(_("%s has a part longer than the %d characters a file name may have"),
+                              path.c_str(), NAME_MAX);
         struct stat info;
         const std::string part = path.substr(0, slash);
         if (stat(part.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            return "cannot be made: " + part + " is a file, not a directory";
+            // TRANSLATORS: the directory the game wants, then the part of it that is a file.
+            return formatText(_("%s cannot be made: %s is a file, not a directory"), path.c_str(),
+                              part.c_str());
         start = slash + 1;
     }
     return "";
@@ -83,13 +85,14 @@ std::string pathProblem(const std::string& path) {
 }  // namespace
 
 std::string makeUserDirectory(const std::string& path) {
-    std::string problem = pathProblem(path);
-    if (!problem.empty()) return path + " " + problem;
+    const std::string problem = pathProblem(path);
+    if (!problem.empty()) return problem;
     const std::string failed = makeDirectories(path);
-    if (!failed.empty()) return path + " cannot be made: " + failed + ": " + std::strerror(errno);
-    problem = pathProblem(path);
-    if (!problem.empty()) return path + " " + problem;
-    return "";
+    // TRANSLATORS: the directory the game wants, the part of it that failed, then why.
+    if (!failed.empty())
+        return formatText(_("%s cannot be made: %s: %s"), path.c_str(), failed.c_str(),
+                          std::strerror(errno));
+    return pathProblem(path);
 }
 
 namespace {
@@ -98,13 +101,25 @@ bool hasWhitespace(const std::string& text) {
     return text.find_first_of(" \t\r\n\v\f") != std::string::npos;
 }
 
-std::string checkToken(const std::string& what, const std::string& token, int maxLength) {
-    if (token.empty()) return "names no " + what;
-    if (hasWhitespace(token)) return "cannot name a " + what + " holding blanks: " + token;
-    if (token.size() > size_t(maxLength)) {
-        return "cannot name a " + what + " longer than " + std::to_string(maxLength) +
-               " characters: " + token;
-    }
+// What skin.txt's line for one name says when it cannot be written.
+struct TokenProblems {
+    const char* none;
+    const char* blanks;   // %s: the name
+    const char* tooLong;  // %d: the longest it may be, %s: the name
+};
+
+constexpr TokenProblems skinDirectoryProblems{
+    N_("names no skin directory"), N_("cannot name a skin directory holding blanks: %s"),
+    N_("cannot name a skin directory longer than %d characters: %s")};
+constexpr TokenProblems musicFileProblems{
+    N_("names no music file"), N_("cannot name a music file holding blanks: %s"),
+    N_("cannot name a music file longer than %d characters: %s")};
+
+std::string checkToken(const TokenProblems& problems, const std::string& token, int maxLength) {
+    if (token.empty()) return _(problems.none);
+    if (hasWhitespace(token)) return formatText(_(problems.blanks), token.c_str());
+    if (token.size() > size_t(maxLength))
+        return formatText(_(problems.tooLong), maxLength, token.c_str());
     return "";
 }
 
@@ -127,9 +142,10 @@ std::string userCacheDirectory() {
 
 void useCacheDirectory() {
     const std::string directory = userCacheDirectory();
-    const std::string problem = directory.empty() ? "quintroll: no home directory for the cache; "
-                                                    "set HOME or XDG_CACHE_HOME"
-                                                  : makeUserDirectory(directory);
+    const std::string problem =
+        directory.empty()
+            ? _("quintroll: no home directory for the cache; set HOME or XDG_CACHE_HOME")
+            : makeUserDirectory(directory);
     if (!problem.empty()) {
         std::fprintf(stderr, _("%s; the computer players' table is solved at every start\n"),
                      printable(problem).c_str());
@@ -171,14 +187,16 @@ SkinTxt installedSkin(const std::string& name) {
 }
 
 std::string writeSkinTxt(const std::string& path, const SkinTxt& choice) {
-    std::string problem = checkToken("skin directory", choice.directory, maxSkinDirectoryLength);
-    if (problem.empty()) problem = checkToken("music file", choice.music, maxMusicFileLength);
+    std::string problem =
+        checkToken(skinDirectoryProblems, choice.directory, maxSkinDirectoryLength);
+    if (problem.empty()) problem = checkToken(musicFileProblems, choice.music, maxMusicFileLength);
     if (!problem.empty()) return path + ": " + problem;
     // Written whole through a temporary file of its own, so a skin.txt is never left half
     // written, and copies started at once each write theirs.
     const std::string failed =
         writeFileAtomically(path, choice.directory + "\n" + choice.music + "\n");
-    if (!failed.empty()) return path + ": cannot be written (" + failed + ")";
+    if (!failed.empty())
+        return formatText(_("%s: cannot be written (%s)"), path.c_str(), failed.c_str());
     return "";
 }
 
@@ -254,13 +272,13 @@ void fallBackFromMissingSkin() {
 
 std::string useUserDirectory(const std::string& directory) {
     if (directory.empty())
-        return "quintroll: no home directory for the per-user data; set HOME or XDG_DATA_HOME";
+        return _("quintroll: no home directory for the per-user data; set HOME or XDG_DATA_HOME");
     std::string problem = makeUserDirectory(directory);
     if (!problem.empty()) return problem;
     if (chdir(directory.c_str()) != 0)
-        return directory + ": cannot be entered (" + std::strerror(errno) + ")";
+        return formatText(_("%s: cannot be entered (%s)"), directory.c_str(), std::strerror(errno));
     if (!writable(directory))
-        return directory + ": cannot be written (" + std::strerror(errno) + ")";
+        return formatText(_("%s: cannot be written (%s)"), directory.c_str(), std::strerror(errno));
     useCacheDirectory();
     moveOldStrategyCache(directory);
     if (exists("skin.txt")) return "";
@@ -282,6 +300,7 @@ DataPlace enterDataDirectory() {
 
 const char* noSkinHint() {
     // The line before names skin.txt; this one says what to do about it.
-    return "quintroll: start it from the top of its source tree (make run), or install it "
-           "(cmake --install) to play from any directory";
+    return _(
+        "quintroll: start it from the top of its source tree (make run), or install it "
+        "(cmake --install) to play from any directory");
 }

@@ -18,59 +18,67 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/i18n.h"
+
 namespace {
 
 constexpr long long kibibyte = 1024;
 constexpr long long mebibyte = 1024 * kibibyte;
 
-const char* kindOfNonRegular(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    return "not a plain file";
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return _("a directory, not a regular file");
+    if (S_ISFIFO(mode)) return _("a FIFO, not a regular file");
+    if (S_ISCHR(mode)) return _("a character device, not a regular file");
+    if (S_ISBLK(mode)) return _("a block device, not a regular file");
+    if (S_ISSOCK(mode)) return _("a socket, not a regular file");
+    if (S_ISLNK(mode)) return _("a symbolic link, not a regular file");
+    return _("not a plain file, not a regular file");
+}
+
+std::string byteCount(long long bytes) {
+    return formatText(P_("%lld byte", "%lld bytes", (unsigned long)bytes), bytes);
 }
 
 std::string sizeText(long long bytes) {
     if (bytes >= mebibyte && bytes % mebibyte == 0)
-        return std::to_string(bytes / mebibyte) + " MiB";
+        return formatText(_("%lld MiB"), bytes / mebibyte);
     if (bytes >= kibibyte && bytes % kibibyte == 0)
-        return std::to_string(bytes / kibibyte) + " KiB";
-    return std::to_string(bytes) + " bytes";
+        return formatText(_("%lld KiB"), bytes / kibibyte);
+    return byteCount(bytes);
 }
 
-// What each kind of file is called in a message, and how large it may be: far
-// above anything a skin or the game writes, low enough that junk cannot stall
-// the start.
+// How each kind of file is refused when it is too large, and how large it may
+// be: far above anything a skin or the game writes, low enough that junk
+// cannot stall the start.
 struct KindRule {
-    const char* name;
+    const char* tooLarge;  // %s: the file's size, %s: the most it may have
     long long limit;
 };
 
+// TRANSLATORS: the file's size (such as "70000000 bytes"), then the most such a
+// file may have (such as "64 MiB").
 KindRule ruleOf(FileKind kind) {
     switch (kind) {
         case FileKind::SkinText:
-            return {"a skin text file", 1 * mebibyte};
+            return {N_("%s, more than the %s allowed for a skin text file"), 1 * mebibyte};
         case FileKind::Sheet:
-            return {"a sprite sheet", 64 * mebibyte};
+            return {N_("%s, more than the %s allowed for a sprite sheet"), 64 * mebibyte};
         case FileKind::FontImage:
-            return {"font.raw", 16 * mebibyte};
+            return {N_("%s, more than the %s allowed for font.raw"), 16 * mebibyte};
         case FileKind::FontWidths:
-            return {"font.dat", 1 * mebibyte};
+            return {N_("%s, more than the %s allowed for font.dat"), 1 * mebibyte};
         case FileKind::Music:
-            return {"the music", 32 * mebibyte};
+            return {N_("%s, more than the %s allowed for the music"), 32 * mebibyte};
         case FileKind::HighScores:
-            return {"the high scores", 1 * mebibyte};
+            return {N_("%s, more than the %s allowed for the high scores"), 1 * mebibyte};
         case FileKind::Strategy:
-            return {"the strategy cache", 16 * mebibyte};
+            return {N_("%s, more than the %s allowed for the strategy cache"), 16 * mebibyte};
         case FileKind::Replay:
-            return {"a replay", 16 * mebibyte};
+            return {N_("%s, more than the %s allowed for a replay"), 16 * mebibyte};
         case FileKind::Settings:
-            return {"the settings", 1 * mebibyte};
+            return {N_("%s, more than the %s allowed for the settings"), 1 * mebibyte};
     }
-    return {"a file", 0};
+    return {N_("%s, more than the %s allowed for a file"), 0};
 }
 
 GameFile refused(int descriptor, int error, std::string problem) {
@@ -222,8 +230,8 @@ namespace {
 const std::map<std::string, std::string>* memoryFiles = nullptr;
 
 std::string tooLarge(long long size, FileKind kind) {
-    return std::to_string(size) + " bytes, more than the " + sizeText(sizeLimit(kind)) +
-           " allowed for " + ruleOf(kind).name;
+    return formatText(_(ruleOf(kind).tooLarge), byteCount(size).c_str(),
+                      sizeText(sizeLimit(kind)).c_str());
 }
 
 GameFile openMemoryFile(const std::string& path, FileKind kind) {
@@ -255,7 +263,7 @@ GameFile openGameFile(const std::string& path, FileKind kind) {
     if (descriptor < 0) {
         const int error = errno;
         if (error == ELOOP && kind == FileKind::HighScores)
-            return refused(-1, error, "a symbolic link, not a regular file");
+            return refused(-1, error, _("a symbolic link, not a regular file"));
         return refused(-1, error, std::strerror(error));
     }
     struct stat status;
@@ -264,8 +272,7 @@ GameFile openGameFile(const std::string& path, FileKind kind) {
         return refused(descriptor, error, std::strerror(error));
     }
     if (!S_ISREG(status.st_mode)) {
-        return refused(descriptor, 0,
-                       std::string(kindOfNonRegular(status.st_mode)) + ", not a regular file");
+        return refused(descriptor, 0, notRegular(status.st_mode));
     }
     if (status.st_size > sizeLimit(kind)) {
         return refused(descriptor, 0, tooLarge(status.st_size, kind));
@@ -404,7 +411,7 @@ bool AtomicFile::commit() {
     if (error_ == 0 && lstat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
         !S_ISLNK(status.st_mode)) {
         error_ = EEXIST;
-        problem_ = std::string(kindOfNonRegular(status.st_mode)) + ", not a regular file";
+        problem_ = notRegular(status.st_mode);
     }
     if (error_ == 0 && std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
     if (error_ != 0) {
@@ -462,13 +469,14 @@ FileLock::FileLock(const std::string& lockPath, const LockWait& wait) {
     descriptor_ = open(lockPath.c_str(),
                        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor_ < 0) {
-        problem_ = lockPath + ": " +
-                   (errno == ELOOP ? "a symbolic link, not a regular file" : std::strerror(errno));
+        problem_ = formatText(
+            "%s: %s", lockPath.c_str(),
+            errno == ELOOP ? _("a symbolic link, not a regular file") : std::strerror(errno));
         return;
     }
     struct stat status;
     if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem_ = lockPath + ": not a regular file";
+        problem_ = formatText(_("%s: not a regular file"), lockPath.c_str());
     } else {
         for (int waited = 0;; waited += lockRetryMilliseconds) {
             if (flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
@@ -480,7 +488,8 @@ FileLock::FileLock(const std::string& lockPath, const LockWait& wait) {
             if (waited >= wait.milliseconds || stopRequested() ||
                 (wait.keepWaiting && !wait.keepWaiting())) {
                 busy_ = true;
-                problem_ = lockPath + ": another copy of the game keeps it locked";
+                problem_ =
+                    formatText(_("%s: another copy of the game keeps it locked"), lockPath.c_str());
                 break;
             }
             const timespec pause{0, lockRetryMilliseconds * 1000000L};

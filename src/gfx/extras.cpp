@@ -51,8 +51,12 @@ std::string names(const std::vector<Range>& ranges) {
 bool readNumbers(const Words& words, const std::vector<Range>& ranges, std::vector<int>& out,
                  std::string& problem) {
     if (words.size() != ranges.size()) {
-        problem = "expected " + std::to_string(ranges.size()) + " numbers, " + names(ranges) +
-                  ", found " + std::to_string(words.size()) + " values";
+        // TRANSLATORS: the first %d is how many numbers the key takes (1 to 7),
+        // %s their names (such as X Y W H), the second %d how many values the
+        // line holds. The English says "numbers" and "values" for every count.
+        problem = formatText(P_("expected %d numbers, %s, found %d values",
+                                "expected %d numbers, %s, found %d values", ranges.size()),
+                             int(ranges.size()), names(ranges).c_str(), int(words.size()));
         return false;
     }
     out.clear();
@@ -60,12 +64,16 @@ bool readNumbers(const Words& words, const std::vector<Range>& ranges, std::vect
         long long value = 0;
         const Range& range = ranges[i];
         if (!readInt(words[i], value)) {
-            problem = std::string(range.name) + " \"" + words[i] + "\" is not a whole number";
+            // TRANSLATORS: the number's name (such as X or red), then the value read.
+            problem =
+                formatText(_("%s \"%s\" is not a whole number"), range.name, words[i].c_str());
             return false;
         }
         if (value < range.min || value > range.max) {
-            problem = std::string(range.name) + " " + words[i] + " is outside " +
-                      std::to_string(range.min) + " to " + std::to_string(range.max);
+            // TRANSLATORS: the number's name (such as X or red), the value read,
+            // then the smallest and the largest it may be.
+            problem = formatText(_("%s %s is outside %d to %d"), range.name, words[i].c_str(),
+                                 range.min, range.max);
             return false;
         }
         out.push_back(int(value));
@@ -124,7 +132,7 @@ bool readCardNumbers(const Words& words, Extras& into, std::string& problem) {
     const bool right = !words.empty() && strcasecmp(words[0].c_str(), "right") == 0;
     const bool left = !words.empty() && strcasecmp(words[0].c_str(), "left") == 0;
     if (!right && !left) {
-        problem = "expected left or right, then DX DY";
+        problem = _("expected left or right, then DX DY");
         return false;
     }
     std::vector<int> v;
@@ -194,7 +202,7 @@ bool readYesNo(const Words& words, Extras& into, std::string& problem) {
     const bool yes = words.size() == 1 && strcasecmp(words[0].c_str(), "yes") == 0;
     const bool no = words.size() == 1 && strcasecmp(words[0].c_str(), "no") == 0;
     if (!yes && !no) {
-        problem = "expected yes or no";
+        problem = _("expected yes or no");
         return false;
     }
     (into.*field).on = yes;
@@ -205,8 +213,12 @@ bool readYesNo(const Words& words, Extras& into, std::string& problem) {
 template <Effect effect>
 bool readSound(const Words& words, Extras& into, std::string& problem) {
     if (words.size() != 1) {
-        problem = "expected one file name (WAV or Ogg) without blanks, found " +
-                  std::to_string(words.size()) + " values";
+        // TRANSLATORS: %d is how many values the line holds; the English says
+        // "values" for every count.
+        problem = formatText(
+            P_("expected one file name (WAV or Ogg) without blanks, found %d values",
+               "expected one file name (WAV or Ogg) without blanks, found %d values", words.size()),
+            int(words.size()));
         return false;
     }
     into.sounds[effect].on = true;
@@ -228,7 +240,7 @@ void switchOffSound(Extras& into) {
 // keys reuse one of the above) and a row here; docs/skins.md lists them all.
 struct Key {
     const char* name;
-    const char* feature;  // what stays off when its value cannot be read
+    const char* feature;  // what stays off when its value cannot be read (marked N_)
     Reader read;
     void (*off)(Extras&);
     int effect = -1;  // the sound it names, for the sound keys
@@ -245,61 +257,69 @@ constexpr Key soundKey(const char* name, const char* feature) {
 }
 
 const Key keys[] = {
-    key<&Extras::preview>("PreviewColour", "the score preview", readColour<&Extras::preview>),
-    key<&Extras::previewMark>("PreviewMark", "the preview mark", readSprite<&Extras::previewMark>),
-    key<&Extras::rollDisabled>("RollDisabled", "the disabled roll button",
+    key<&Extras::preview>("PreviewColour", N_("the score preview"), readColour<&Extras::preview>),
+    key<&Extras::previewMark>("PreviewMark", N_("the preview mark"),
+                              readSprite<&Extras::previewMark>),
+    key<&Extras::rollDisabled>("RollDisabled", N_("the disabled roll button"),
                                readSource<&Extras::rollDisabled>),
-    key<&Extras::rollComputer>("RollComputer", "the computer's roll button",
+    key<&Extras::rollComputer>("RollComputer", N_("the computer's roll button"),
                                readSource<&Extras::rollComputer>),
-    key<&Extras::hintDisabled>("HintDisabled", "the greyed hint button",
+    key<&Extras::hintDisabled>("HintDisabled", N_("the greyed hint button"),
                                readSource<&Extras::hintDisabled>),
-    key<&Extras::quietEnd>("QuietEnd", "the quiet end of the game", readYesNo<&Extras::quietEnd>),
-    key<&Extras::unusedColumn>("UnusedColumn", "the cover of the unused columns",
+    key<&Extras::quietEnd>("QuietEnd", N_("the quiet end of the game"),
+                           readYesNo<&Extras::quietEnd>),
+    key<&Extras::unusedColumn>("UnusedColumn", N_("the cover of the unused columns"),
                                readSprite<&Extras::unusedColumn>),
-    key<&Extras::diceTumble>("DiceTumble", "the dice's tumble", readDiceTumble),
-    key<&Extras::holdHint>("HoldHint", "the hold hint", readSprite<&Extras::holdHint>),
-    key<&Extras::scorePrompt>("ScorePrompt", "the score prompt", readSprite<&Extras::scorePrompt>),
-    key<&Extras::columnTint>("ColumnTint", "the column tint", readSprite<&Extras::columnTint>),
-    key<&Extras::lastWritten>("LastWritten", "the last-written mark",
+    key<&Extras::diceTumble>("DiceTumble", N_("the dice's tumble"), readDiceTumble),
+    key<&Extras::holdHint>("HoldHint", N_("the hold hint"), readSprite<&Extras::holdHint>),
+    key<&Extras::scorePrompt>("ScorePrompt", N_("the score prompt"),
+                              readSprite<&Extras::scorePrompt>),
+    key<&Extras::columnTint>("ColumnTint", N_("the column tint"), readSprite<&Extras::columnTint>),
+    key<&Extras::lastWritten>("LastWritten", N_("the last-written mark"),
                               readSprite<&Extras::lastWritten>),
-    key<&Extras::cardNumbers>("CardNumbers", "the card number placing", readCardNumbers),
-    key<&Extras::standings>("Standings", "the final standings", readStandings),
-    key<&Extras::yourTotal>("YourTotal", "the one-player total picture",
+    key<&Extras::cardNumbers>("CardNumbers", N_("the card number placing"), readCardNumbers),
+    key<&Extras::standings>("Standings", N_("the final standings"), readStandings),
+    key<&Extras::yourTotal>("YourTotal", N_("the one-player total picture"),
                             readSprite<&Extras::yourTotal>),
-    key<&Extras::nameBox>("NameBoxWidth", "the name clipping", readNameBox),
-    key<&Extras::nameCaret>("NameCaret", "the name caret", readSizedSource<&Extras::nameCaret>),
-    key<&Extras::nameStartsEmpty>("NameStartsEmpty", "the empty name box",
+    key<&Extras::nameBox>("NameBoxWidth", N_("the name clipping"), readNameBox),
+    key<&Extras::nameCaret>("NameCaret", N_("the name caret"), readSizedSource<&Extras::nameCaret>),
+    key<&Extras::nameStartsEmpty>("NameStartsEmpty", N_("the empty name box"),
                                   readYesNo<&Extras::nameStartsEmpty>),
-    key<&Extras::scoreColumn>("ScoreColumn", "the high-score column", readScoreColumn),
-    key<&Extras::messageLine>("MessageLine", "the message line", readPoint<&Extras::messageLine>),
-    soundKey<RollEffect>("RollSound", "the roll sound"),
-    soundKey<HoldEffect>("HoldSound", "the hold sound"),
-    soundKey<WriteEffect>("WriteSound", "the write sound"),
-    soundKey<BonusEffect>("BonusSound", "the bonus sound"),
-    soundKey<EndEffect>("EndSound", "the end-of-game sound"),
-    key<&Extras::seats>("Seats", "the computer seats", readSeats<&Extras::seats>),
-    key<&Extras::seatLevels>("SeatLevels", "the computer levels", readSeats<&Extras::seatLevels>),
-    key<&Extras::computerHeader>("ComputerHeader", "the computer's card header",
+    key<&Extras::scoreColumn>("ScoreColumn", N_("the high-score column"), readScoreColumn),
+    key<&Extras::messageLine>("MessageLine", N_("the message line"),
+                              readPoint<&Extras::messageLine>),
+    soundKey<RollEffect>("RollSound", N_("the roll sound")),
+    soundKey<HoldEffect>("HoldSound", N_("the hold sound")),
+    soundKey<WriteEffect>("WriteSound", N_("the write sound")),
+    soundKey<BonusEffect>("BonusSound", N_("the bonus sound")),
+    soundKey<EndEffect>("EndSound", N_("the end-of-game sound")),
+    key<&Extras::seats>("Seats", N_("the computer seats"), readSeats<&Extras::seats>),
+    key<&Extras::seatLevels>("SeatLevels", N_("the computer levels"),
+                             readSeats<&Extras::seatLevels>),
+    key<&Extras::computerHeader>("ComputerHeader", N_("the computer's card header"),
                                  readSprite<&Extras::computerHeader>),
-    key<&Extras::computerWinner>("ComputerWinner", "the computer's winner picture",
+    key<&Extras::computerWinner>("ComputerWinner", N_("the computer's winner picture"),
                                  readSource<&Extras::computerWinner>),
-    key<&Extras::hurryButton>("HurryButton", "the hurry button", readSprite<&Extras::hurryButton>),
-    key<&Extras::hintButton>("HintButton", "the hint", readSprite<&Extras::hintButton>),
-    key<&Extras::hintDie>("HintDie", "the hint's marks on the dice", readSprite<&Extras::hintDie>),
-    key<&Extras::hintRow>("HintRow", "the hint's mark on the card", readSprite<&Extras::hintRow>),
-    key<&Extras::hintScore>("HintScore", "the hint's expected score",
+    key<&Extras::hurryButton>("HurryButton", N_("the hurry button"),
+                              readSprite<&Extras::hurryButton>),
+    key<&Extras::hintButton>("HintButton", N_("the hint"), readSprite<&Extras::hintButton>),
+    key<&Extras::hintDie>("HintDie", N_("the hint's marks on the dice"),
+                          readSprite<&Extras::hintDie>),
+    key<&Extras::hintRow>("HintRow", N_("the hint's mark on the card"),
+                          readSprite<&Extras::hintRow>),
+    key<&Extras::hintScore>("HintScore", N_("the hint's expected score"),
                             readSprite<&Extras::hintScore>),
-    key<&Extras::hintExplains>("HintExplains", "the explained hint",
+    key<&Extras::hintExplains>("HintExplains", N_("the explained hint"),
                                readYesNo<&Extras::hintExplains>),
-    key<&Extras::undoButton>("UndoButton", "undo", readSprite<&Extras::undoButton>),
-    key<&Extras::effectsButton>("EffectsButton", "the effects button",
+    key<&Extras::undoButton>("UndoButton", N_("undo"), readSprite<&Extras::undoButton>),
+    key<&Extras::effectsButton>("EffectsButton", N_("the effects button"),
                                 readSprite<&Extras::effectsButton>),
-    key<&Extras::border>("BorderColour", "the border colour", readColour<&Extras::border>),
-    key<&Extras::focusRing>("FocusRing", "the keyboard's focus ring", readFocusRing),
-    key<&Extras::helpPage>("HelpPage", "the help screen", readColour<&Extras::helpPage>),
-    key<&Extras::helpButton>("HelpButton", "the help button", readSprite<&Extras::helpButton>),
-    key<&Extras::statsPage>("StatsPage", "the statistics screen", readStatsPage),
-    key<&Extras::statsButton>("StatsButton", "the statistics item",
+    key<&Extras::border>("BorderColour", N_("the border colour"), readColour<&Extras::border>),
+    key<&Extras::focusRing>("FocusRing", N_("the keyboard's focus ring"), readFocusRing),
+    key<&Extras::helpPage>("HelpPage", N_("the help screen"), readColour<&Extras::helpPage>),
+    key<&Extras::helpButton>("HelpButton", N_("the help button"), readSprite<&Extras::helpButton>),
+    key<&Extras::statsPage>("StatsPage", N_("the statistics screen"), readStatsPage),
+    key<&Extras::statsButton>("StatsButton", N_("the statistics item"),
                               readSprite<&Extras::statsButton>),
 };
 
@@ -344,26 +364,28 @@ struct Parser {
         if (content.empty() || content[0] == '#') return;
         const size_t colon = content.find(':');
         if (colon == std::string::npos) {
-            find(line, "", "expected \"Key: values\"; the line is ignored");
+            find(line, "", _("expected \"Key: values\"; the line is ignored"));
             return;
         }
         const std::string name = trimmed(content.substr(0, colon));
         const Key* key = findKey(name);
         if (!key) {
-            find(line, name, "unknown key; the line is ignored");
+            find(line, name, _("unknown key; the line is ignored"));
             return;
         }
         ExtrasKeyPlace& seen = places[size_t(key - keys)];
         if (seen.line != 0) {
             find(line, name,
-                 "given again (first on line " + std::to_string(seen.line) + "); this line counts");
+                 formatText(_("given again (first on line %d); this line counts"), seen.line));
         }
         seen = {key->name, line, valueColumn(text)};
         // The line read last counts, so a bad one switches off what an earlier one set.
         key->off(result);
         std::string problem;
         if (!key->read(split(content.substr(colon + 1)), result, problem)) {
-            find(line, name, problem + "; " + key->feature + " stays off");
+            // TRANSLATORS: what is wrong with the line's values, then the part of
+            // the skin that is not shown for it (such as "the score preview").
+            find(line, name, formatText(_("%s; %s stays off"), problem.c_str(), _(key->feature)));
             return;
         }
         if (key->effect >= 0) result.sounds[key->effect].line = line;

@@ -32,18 +32,17 @@ std::string fontPath(const char* directory, const char* name) {
     return path + name;
 }
 
-std::FILE* openFontFile(const std::string& path, FileKind kind, const char* what) {
+// failure: the message, marked N_, for the file and why it cannot be opened.
+std::FILE* openFontFile(const std::string& path, FileKind kind, const char* failure) {
     GameFile opened = openGameFile(path, kind);
-    if (!opened) {
-        std::fprintf(stderr, _("%s: cannot open %s: %s\n"), printable(path).c_str(), what,
-                     opened.problem.c_str());
-    }
+    if (!opened) std::fprintf(stderr, _(failure), printable(path).c_str(), opened.problem.c_str());
     return opened.file;
 }
 
 // Reads N from font.ini; 0 when the file gives no usable size.
 int readTextureSize(const std::string& path) {
-    std::FILE* file = openFontFile(path, FileKind::SkinText, "the font size file");
+    std::FILE* file =
+        openFontFile(path, FileKind::SkinText, N_("%s: cannot open the font size file: %s\n"));
     if (!file) return 0;
     int size = 0;
     const int read = std::fscanf(file, "%d", &size);
@@ -75,7 +74,8 @@ Uint8 fontChannel(float component) {
 
 // Kept: Each byte past the end of a short font.raw reads as 255, fully opaque.
 bool fillPixels(const std::string& path, BitmapFont& font, float red, float green, float blue) {
-    std::FILE* file = openFontFile(path, FileKind::FontImage, "the font image");
+    std::FILE* file =
+        openFontFile(path, FileKind::FontImage, N_("%s: cannot open the font image: %s\n"));
     if (!file) return false;
     const Uint8 channels[3] = {fontChannel(red), fontChannel(green), fontChannel(blue)};
     const size_t count = size_t(font.textureSize) * size_t(font.textureSize);

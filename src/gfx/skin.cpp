@@ -323,16 +323,22 @@ void reportProblem(SkinLoadRecord* record, const SkinPlace& place, const std::st
 
 // An unreadable skin file reads as an empty one, so the game still starts and
 // the skin author learns which file to mend.
-void reportUnreadable(SkinLoadRecord* record, const std::string& path, const char* failedStep,
+enum class FailedStep { Opened, Read };
+
+void reportUnreadable(SkinLoadRecord* record, const std::string& path, FailedStep step,
                       const std::string& reason) {
+    const bool opened = step == FailedStep::Opened;
     reportProblem(
-        record, {path, 0, 0}, std::string("cannot be ") + failedStep + " (" + reason + ")",
-        printable(path) + ": cannot be " + failedStep + " (" + reason + "); its values stay zero");
+        record, {path, 0, 0},
+        formatText(opened ? _("cannot be opened (%s)") : _("cannot be read (%s)"), reason.c_str()),
+        formatText(opened ? _("%s: cannot be opened (%s); its values stay zero")
+                          : _("%s: cannot be read (%s); its values stay zero"),
+                   printable(path).c_str(), reason.c_str()));
 }
 
 FILE* openSkinFile(const std::string& path, SkinLoadRecord* record) {
     GameFile opened = openGameFile(path, FileKind::SkinText);
-    if (!opened) reportUnreadable(record, path, "opened", opened.problem);
+    if (!opened) reportUnreadable(record, path, FailedStep::Opened, opened.problem);
     return opened.file;
 }
 
@@ -417,7 +423,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
         outcomes.push_back(applyPattern(text, pattern));
     const long end = long(text.at);
     if (failedToRead) {
-        reportUnreadable(record, path, "read", std::strerror(errno));
+        reportUnreadable(record, path, FailedStep::Read, std::strerror(errno));
         return;
     }
     if (record) {
@@ -432,9 +438,12 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     for (size_t i = 0; i < patterns.size(); ++i) {
         if (outcomes[i].matched) continue;
         const int line = scan.placeOf(outcomes[i].stopOffset).line;
-        std::fprintf(stderr, _("%s:%d: %s \"%s\"; the values from here on may stay zero\n"),
-                     printable(path).c_str(), line,
-                     outcomes[i].atEnd ? "the file ends before" : "expected",
+        // TRANSLATORS: the file, the line, then the text of the layout it looked for.
+        const char* message =
+            outcomes[i].atEnd
+                ? _("%s:%d: the file ends before \"%s\"; the values from here on may stay zero\n")
+                : _("%s:%d: expected \"%s\"; the values from here on may stay zero\n");
+        std::fprintf(stderr, message, printable(path).c_str(), line,
                      readable(patterns[i].text).c_str());
         break;
     }
@@ -449,18 +458,26 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
     for (int i = 0; i < stored; ++i)
         *components[i] = static_cast<int>(rgb[i]);
     if (std::ferror(file)) {
-        reportUnreadable(record, path, "read", std::strerror(errno));
+        reportUnreadable(record, path, FailedStep::Read, std::strerror(errno));
     } else if (stored < 3) {
         const long stop = std::ftell(file);
         const std::string text = contentsOf(file);
         const std::string found = lineFrom(text, stop);
-        reportProblem(record, placeAt(path, text, stop),
-                      "found " +
-                          std::string(found.empty() ? "the end of the file" : "\"" + found + "\"") +
-                          " after " + std::to_string(stored < 0 ? 0 : stored) +
-                          " of the three numbers, expected red green blue as three numbers",
-                      printable(path) +
-                          ": expected three numbers, red green blue; the missing ones stay zero");
+        const int numbers = stored < 0 ? 0 : stored;
+        // TRANSLATORS: how many of the three numbers were read (0 to 2); "red
+        // green blue" names the three.
+        const std::string problem =
+            found.empty()
+                ? formatText(_("found the end of the file after %d of the three numbers, expected "
+                               "red green blue as three numbers"),
+                             numbers)
+                : formatText(_("found \"%s\" after %d of the three numbers, expected red green "
+                               "blue as three numbers"),
+                             found.c_str(), numbers);
+        reportProblem(
+            record, placeAt(path, text, stop), problem,
+            formatText(_("%s: expected three numbers, red green blue; the missing ones stay zero"),
+                       printable(path).c_str()));
     }
     std::fclose(file);
 }
@@ -490,22 +507,24 @@ SkinTxt readSkinTxt() {
     GameFile opened = openGameFile("skin.txt", FileKind::SkinText);
     FILE* file = opened.file;
     if (!file) {
-        if (opened.error == ENOENT) throw SkinError("skin.txt: not found in the working directory");
-        throw SkinError("skin.txt: cannot be opened (" + opened.problem + ")");
+        if (opened.error == ENOENT)
+            throw SkinError(_("skin.txt: not found in the working directory"));
+        throw SkinError(formatText(_("skin.txt: cannot be opened (%s)"), opened.problem.c_str()));
     }
     SkinTxt names;
     // The two tokens may share a line or stand on two; a missing second one means no music.
     scanToken(file, "\n", maxSkinDirectoryLength, names.directory);
     scanToken(file, "", maxMusicFileLength, names.music);
     std::fclose(file);
-    if (names.directory.empty()) throw SkinError("skin.txt: names no skin directory");
+    if (names.directory.empty()) throw SkinError(_("skin.txt: names no skin directory"));
     if (names.directory.size() > size_t(maxSkinDirectoryLength)) {
-        throw SkinError("skin.txt: the skin directory name is longer than " +
-                        std::to_string(maxSkinDirectoryLength) + " characters");
+        throw SkinError(
+            formatText(_("skin.txt: the skin directory name is longer than %d characters"),
+                       maxSkinDirectoryLength));
     }
     if (names.music.size() > size_t(maxMusicFileLength)) {
-        throw SkinError("skin.txt: the music file name is longer than " +
-                        std::to_string(maxMusicFileLength) + " characters");
+        throw SkinError(formatText(_("skin.txt: the music file name is longer than %d characters"),
+                                   maxMusicFileLength));
     }
     return names;
 }

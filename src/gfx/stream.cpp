@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "i18n/i18n.h"
+
 namespace {
 
 struct StreamState {
@@ -27,7 +29,7 @@ std::FILE* fileOf(SDL_RWops* stream) {
 int SDLCALL streamSeek(SDL_RWops* stream, int offset, int whence) {
     std::FILE* file = fileOf(stream);
     if (std::fseek(file, offset, whence) != 0) {
-        SDL_SetError("cannot seek in the file");
+        SDL_SetError("%s", _("cannot seek in the file"));
         return -1;
     }
     return int(std::ftell(file));
@@ -40,20 +42,20 @@ int SDLCALL streamRead(SDL_RWops* stream, void* buffer, int size, int count) {
     // plays, a failure reads as the end of the file.
     const bool loaded = stateOf(stream).loaded;
     if (!loaded && stopRequested()) {
-        SDL_SetError("the game is ending");
+        SDL_SetError("%s", _("the game is ending"));
         return -1;
     }
     if (size <= 0 || count <= 0) return 0;
     const size_t read = std::fread(buffer, size_t(size), size_t(count), fileOf(stream));
     if (read == 0 && std::ferror(fileOf(stream))) {
-        SDL_SetError("cannot read the file");
+        SDL_SetError("%s", _("cannot read the file"));
         return loaded ? 0 : -1;
     }
     return int(read);
 }
 
 int SDLCALL streamWrite(SDL_RWops*, const void*, int, int) {
-    SDL_SetError("the game's files are read only");
+    SDL_SetError("%s", _("the game's files are read only"));
     return -1;
 }
 
@@ -183,10 +185,9 @@ double chunkSeconds(const Mix_Chunk& chunk) {
 }
 
 std::string tooLong(double seconds) {
-    char text[96];
-    std::snprintf(text, sizeof text, "it lasts %.1f s, more than the %.0f s an effect may last",
-                  seconds, maxEffectSeconds);
-    return text;
+    // TRANSLATORS: the sound's length in seconds, then the longest an effect may be.
+    return formatText(_("it lasts %.1f s, more than the %.0f s an effect may last"), seconds,
+                      maxEffectSeconds);
 }
 
 }  // namespace
@@ -224,7 +225,7 @@ SDL_RWops* openGameStream(const std::string& path, FileKind kind, std::string& p
     SDL_RWops* stream = SDL_AllocRW();
     if (!stream) {
         std::fclose(opened.file);
-        problem = "out of memory";
+        problem = _("out of memory");
         return nullptr;
     }
     stream->seek = streamSeek;
@@ -256,16 +257,20 @@ std::string bmpHeaderProblem(SDL_RWops* stream) {
         compression = littleEndian(header + 30, 4);
     }
     if (!sdlReadsCompression(compression, bitsPerPixel)) {
-        return std::string("a compressed BMP (") + compressionName(compression) +
-               "), which the game cannot read: save it uncompressed";
+        // TRANSLATORS: %s is the BMP's kind of compression, such as RLE8 or PNG.
+        return formatText(
+            _("a compressed BMP (%s), which the game cannot read: save it uncompressed"),
+            compressionName(compression));
     }
     // A negative height is a picture stored top row first.
     width = std::llabs(width);
     height = std::llabs(height);
     if (width > maxSheetSide || height > maxSheetSide || width * height > maxSheetPixels) {
-        return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
-               std::to_string(maxSheetPixels) + " pixels and sides of " +
-               std::to_string(maxSheetSide) + " a sheet may have";
+        // TRANSLATORS: the sheet's width and height, then the most pixels and the
+        // longest side a sheet may have.
+        return formatText(
+            _("%lld x %lld pixels, more than the %lld pixels and sides of %d a sheet may have"),
+            width, height, maxSheetPixels, maxSheetSide);
     }
     return "";
 }
@@ -275,33 +280,33 @@ SDL_Surface* loadSheetPicture(const char* path) {
     std::string problem;
     SDL_RWops* stream = openGameStream(name, FileKind::Sheet, problem);
     if (!stream) {
-        std::fprintf(stderr, "%s: cannot open the sprite sheet: %s\n", printable(name).c_str(),
+        std::fprintf(stderr, _("%s: cannot open the sprite sheet: %s\n"), printable(name).c_str(),
                      problem.c_str());
         return nullptr;
     }
     problem = bmpHeaderProblem(stream);
     if (!problem.empty()) {
         SDL_RWclose(stream);
-        std::fprintf(stderr, "%s: cannot load the sprite sheet: %s\n", printable(name).c_str(),
+        std::fprintf(stderr, _("%s: cannot load the sprite sheet: %s\n"), printable(name).c_str(),
                      problem.c_str());
         return nullptr;
     }
     SDL_Surface* surface = SDL_LoadBMP_RW(stream, 1);
     if (!surface)
-        std::fprintf(stderr, "%s: not a readable BMP picture: %s\n", printable(name).c_str(),
+        std::fprintf(stderr, _("%s: not a readable BMP picture: %s\n"), printable(name).c_str(),
                      SDL_GetError());
     return surface;
 }
 
 Mix_Music* loadMusicFile(const char* path) {
     if (!path || !*path) {
-        std::fprintf(stderr, "skin.txt: names no music; playing silently\n");
+        std::fprintf(stderr, "%s", _("skin.txt: names no music; playing silently\n"));
         return nullptr;
     }
     std::string problem;
     SDL_RWops* stream = openGameStream(path, FileKind::Music, problem);
     if (!stream) {
-        std::fprintf(stderr, "%s: cannot load the music (%s); playing silently\n",
+        std::fprintf(stderr, _("%s: cannot load the music (%s); playing silently\n"),
                      printable(path).c_str(), problem.c_str());
         return nullptr;
     }
@@ -318,7 +323,7 @@ Mix_Music* loadMusicFile(const char* path) {
         if (!music) SDL_RWclose(stream);
     }
     if (!music) {
-        std::fprintf(stderr, "%s: cannot load the music (%s); playing silently\n",
+        std::fprintf(stderr, _("%s: cannot load the music (%s); playing silently\n"),
                      printable(path).c_str(), Mix_GetError());
     }
     return music;

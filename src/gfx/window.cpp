@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/display.h"
+#include "i18n/i18n.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void Screen::openWindow(WindowChoice choice) {
     // Plain 1x: the window is the picture, as it has always been.
     surface = window = SDL_SetVideoMode(width, height, depth_, flags_ | SDL_RESIZABLE);
     if (!surface)
-        std::fprintf(stderr, "Unable to set %d x %d video: %s\n", width, height, SDL_GetError());
+        std::fprintf(stderr, _("Unable to set %d x %d video: %s\n"), width, height, SDL_GetError());
     doubleBuffered = surface && (surface->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
     shown = {0, 0, Uint16(width), Uint16(height)};
 }
@@ -107,7 +108,7 @@ bool Screen::setMode(int windowWidth, int windowHeight, int newScale, bool full)
     const Uint32 flags = flags_ | (full ? SDL_FULLSCREEN : SDL_RESIZABLE);
     SDL_Surface* opened = SDL_SetVideoMode(windowWidth, windowHeight, depth_, flags);
     if (!opened) {
-        std::fprintf(stderr, "Unable to set %d x %d video: %s\n", windowWidth, windowHeight,
+        std::fprintf(stderr, _("Unable to set %d x %d video: %s\n"), windowWidth, windowHeight,
                      SDL_GetError());
         // The window as it was, if the display still takes it.
         if (window)

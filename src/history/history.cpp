@@ -11,6 +11,7 @@
 #include <map>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 
 int historyBusyMilliseconds = 5000;
 
@@ -142,10 +143,11 @@ std::string moveAside(const std::string& path) {
     return aside;
 }
 
-std::string problemLine(const std::string& path, const Failure& failure, const char* what) {
-    const std::string why = failure.newer ? "written by a newer version of the game, left as it is"
-                                          : sqlite3_errstr(failure.code);
-    return printable(path) + ": the history " + what + " (" + why + ")";
+// message: the history's file, then why (marked N_ where it is written).
+std::string problemLine(const std::string& path, const Failure& failure, const char* message) {
+    const char* why = failure.newer ? _("written by a newer version of the game, left as it is")
+                                    : sqlite3_errstr(failure.code);
+    return formatText(_(message), printable(path).c_str(), why);
 }
 
 // Opens the database, made if need be; a damaged one is moved aside and a new one begun.
@@ -155,8 +157,9 @@ bool openForWriting(Database& d, const std::string& path, HistoryOutcome& outcom
         d.close();
         const std::string aside = moveAside(path);
         if (!aside.empty()) {
-            outcome.notice = printable(path) + ": damaged; kept as " + printable(aside) +
-                             ", and a new history begun";
+            // TRANSLATORS: the history's file, then the name it is kept under.
+            outcome.notice = formatText(_("%s: damaged; kept as %s, and a new history begun"),
+                                        printable(path).c_str(), printable(aside).c_str());
             open(d, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         }
     }
@@ -239,7 +242,8 @@ HistoryOutcome addHistoryGame(const std::string& path, const HistoryGame& game) 
         sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     outcome.id = 0;
-    outcome.problem = problemLine(path, d.failure, "cannot keep this game");
+    outcome.problem =
+        problemLine(path, d.failure, N_("%s: the history cannot keep this game (%s)"));
     return outcome;
 }
 
@@ -257,7 +261,7 @@ HistoryOutcome nameHistorySeat(const std::string& path, long long id, int seat,
         }
         if (d.finish(update)) return outcome;
     }
-    outcome.problem = problemLine(path, d.failure, "cannot keep the name");
+    outcome.problem = problemLine(path, d.failure, N_("%s: the history cannot keep the name (%s)"));
     return outcome;
 }
 
@@ -272,7 +276,7 @@ HistoryOutcome readHistory(const std::string& path, std::vector<HistoryGame>& ga
         open(d, path, SQLITE_OPEN_READONLY);
     if (d.ok() && readGames(d, games)) return outcome;
     games.clear();
-    outcome.problem = problemLine(path, d.failure, "cannot be read");
+    outcome.problem = problemLine(path, d.failure, N_("%s: the history cannot be read (%s)"));
     return outcome;
 }
 
@@ -307,28 +311,37 @@ HistoryFigures historyFigures(const std::vector<HistoryGame>& games) {
 }
 
 std::string historyFiguresText(const HistoryFigures& figures) {
-    if (figures.games == 0) return "No finished game in the history yet.\n";
-    std::string text = "Games played: " + std::to_string(figures.games) + "\n\n";
+    if (figures.games == 0) return _("No finished game in the history yet.\n");
+    std::string text = formatText(_("Games played: %d\n\n"), figures.games);
     char line[160];
-    std::snprintf(line, sizeof line, "%-20s %6s %8s %6s\n", "Name", "games", "mean", "best");
+    // TRANSLATORS: the headings of the table of names: each name's games, mean total and best
+    // total.
+    std::snprintf(line, sizeof line, "%-20s %6s %8s %6s\n", _("Name"), _("games"), _("mean"),
+                  _("best"));
     text += line;
     for (const NameFigures& name : figures.names) {
         std::snprintf(line, sizeof line, "%-20s %6d %8.1f %6d\n", printable(name.name).c_str(),
                       name.games, name.mean, name.best);
         text += line;
     }
-    text += "\nPeople's totals:\n";
+    text += _("\nPeople's totals:\n");
     for (int bin = 0; bin < historyBins; ++bin) {
         const int low = bin * historyBinWidth;
         if (bin == historyBins - 1)
-            std::snprintf(line, sizeof line, "  %3d and more %5d  ", low, figures.histogram[bin]);
+            // TRANSLATORS: the lowest total of the last bar, then how many games reached it.
+            text += formatText(_("  %3d and more %5d  "), low, figures.histogram[bin]);
         else
-            std::snprintf(line, sizeof line, "  %3d to %3d   %5d  ", low, low + historyBinWidth - 1,
-                          figures.histogram[bin]);
-        text += line + std::string(std::min(figures.histogram[bin], 60), '#') + "\n";
+            // TRANSLATORS: a bar's lowest and highest total, then how many games fell in it.
+            text += formatText(_("  %3d to %3d   %5d  "), low, low + historyBinWidth - 1,
+                               figures.histogram[bin]);
+        text += std::string(std::min(figures.histogram[bin], 60), '#') + "\n";
     }
-    text += "\nThe last " + std::to_string(figures.recentTotals.size()) +
-            " results, oldest first: total (cost of the choices)\n";
+    const int recent = int(figures.recentTotals.size());
+    // TRANSLATORS: the English says "results" for every count.
+    text +=
+        formatText(P_("\nThe last %d results, oldest first: total (cost of the choices)\n",
+                      "\nThe last %d results, oldest first: total (cost of the choices)\n", recent),
+                   recent);
     for (std::size_t index = 0; index < figures.recentTotals.size(); ++index) {
         std::snprintf(line, sizeof line, "%s%4d (%5.1f)", index % 6 == 0 ? "  " : "  ",
                       figures.recentTotals[index], figures.recentCosts[index]);

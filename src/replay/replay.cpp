@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 
 namespace {
 
@@ -255,20 +256,21 @@ bool parseLine(const std::string& text, ReplayFile& replay, std::string& what) {
     std::string first;
     if (!(in >> first) || first[0] == '#') return true;
     if (first == "table") {
-        if (!replay.moves.empty()) return refuse(what, "the table comes before the moves");
-        return parseTableLine(in, replay) || refuse(what, "a table line is 'table NAME SCORE'");
+        if (!replay.moves.empty()) return refuse(what, _("the table comes before the moves"));
+        return parseTableLine(in, replay) || refuse(what, _("a table line is 'table NAME SCORE'"));
     }
     RecordedMove recorded;
     if (!readNumber(first, 1, 2000000000L, recorded.frame))
-        return refuse(what, "a line starts with a frame number, not '" + excerpt(first) + "'");
+        return refuse(what, formatText(_("a line starts with a frame number, not '%s'"),
+                                       excerpt(first).c_str()));
     if (!replay.moves.empty() && recorded.frame < replay.moves.back().frame)
-        return refuse(what, "frame " + first + " comes after a later one");
+        return refuse(what, formatText(_("frame %s comes after a later one"), first.c_str()));
     std::string rest;
     std::getline(in, rest);
     const std::size_t start = rest.find_first_not_of(" \t");
     rest = start == std::string::npos ? "" : rest.substr(start);
     if (!parseMove(rest, recorded.move))
-        return refuse(what, "unknown move '" + excerpt(rest) + "'");
+        return refuse(what, formatText(_("unknown move '%s'"), excerpt(rest).c_str()));
     replay.moves.push_back(recorded);
     return true;
 }
@@ -341,8 +343,8 @@ bool readLines(std::FILE* file, const char* path, ReplayFile& replay, std::strin
         ++line;
         if (tooLong) {
             error = lineError(path, line,
-                              "a line longer than " + std::to_string(maxReplayLine) +
-                                  " characters, starting '" + excerpt(text) + "'");
+                              formatText(_("a line longer than %d characters, starting '%s'"),
+                                         int(maxReplayLine), excerpt(text).c_str()));
             return false;
         }
         if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -350,9 +352,10 @@ bool readLines(std::FILE* file, const char* path, ReplayFile& replay, std::strin
             // Editors on some systems put a byte-order mark in front.
             if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
             if (text == replayHeader) continue;
+            // TRANSLATORS: %s is the first line every replay starts with.
             error = lineError(path, line,
-                              std::string("not a replay this version plays (it starts with '") +
-                                  replayHeader + "')");
+                              formatText(_("not a replay this version plays (it starts with '%s')"),
+                                         replayHeader));
             return false;
         }
         std::string what;
@@ -363,11 +366,12 @@ bool readLines(std::FILE* file, const char* path, ReplayFile& replay, std::strin
         if (!replay.moves.empty() && replay.moves.back().line == 0) replay.moves.back().line = line;
     }
     if (std::ferror(file)) {
-        error = printable(path) + ": cannot read the replay: " + std::strerror(errno);
+        error = formatText(_("%s: cannot read the replay: %s"), printable(path).c_str(),
+                           std::strerror(errno));
         return false;
     }
     if (line == 0) {
-        error = lineError(path, 1, "the replay is empty");
+        error = lineError(path, 1, _("the replay is empty"));
         return false;
     }
     return true;
@@ -379,7 +383,8 @@ bool readReplay(const char* path, ReplayFile& replay, std::string& error) {
     replay = ReplayFile{};
     GameFile opened = openGameFile(path, FileKind::Replay);
     if (!opened) {
-        error = printable(path) + ": cannot read the replay: " + opened.problem;
+        error = formatText(_("%s: cannot read the replay: %s"), printable(path).c_str(),
+                           opened.problem.c_str());
         return false;
     }
     struct stat status;
@@ -413,7 +418,7 @@ int createBeside(const std::string& target, std::string& made) {
 std::string notReplaceable(const char* path) {
     struct stat status;
     if (lstat(path, &status) != 0) return "";
-    if (!S_ISREG(status.st_mode)) return "not a regular file, so it is not replaced";
+    if (!S_ISREG(status.st_mode)) return _("not a regular file, so it is not replaced");
     return "";
 }
 
@@ -448,8 +453,11 @@ bool ReplayWriter::open(const char* target, bool replace, const HighScoreTable& 
         made = descriptor >= 0 ? target : "";
     }
     if (descriptor < 0) {
-        error = errno == EEXIST ? shown + ": already exists; --replace-record writes over it"
-                                : shown + ": cannot write the replay: " + std::strerror(errno);
+        error = errno == EEXIST
+                    ? formatText(_("%s: already exists; --replace-record writes over it"),
+                                 shown.c_str())
+                    : formatText(_("%s: cannot write the replay: %s"), shown.c_str(),
+                                 std::strerror(errno));
         return false;
     }
     path = target;
@@ -460,7 +468,7 @@ bool ReplayWriter::open(const char* target, bool replace, const HighScoreTable& 
     // Nothing of the recording is worth keeping without its header.
     close();
     unlink(made.c_str());
-    error = shown + ": cannot write the replay: " + std::strerror(failure);
+    error = formatText(_("%s: cannot write the replay: %s"), shown.c_str(), std::strerror(failure));
     return false;
 }
 
@@ -471,9 +479,12 @@ bool ReplayWriter::write(long frame, const Move& move, std::string& error) {
     // A short write is cut off again, so the file ends with the last whole line.
     const bool cut = ftruncate(descriptor, off_t(kept)) == 0;
     close();
-    error = printable(path) + ": the recording stops here (" + std::strerror(failure) +
-            (cut ? "" : "; its last line is broken") +
-            "); the moves before are kept, and the game plays on";
+    // TRANSLATORS: the replay file, then why it cannot be written.
+    error = formatText(cut ? _("%s: the recording stops here (%s); the moves before are kept, and "
+                               "the game plays on")
+                           : _("%s: the recording stops here (%s; its last line is broken); the "
+                               "moves before are kept, and the game plays on"),
+                       printable(path).c_str(), std::strerror(failure));
     return false;
 }
 

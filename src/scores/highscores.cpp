@@ -144,7 +144,7 @@ DiskTable readForSave(const std::string& path) {
     disk.mode = status.st_mode & 07777;
     // Asked with the effective IDs, as a setgid game writes with those.
     if ((status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-        disk.problem = "the file is read-only";
+        disk.problem = _("the file is read-only");
     } else {
         readPlaces(opened.file, disk.places);
         if (std::ferror(opened.file)) disk.problem = std::strerror(errno);

@@ -7,6 +7,7 @@
 
 #include "files/files.h"
 #include "gfx/stream.h"
+#include "i18n/i18n.h"
 
 #include "rules/scoring.h"
 #include "screens/cycle.h"
@@ -141,7 +142,9 @@ void loadEffects(Pass& pass) {
         if (!pass.effects[effect]) {
             const ExtrasFinding finding{
                 sound.line, soundKeyName(Effect(effect)),
-                "cannot play \"" + sound.path + "\" (" + problem + "); this sound stays off"};
+                // TRANSLATORS: the sound's file, then why it cannot be played.
+                formatText(_("cannot play \"%s\" (%s); this sound stays off"), sound.path.c_str(),
+                           problem.c_str())};
             std::fprintf(stderr, "%s\n", printable(describeFinding(extras.path, finding)).c_str());
         }
     }

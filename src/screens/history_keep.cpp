@@ -75,8 +75,9 @@ void keepFinishedGame() {
     const std::string unmade = makeDirectories(directory);
     if (!unmade.empty()) {
         HistoryOutcome outcome;
-        outcome.problem = formatText("%s: cannot be made (%s); the history cannot keep this game",
-                                     printable(unmade).c_str(), std::strerror(errno));
+        outcome.problem =
+            formatText(_("%s: cannot be made (%s); the history cannot keep this game"),
+                       printable(unmade).c_str(), std::strerror(errno));
         tell(outcome);
         return;
     }

@@ -214,15 +214,20 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 std::string recordingRefusal(const std::string& path) {
     const std::string shown = printable(path);
     if (std::filesystem::path(path).filename() == highScoreFile)
-        return shown + ": the high-score table's name; a recording goes into a file of its own";
+        return formatText(
+            _("%s: the high-score table's name; a recording goes into a file of its own"),
+            shown.c_str());
     struct stat target;
     if (stat(path.c_str(), &target) != 0) return "";
     struct stat table;
     if (stat(highScoreFile, &table) == 0 && sameFile(target, table))
-        return shown + ": the high-score table itself; a recording goes into a file of its own";
+        return formatText(
+            _("%s: the high-score table itself; a recording goes into a file of its own"),
+            shown.c_str());
     if (moveLog.replay.fromFile && target.st_dev == dev_t(moveLog.replay.device) &&
         target.st_ino == ino_t(moveLog.replay.inode))
-        return shown + ": the replay being played; a recording goes into another file";
+        return formatText(_("%s: the replay being played; a recording goes into another file"),
+                          shown.c_str());
     return "";
 }
 

@@ -101,39 +101,47 @@ std::string takePair(Settings& settings, const std::string& section, const std::
     if (key == "window.scale")
         return readNumber(value, 1, maxSettingsScale, settings.scale)
                    ? ""
-                   : "scale must be a whole number from 1 to " + std::to_string(maxSettingsScale);
+                   // TRANSLATORS: the names and the values in settings.ini's messages
+                   // (scale, fullscreen, yes, no, on, off, person, beginner...) are
+                   // what the file says: they stay as they are.
+                   : formatText(_("scale must be a whole number from 1 to %d"), maxSettingsScale);
     if (key == "window.fullscreen")
-        return readSwitch(value, settings.fullscreen) ? "" : "fullscreen must be yes or no";
+        return readSwitch(value, settings.fullscreen) ? "" : _("fullscreen must be yes or no");
     if (key == "sound.music")
-        return readSwitch(value, settings.music) ? "" : "music must be on or off";
+        return readSwitch(value, settings.music) ? "" : _("music must be on or off");
     if (key == "sound.effects")
-        return readSwitch(value, settings.effects) ? "" : "effects must be on or off";
+        return readSwitch(value, settings.effects) ? "" : _("effects must be on or off");
     if (key == "game.players")
         return readNumber(value, 1, settingsSeats, settings.players)
                    ? ""
-                   : "players must be a number from 1 to " + std::to_string(settingsSeats);
+                   : formatText(_("players must be a number from 1 to %d"), settingsSeats);
     if (key == "game.history")
-        return readSwitch(value, settings.history) ? "" : "history must be on or off";
+        return readSwitch(value, settings.history) ? "" : _("history must be on or off");
     if (key == "coach.warning")
-        return readSwitch(value, settings.coachWarning) ? "" : "warning must be on or off";
+        return readSwitch(value, settings.coachWarning) ? "" : _("warning must be on or off");
     if (key == "coach.threshold")
         return readNumber(value, 0, 999, settings.coachThreshold)
                    ? ""
-                   : "threshold must be a whole number of points from 0 to 999";
+                   : _("threshold must be a whole number of points from 0 to 999");
     if (key == "game.skin")
-        return readSkinName(value, settings.skin) ? ""
-                                                  : "skin must be a skin's name, such as classic";
+        return readSkinName(value, settings.skin)
+                   ? ""
+                   : _("skin must be a skin's name, such as classic");
     for (int seat = 0; seat < settingsSeats; ++seat)
         if (key == "game.seat" + std::to_string(seat + 1))
             return readSeat(value, settings.computerSeat[seat])
                        ? ""
-                       : name + " must be person or computer";
+                       // TRANSLATORS: %s is the setting's name, such as seat2.
+                       : formatText(_("%s must be person or computer"), name.c_str());
     for (int seat = 0; seat < settingsSeats; ++seat)
         if (key == "game.level" + std::to_string(seat + 1))
             return readLevel(value, settings.computerLevel[seat])
                        ? ""
-                       : name + " must be beginner, casual, strong or perfect";
-    return "unknown setting [" + section + "] " + name;
+                       // TRANSLATORS: %s is the setting's name, such as level2.
+                       : formatText(_("%s must be beginner, casual, strong or perfect"),
+                                    name.c_str());
+    // TRANSLATORS: the section of settings.ini, then the name within it.
+    return formatText(_("unknown setting [%s] %s"), section.c_str(), name.c_str());
 }
 
 int onPair(void* user, const char* section, const char* name, const char* value) {
@@ -144,7 +152,7 @@ int onPair(void* user, const char* section, const char* name, const char* value)
     const std::string problem = takePair(parse.settings, section, name, value);
     if (!problem.empty()) {
         parse.settings = before;
-        parse.findings.push_back({line, problem + "; left out"});
+        parse.findings.push_back({line, formatText(_("%s; left out"), problem.c_str())});
     }
     return 1;
 }
@@ -163,11 +171,11 @@ void noteBrokenLines(const LineReader& reader, std::vector<SettingsFinding>& fin
         const std::string line = trimmed(reader.lines[index]);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.size() + 1 > size_t(ini_max_line)) {
-            findings.push_back({int(index + 1), "line too long; left out"});
+            findings.push_back({int(index + 1), _("line too long; left out")});
             continue;
         }
         if (line[0] == '[' && line.find(']') != std::string::npos) continue;
-        findings.push_back({int(index + 1), "not a setting of the form name = value; left out"});
+        findings.push_back({int(index + 1), _("not a setting of the form name = value; left out")});
     }
 }
 
@@ -182,12 +190,16 @@ std::string directoryOf(const std::string& path) {
 
 // The directory made if need be, then the file written whole: "" or what failed.
 std::string writeSettingsFile(const SettingsFile& file) {
-    if (file.path.empty()) return "no home directory for the settings; set HOME or XDG_CONFIG_HOME";
+    if (file.path.empty())
+        return _("no home directory for the settings; set HOME or XDG_CONFIG_HOME");
     const std::string failed = makeDirectories(directoryOf(file.path));
     if (!failed.empty())
-        return printable(failed) + ": cannot be made (" + std::strerror(errno) + ")";
+        return formatText(_("%s: cannot be made (%s)"), printable(failed).c_str(),
+                          std::strerror(errno));
     const std::string unwritten = writeFileAtomically(file.path, formatSettings(file.settings));
-    if (!unwritten.empty()) return printable(file.path) + ": cannot be written (" + unwritten + ")";
+    if (!unwritten.empty())
+        return formatText(_("%s: cannot be written (%s)"), printable(file.path).c_str(),
+                          unwritten.c_str());
     return "";
 }
 

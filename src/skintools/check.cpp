@@ -17,7 +17,10 @@ namespace skincheck {
 // A file the checker has already found fault with is not reported twice.
 void Checker::fileProblem(const std::string& line) {
     const size_t colon = line.find(": ");
-    const std::string path = colon == std::string::npos ? printable(dir) : line.substr(0, colon);
+    std::string path = colon == std::string::npos ? printable(dir) : line.substr(0, colon);
+    // French puts a space before the colon.
+    while (!path.empty() && path.back() == ' ')
+        path.pop_back();
     if (pathsWithErrors.count(path)) return;
     add(Severity::Error, {path, 0, 0}, colon == std::string::npos ? line : line.substr(colon + 2));
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/files.h"
+#include "i18n/i18n.h"
 #include "replay/replay.h"
 #include "rules/turn.h"
 #include "strategy/coach.h"
@@ -125,14 +126,23 @@ std::string decisionLine(const CoachDecision& d) {
 
 std::string seatSummary(const AnalysedGame& game, int seat) {
     const SeatAccount& account = game.coach.seats[seat];
-    std::string text =
-        format("%s: %s %d; expected at the start %.2f, luck %+.2f, cost of the choices %.2f\n",
-               seatName(game, seat).c_str(), game.finished ? "total" : "written before leaving",
-               game.totals[seat], account.startExpectation, account.luck, account.cost);
+    // TRANSLATORS: the seat (such as P1), its total (or what it had written when
+    // the game was left), then the expectation, the luck and the cost in points.
+    const char* summary =
+        game.finished
+            ? _("%s: total %d; expected at the start %.2f, luck %+.2f, cost of the choices %.2f\n")
+            : _("%s: written before leaving %d; expected at the start %.2f, luck %+.2f, cost of "
+                "the choices %.2f\n");
+    std::string text = format(summary, seatName(game, seat).c_str(), game.totals[seat],
+                              account.startExpectation, account.luck, account.cost);
     for (const CoachDecision& d : costliestDecisions(game.coach, seat))
+        // TRANSLATORS: the turn, the dice, the rolls left, the move made and its
+        // cost in points, then the best move.
         text +=
-            format("  costliest: turn %d, %s with %d roll%s left: %s cost %.2f; best %s\n", d.turn,
-                   facesText(d.dice).c_str(), d.rollsLeft, d.rollsLeft == 1 ? "" : "s",
+            format(P_("  costliest: turn %d, %s with %d roll left: %s cost %.2f; best %s\n",
+                      "  costliest: turn %d, %s with %d rolls left: %s cost %.2f; best %s\n",
+                      (unsigned long)d.rollsLeft),
+                   d.turn, facesText(d.dice).c_str(), d.rollsLeft,
                    choiceText(d.made, d.dice).c_str(), d.cost, choiceText(d.best, d.dice).c_str());
     return text;
 }
@@ -187,8 +197,8 @@ bool analyseReplay(const ReplayFile& replay, const StrategyTable& table, const s
         bool refused = false;
         const bool goesOn = run.play(table, recorded.move, refused);
         if (refused) {
-            error = printable(path) + ":" + std::to_string(recorded.line) + ": '" +
-                    moveText(recorded.move) + "' cannot be played; the replay does not match";
+            error = format(_("%s:%d: '%s' cannot be played; the replay does not match"),
+                           printable(path).c_str(), recorded.line, moveText(recorded.move).c_str());
             return false;
         }
         if (!goesOn) break;
@@ -197,17 +207,24 @@ bool analyseReplay(const ReplayFile& replay, const StrategyTable& table, const s
 }
 
 std::string analysisText(const ReplayAnalysis& analysis) {
-    if (analysis.games.empty()) return "No game was started in this replay.\n";
+    if (analysis.games.empty()) return _("No game was started in this replay.\n");
     std::string text;
     for (std::size_t index = 0; index < analysis.games.size(); ++index) {
         const AnalysedGame& game = analysis.games[index];
-        text += format("Game %zu: %d player%s, %s\n", index + 1, game.playerCount,
-                       game.playerCount == 1 ? "" : "s",
-                       game.finished ? "finished" : "left before its end");
+        const unsigned long players = (unsigned long)game.playerCount;
+        const char* heading =
+            game.finished
+                ? P_("Game %zu: %d player, finished\n", "Game %zu: %d players, finished\n", players)
+                : P_("Game %zu: %d player, left before its end\n",
+                     "Game %zu: %d players, left before its end\n", players);
+        text += format(heading, index + 1, game.playerCount);
         for (int seat = 0; seat < game.playerCount; ++seat) {
             if (game.computerSeat[seat]) continue;
-            text += format("%s's decisions:\n  turn rolls  dice        %-24s %7s  best\n",
-                           seatName(game, seat).c_str(), "move", "cost");
+            // TRANSLATORS: the seat (such as P1), then the headings of the columns
+            // "move" and "cost"; the headings stand above the columns of numbers,
+            // so each keeps the width of the English.
+            text += format(_("%s's decisions:\n  turn rolls  dice        %-24s %7s  best\n"),
+                           seatName(game, seat).c_str(), _("move"), _("cost"));
             for (const CoachDecision& d : game.coach.decisions)
                 if (d.seat == seat) text += decisionLine(d);
         }

@@ -65,4 +65,32 @@ status=0
 err=$(LC_ALL=C.UTF-8 LANGUAGE=es "$game" --check-skin "$source_dir/no-such-skin" 2>&1) || status=$?
 [ "$status" -eq 2 ] && [ "$err" = "$source_dir/no-such-skin: no es un directorio de tema" ] ||
     fail "Spanish skin check of a missing directory ($status): $err"
+# The loaders' own lines, as the checker passes them on, in the language
+# asked: a broken Extras.txt line in German (by LANG where de_DE.UTF-8 is
+# generated), and a sprite sheet that is a directory in French, whose
+# "fichier : " still names the file.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cp -r "$source_dir/skins/classic" "$scratch/extras"
+echo "QuietEnd: perhaps" >>"$scratch/extras/Extras.txt"
+broken=$(wc -l <"$scratch/extras/Extras.txt")
+cp -r "$source_dir/skins/classic" "$scratch/sheet"
+rm "$scratch/sheet/GUI.bmp"
+mkdir "$scratch/sheet/GUI.bmp"
+german=(LC_ALL=C.UTF-8 LANGUAGE=de)
+locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8' && german=(LANG=de_DE.UTF-8)
+expect_check_line() {
+    local what=$1 skin=$2 line=$3
+    shift 3
+    local out
+    out=$(env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE "$@" "$game" --check-skin "$skin") &&
+        fail "$what: the check found nothing"
+    grep -qxF "$line" <<<"$out" || fail "$what: no line '$line' in: $out"
+}
+expect_check_line "German Extras.txt line" "$scratch/extras" \
+    "$scratch/extras/Extras.txt:$broken:1: Fehler: QuietEnd: erwartet wird yes oder no; das Design bleibt ohne das leise Spielende" \
+    "${german[@]}"
+expect_check_line "French sprite sheet" "$scratch/sheet" \
+    "$scratch/sheet/GUI.bmp: erreur : impossible d'ouvrir la planche d'images : un répertoire, pas un fichier ordinaire" \
+    LC_ALL=C.UTF-8 LANGUAGE=fr
 echo "translations test passed"

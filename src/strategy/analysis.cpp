@@ -120,8 +120,8 @@ std::string seatName(const AnalysedGame& game, int seat) {
 
 std::string decisionLine(const CoachDecision& d) {
     return format("  %4d %5d  %-10s  %-24s %7.2f  %s\n", d.turn, d.rollsLeft,
-                  facesText(d.dice).c_str(), choiceText(d.made, d.dice).c_str(), d.cost,
-                  choiceText(d.best, d.dice).c_str());
+                  facesText(d.dice).c_str(), shownChoiceText(d.made, d.dice).c_str(), d.cost,
+                  shownChoiceText(d.best, d.dice).c_str());
 }
 
 std::string seatSummary(const AnalysedGame& game, int seat) {
@@ -138,12 +138,12 @@ std::string seatSummary(const AnalysedGame& game, int seat) {
     for (const CoachDecision& d : costliestDecisions(game.coach, seat))
         // TRANSLATORS: the turn, the dice, the rolls left, the move made and its
         // cost in points, then the best move.
-        text +=
-            format(P_("  costliest: turn %d, %s with %d roll left: %s cost %.2f; best %s\n",
-                      "  costliest: turn %d, %s with %d rolls left: %s cost %.2f; best %s\n",
-                      (unsigned long)d.rollsLeft),
-                   d.turn, facesText(d.dice).c_str(), d.rollsLeft,
-                   choiceText(d.made, d.dice).c_str(), d.cost, choiceText(d.best, d.dice).c_str());
+        text += format(P_("  costliest: turn %d, %s with %d roll left: %s cost %.2f; best %s\n",
+                          "  costliest: turn %d, %s with %d rolls left: %s cost %.2f; best %s\n",
+                          (unsigned long)d.rollsLeft),
+                       d.turn, facesText(d.dice).c_str(), d.rollsLeft,
+                       shownChoiceText(d.made, d.dice).c_str(), d.cost,
+                       shownChoiceText(d.best, d.dice).c_str());
     return text;
 }
 

@@ -182,17 +182,36 @@ const char* categoryName(int category) {
     return category >= 0 && category < categoryCount ? categoryNames[category] : "?";
 }
 
-std::string choiceText(const TurnDecision& choice, const int (&dice)[diceCount],
-                       const StrategyRules& rules) {
-    if (choice.choice == Choice::TakeBonus) return "take the bonus";
+namespace {
+
+const char* asWritten(const char* text) {
+    return text;
+}
+
+// The words of a choice, each put through say: as written, or translated.
+std::string describeChoice(const TurnDecision& choice, const int (&dice)[diceCount],
+                           const StrategyRules& rules, const char* (*say)(const char*)) {
+    if (choice.choice == Choice::TakeBonus) return say(N_("take the bonus"));
     if (choice.choice == Choice::Write) {
-        char text[64];
-        std::snprintf(text, sizeof text, "write %d in %s",
-                      strategyScore(rules, choice.category, dice), categoryName(choice.category));
-        return text;
+        // TRANSLATORS: the points written, then the row's name.
+        return formatText(say(N_("write %d in %s")), strategyScore(rules, choice.category, dice),
+                          say(categoryName(choice.category)));
     }
     const std::string kept = keptFaces(choice.hold, dice);
-    return kept.empty() ? "roll all five" : "keep " + kept;
+    // TRANSLATORS: the faces kept, such as "2 2 5".
+    return kept.empty() ? say(N_("roll all five")) : formatText(say(N_("keep %s")), kept.c_str());
+}
+
+}  // namespace
+
+std::string choiceText(const TurnDecision& choice, const int (&dice)[diceCount],
+                       const StrategyRules& rules) {
+    return describeChoice(choice, dice, rules, asWritten);
+}
+
+std::string shownChoiceText(const TurnDecision& choice, const int (&dice)[diceCount],
+                            const StrategyRules& rules) {
+    return describeChoice(choice, dice, rules, translate);
 }
 
 std::string keptFaces(const bool (&hold)[diceCount], const int (&dice)[diceCount]) {

@@ -70,6 +70,9 @@ int keepAim(const TurnPlan& plan, const int (&dice)[diceCount], const bool (&hol
 // "take the bonus". Kept faces are listed from the lowest.
 std::string choiceText(const TurnDecision& choice, const int (&dice)[diceCount],
                        const StrategyRules& rules = gameRules);
+// The same in the player's language, for the reports a person reads.
+std::string shownChoiceText(const TurnDecision& choice, const int (&dice)[diceCount],
+                            const StrategyRules& rules = gameRules);
 // The faces held, from the lowest: "2 2 2"; empty when none is held.
 std::string keptFaces(const bool (&hold)[diceCount], const int (&dice)[diceCount]);
 

@@ -3,6 +3,7 @@
 //   --restarts=N  N returns to the title through the frame functions, with the
 //                 resident memory after the first and after the last
 //   --frames=N    N end-of-game frames and nothing else, for a profiler
+//   --mid-game-frames=N  the same with the mid-game frame
 //   --strategy=N  the optimal strategy's figures, with N simulated games
 //   --reference-table=FILE  the reference solver's table digest, for the tests
 //   --teach=N     the computer levels over N games each, and the coach's figures
@@ -147,17 +148,20 @@ int runRestarts(int count) {
     return 0;
 }
 
-int runFrames(int count) {
+int runFrames(int count, bool midGame) {
     stageSkin();
     Pass& pass = startedGame();
-    setUpEndOfGame();
+    if (midGame)
+        setUpMidGame();
+    else
+        setUpEndOfGame();
     pass.fullRefresh = true;
     // The first frame ranks the players and encodes the sheets for SDL's RLE
     // blits; it is left out so that the profile shows frames as they repeat.
     gameFrame(pass);
     profiledFrames(pass, count);
-    std::printf("frames: %d end-of-game frames drawn on the %s\n", count,
-                skinDescription().c_str());
+    std::printf("frames: %d %s frames drawn on the %s\n", count,
+                midGame ? "mid-game" : "end-of-game", skinDescription().c_str());
     shutDown(pass);
     return 0;
 }
@@ -215,7 +219,8 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--reference-table=", 18) == 0)
             return writeReferenceTable(argv[i] + 18);
         if (countOption(argv[i], "--restarts=", count)) return runRestarts(count);
-        if (countOption(argv[i], "--frames=", count)) return runFrames(count);
+        if (countOption(argv[i], "--frames=", count)) return runFrames(count, false);
+        if (countOption(argv[i], "--mid-game-frames=", count)) return runFrames(count, true);
         if (countOption(argv[i], "--strategy=", count)) return runStrategy(count);
         if (countOption(argv[i], "--teach=", count)) return runTeach(count);
     }

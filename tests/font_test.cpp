@@ -282,4 +282,64 @@ TEST_F(FontTest, TextIsMeasuredByItsFormattedCharactersAndCutAt1023) {
     freeFont(font);
 }
 
+// Text is blended from the glyphs' rows of ink in blocks where a row lies wholly
+// inside the clipping rectangle, and pixel by pixel where it is cut: either way it
+// must write what SDL's blit of each glyph cut writes, over any background, in and
+// around every edge. The coverage mixes transparent, opaque and partial pixels,
+// rows without ink and widths from none to wider than the cell.
+TEST_F(FontTest, TextBlendedFromInkDrawsWhatSdlsBlitDraws) {
+    unsigned state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    const Coverage coverage = [&](int, int y) -> unsigned char {
+        const unsigned roll = next() % 10;
+        if (y % 16 == 5 || roll < 3) return 0;
+        return roll < 5 ? 255 : (unsigned char)(next() % 256);
+    };
+    std::string widths;
+    for (int code = 0; code < 256; ++code)
+        widths.push_back(char(code % 23 == 0 ? 0 : code % 29 == 0 ? 40 : 1 + code % 13));
+    writeFontFiles("256", coverageImage(256, coverage), widths);
+    BitmapFont* blended = loadFont("font/", 0.3f, 0.7f, 0.9f);
+    ASSERT_NE(blended, nullptr);
+    ASSERT_NE(blended->inkOf, nullptr);
+    BitmapFont bySdl = *blended;
+    bySdl.inkOf = nullptr;
+    std::string text;
+    for (int code = 1; code < 256; ++code)
+        text.push_back(char(code));
+    const SDL_Surface* screen = testScreen().surface;
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 160, 32, screen->format->Rmask,
+                                               screen->format->Gmask, screen->format->Bmask, 0);
+    ASSERT_NE(canvas, nullptr);
+    // Eleven lines of 24 characters, 14 pixels apart.
+    const auto drawn = [&](const BitmapFont* font, int x, int y, const SDL_Rect& clip) {
+        unsigned noise = 99;
+        auto* pixels = static_cast<Uint32*>(canvas->pixels);
+        for (int i = 0; i < canvas->w * canvas->h; ++i)
+            pixels[i] = noise = noise * 69069u + 1u;
+        SDL_SetClipRect(canvas, &clip);
+        for (size_t line = 0; line * 24 < text.size(); ++line)
+            drawString(canvas, font, x, y + int(line) * 14, text.substr(line * 24, 24).c_str());
+        SDL_SetClipRect(canvas, nullptr);
+        return std::vector<Uint32>(pixels, pixels + canvas->w * canvas->h);
+    };
+    struct Case {
+        int x, y;
+        SDL_Rect clip;
+    };
+    const SDL_Rect whole{0, 0, 200, 160};
+    const Case cases[] = {
+        {0, 0, whole},           {-7, -5, whole},          {9, 8, whole},
+        {1, 2, {21, 3, 97, 90}}, {2, 9, {22, 7, 98, 130}}, {5, 4, {23, 11, 101, 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("text at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        EXPECT_TRUE(drawn(blended, c.x, c.y, c.clip) == drawn(&bySdl, c.x, c.y, c.clip));
+    }
+    SDL_FreeSurface(canvas);
+    freeFont(blended);
+}
+
 }  // namespace

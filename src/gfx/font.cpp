@@ -7,8 +7,13 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "files/files.h"
 #include "gfx/display.h"
@@ -155,11 +160,13 @@ bool blendedByPixel(const SDL_Surface* texture) {
            (texture->flags & settings) == SDL_SRCALPHA;
 }
 
-// Every glyph's pixels that are not transparent, row by row, inside the texture.
+// Every glyph's rows of ink inside the texture, each from its first pixel that
+// is not transparent to its last, padded to whole blocks of inkBlock pixels.
 void collectInk(BitmapFont& font) {
     const SDL_Surface* texture = font.texture;
     if (!blendedByPixel(texture) || font.textureSize > maxInkTextureSize) return;
     font.inkRuns.assign(glyphCount, {});
+    const auto inked = [](Uint32 pixel) { return (pixel >> 24) != 0; };
     for (int code = 0; code < glyphCount; ++code) {
         const GlyphCut cut = glyphCut(font, code);
         for (int row = 0; row < cut.h; ++row) {
@@ -168,15 +175,19 @@ void collectInk(BitmapFont& font) {
             const auto* line = reinterpret_cast<const Uint32*>(
                 static_cast<const Uint8*>(texture->pixels) + size_t(y) * texture->pitch);
             // The cut's columns that lie inside the texture; the others hold no ink.
-            const int last = std::min(cut.x + cut.w, texture->w);
-            for (int x = std::max(cut.x, 0); x < last; ++x) {
-                if ((line[x] >> 24) == 0) continue;
-                const int start = x;
-                while (x < last && (line[x] >> 24) != 0)
-                    ++x;
-                font.inkRuns[code].push_back({start - cut.x, row, x - start, font.ink.size()});
-                font.ink.insert(font.ink.end(), line + start, line + x);
-            }
+            const int left = std::max(cut.x, 0);
+            const int right = std::min(cut.x + cut.w, texture->w);
+            if (left >= right) continue;
+            const Uint32* first = std::find_if(line + left, line + right, inked);
+            if (first == line + right) continue;
+            const Uint32* last = std::find_if(std::make_reverse_iterator(line + right),
+                                              std::make_reverse_iterator(first), inked)
+                                     .base();
+            const int length = int(last - first);
+            const int padded = (length + inkBlock - 1) / inkBlock * inkBlock;
+            font.inkRuns[code].push_back({int(first - line) - cut.x, row, padded, font.ink.size()});
+            font.ink.insert(font.ink.end(), first, last);
+            font.ink.resize(font.ink.size() + size_t(padded - length), 0);
         }
     }
     font.inkOf = texture;
@@ -199,6 +210,49 @@ inline void blendPixel(Uint32& destination, Uint32 source) {
     destination = redBlue | green | destinationAlpha;
 }
 
+#if defined(__SSE2__)
+// x * alpha, lane by lane, to the low 32 bits as Uint32 arithmetic gives them,
+// with alpha below 256 held in both 16-bit halves of its lane.
+inline __m128i multiplyLow(__m128i x, __m128i alpha) {
+    const __m128i low = _mm_mullo_epi16(x, alpha);
+    const __m128i carried = _mm_mulhi_epu16(x, alpha);
+    return _mm_add_epi32(low, _mm_slli_epi32(carried, 16));
+}
+
+// blendPixel on four pixels at once, to the bit.
+inline void blendBlock(Uint32* destination, const Uint32* source) {
+    const __m128i redBlueMask = _mm_set1_epi32(0x00FF00FF);
+    const __m128i greenMask = _mm_set1_epi32(0x0000FF00);
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i to = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination));
+    const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i alpha = _mm_srli_epi32(from, 24);
+    const __m128i alphaPair = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i keptAlpha = _mm_and_si128(to, alphaMask);
+    const __m128i redBlue = _mm_and_si128(to, redBlueMask);
+    const __m128i redBlueStep =
+        multiplyLow(_mm_sub_epi32(_mm_and_si128(from, redBlueMask), redBlue), alphaPair);
+    const __m128i green = _mm_and_si128(to, greenMask);
+    const __m128i greenStep =
+        multiplyLow(_mm_sub_epi32(_mm_and_si128(from, greenMask), green), alphaPair);
+    const __m128i blended = _mm_or_si128(
+        _mm_or_si128(
+            _mm_and_si128(_mm_add_epi32(redBlue, _mm_srli_epi32(redBlueStep, 8)), redBlueMask),
+            _mm_and_si128(_mm_add_epi32(green, _mm_srli_epi32(greenStep, 8)), greenMask)),
+        keptAlpha);
+    const __m128i copied = _mm_or_si128(_mm_andnot_si128(alphaMask, from), keptAlpha);
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(SDL_ALPHA_OPAQUE));
+    const __m128i result =
+        _mm_or_si128(_mm_and_si128(opaque, copied), _mm_andnot_si128(opaque, blended));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), result);
+}
+#else
+inline void blendBlock(Uint32* destination, const Uint32* source) {
+    for (int pixel = 0; pixel < inkBlock; ++pixel)
+        blendPixel(destination[pixel], source[pixel]);
+}
+#endif
+
 bool blendsInk(const SDL_Surface* destination, const BitmapFont& font) {
     if (!font.inkOf || font.inkOf != font.texture || !blendedByPixel(font.texture)) return false;
     const SDL_PixelFormat& to = *destination->format;
@@ -208,22 +262,30 @@ bool blendsInk(const SDL_Surface* destination, const BitmapFont& font) {
 }
 
 // The glyph's ink blended at (x, y), inside the destination's clipping rectangle:
-// the pixels SDL's blit of the glyph cut writes, without the transparent ones.
+// the pixels SDL's blit of the glyph cut writes. A row wholly inside goes in
+// blocks; a row the rectangle cuts, pixel by pixel.
 void blendGlyph(SDL_Surface* destination, const BitmapFont& font, long long x, long long y,
                 int code) {
     const SDL_Rect& clip = destination->clip_rect;
+    const long long clipRight = clip.x + clip.w;
+    // Every row of the cut is inside when its first and last are.
+    const bool rowsInside = y >= clip.y && y + font.cellSize <= clip.y + clip.h;
+    auto* pixels = static_cast<Uint8*>(destination->pixels);
     for (const InkRun& run : font.inkRuns[code]) {
         const long long row = y + run.y;
-        if (row < clip.y || row >= clip.y + clip.h) continue;
+        if (!rowsInside && (row < clip.y || row >= clip.y + clip.h)) continue;
+        auto* line = reinterpret_cast<Uint32*>(pixels + size_t(row) * destination->pitch);
+        const Uint32* ink = font.ink.data() + run.first;
         const long long start = x + run.x;
+        if (start >= clip.x && start + run.length <= clipRight) {
+            for (int column = 0; column < run.length; column += inkBlock)
+                blendBlock(line + start + column, ink + column);
+            continue;
+        }
         const long long left = std::max<long long>(start, clip.x);
-        const long long right = std::min<long long>(start + run.length, clip.x + clip.w);
-        if (left >= right) continue;
-        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
-                                               size_t(row) * destination->pitch);
-        const Uint32* ink = font.ink.data() + run.first + (left - start);
+        const long long right = std::min<long long>(start + run.length, clipRight);
         for (long long column = left; column < right; ++column)
-            blendPixel(line[column], *ink++);
+            blendPixel(line[column], ink[column - start]);
     }
 }
 

@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <vector>
 
-// A row's stretch of a glyph's pixels that are not transparent, counted from the
-// glyph cut's corner; its pixels lie in BitmapFont::ink from first on.
+// A row of a glyph from its first pixel that is not transparent to its last,
+// counted from the glyph cut's corner, padded with transparent pixels to a
+// whole number of inkBlock (a transparent pixel blends to what lies under it);
+// its pixels lie in BitmapFont::ink from first on.
+inline constexpr int inkBlock = 4;
 struct InkRun {
     int x, y, length;
     size_t first;
@@ -21,7 +24,7 @@ struct BitmapFont {
     int cellSize = 0;
     int* widths = nullptr;
     unsigned char* pixels = nullptr;
-    // Each glyph's runs of ink in the texture's format, read from inkOf; text
+    // Each glyph's rows of ink in the texture's format, read from inkOf; text
     // is blended from them while texture is still that surface.
     const SDL_Surface* inkOf = nullptr;
     std::vector<std::vector<InkRun>> inkRuns;

@@ -61,4 +61,22 @@ TEST_F(Catalogue, TextForTheFontIsLatin1WhenEveryGlyphIsThere) {
     EXPECT_EQ(translateForFont("Player %d", nullptr), "Player %d");
 }
 
+// A problem filled in for the terminal, shown on a screen: Latin-1 where the
+// font draws it, a question mark where it cannot.
+TEST_F(Catalogue, AFilledInMessageIsShownInLatin1WithMarksForWhatTheFontLacks) {
+    widths[0xE9] = 0;
+    const struct {
+        const char* utf8;
+        const char* shown;
+    } cases[] = {
+        {"history.sqlite: cannot be read", "history.sqlite: cannot be read"},
+        {"l'historique ne peut pas \xC3\xAAtre lu", "l'historique ne peut pas \xEAtre lu"},
+        {"d\xC3\xA9j\xC3\xA0", "d?j\xE0"},
+        {"\xE2\x80\x9Cquoted\xE2\x80\x9D", "?quoted?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textForFont(c.utf8, widths), c.shown) << c.utf8;
+    EXPECT_EQ(textForFont("d\xC3\xA0 ok", nullptr), "d? ok");
+}
+
 }  // namespace

@@ -57,6 +57,28 @@ std::string translateForFont(const char* text, const int* glyphWidths) {
     return latin1;
 }
 
+std::string textForFont(const std::string& utf8, const int* glyphWidths) {
+    std::string shown;
+    for (size_t at = 0; at < utf8.size(); ++at) {
+        const unsigned char lead = utf8[at];
+        if (lead < 0x80) {
+            shown += char(lead);
+            continue;
+        }
+        // One character of UTF-8: its lead byte and the continuation bytes after it.
+        size_t end = at + 1;
+        while (end < utf8.size() && (utf8[end] & 0xC0) == 0x80)
+            ++end;
+        std::string latin1;
+        const bool inLatin1 =
+            toLatin1(utf8.substr(at, end - at).c_str(), latin1) && latin1.size() == 1;
+        const unsigned char code = inLatin1 ? latin1[0] : 0;
+        shown += inLatin1 && glyphWidths && glyphWidths[code] > 0 ? char(code) : '?';
+        at = end - 1;
+    }
+    return shown;
+}
+
 std::string formatText(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

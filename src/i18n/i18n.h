@@ -32,6 +32,11 @@ void setUpTranslations(const std::string& localeDirectory);
 // glyphWidths holds the font's 256 advances: a character of width 0 has no picture.
 std::string translateForFont(const char* text, const int* glyphWidths);
 
+// For a message already filled in (a file's problem) drawn with the skin's
+// bitmap font: its Latin-1 bytes, with "?" for a character beyond Latin-1 or
+// without a picture in the font. ASCII stays as it is.
+std::string textForFont(const std::string& utf8, const int* glyphWidths);
+
 // printf into a string, for a translated format whose pieces are filled in:
 //   formatText(_("%s: cannot be read (%s)"), path.c_str(), reason)
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

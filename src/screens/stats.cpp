@@ -203,8 +203,11 @@ void drawParagraph(const Painter& p, const std::string& text, int y) {
 
 void readStats(Pass& pass) {
     std::vector<HistoryGame> games;
-    pass.statsProblem = runHistory.path.empty() ? "no home directory for the history"
-                                                : readHistory(runHistory.path, games).problem;
+    const std::string problem = runHistory.path.empty()
+                                    ? _("no home directory for the history")
+                                    : readHistory(runHistory.path, games).problem;
+    // The problem comes in the player's language, in UTF-8, for the terminal.
+    pass.statsProblem = textForFont(problem, pass.font ? pass.font->widths : nullptr);
     pass.stats = historyFigures(games);
 }
 

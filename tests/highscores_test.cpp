@@ -7,7 +7,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -441,6 +444,70 @@ TEST(HighScores, NamesTheFileCannotHoldAreRefused) {
             EXPECT_EQ(readFile(highScoreFile), "Old 500\n");
             EXPECT_NE(message.find(highScoreFile), std::string::npos);
         }
+    }
+}
+
+// The fuzzer keeps the files in memory; its saves must leave the table and the file exactly as
+// saves on disk leave them, or it would check a different game. Each case runs its steps on
+// disk and in memory and compares what each step leaves.
+TEST(HighScores, SavesInMemoryLeaveWhatSavesOnDiskLeave) {
+    struct Step {
+        enum { Load, Store, Save } kind;
+        int total = 0;
+        const char* name = "";
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;  // highscore.dat before the steps; none: no file
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a first entry in no file", std::nullopt, {{Step::Store, 150, "Ada"}, {Step::Load}}},
+        {"entries merged into a file",
+         "Ann 300\nBob 250\nCy 200\n",
+         {{Step::Load}, {Step::Store, 260, "Dee"}, {Step::Store, 100, "Eve"}, {Step::Load}}},
+        {"a table saved whole over junk", "x\n\n 12 ab -4 +", {{Step::Load}, {Step::Save}}},
+        {"a full table that a low score does not enter",
+         "a 10 b 9 c 8 d 7 e 6 f 5 g 4 h 3 i 2 j 1 k 0\n",
+         {{Step::Load}, {Step::Store, 1, "Lo"}, {Step::Store, 99, "Hi"}, {Step::Save}}},
+        {"an over-long name and saturated scores",
+         std::string(200, 'n') + " 99999999999999999999 Bob -99999999999\n",
+         {{Step::Load}, {Step::Store, 5, "Cy"}, {Step::Load}}},
+    };
+    struct Outcome {
+        Entries table;
+        std::string file;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [](const Case& c, const std::function<std::string()>& fileNow) {
+        std::vector<Outcome> outcomes;
+        HighScoreTable table;
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Load) loadHighScores(table);
+            if (step.kind == Step::Store) storeHighScore(step.total, step.name, table);
+            if (step.kind == Step::Save) saveHighScores(table);
+            outcomes.push_back({entriesOf(table), fileNow()});
+        }
+        return outcomes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        std::map<std::string, std::string> files;
+        if (c.file) files[highScoreFile] = *c.file;
+        keepFilesInMemory(&files);
+        const std::vector<Outcome> inMemory = run(c, [&files] {
+            const auto found = files.find(highScoreFile);
+            return found == files.end() ? "(none)" : found->second;
+        });
+        keepFilesInMemory(nullptr);
+        // Nothing of the saves in memory reached the disk, not even the lock.
+        EXPECT_EQ(directoryListing(), std::vector<std::string>{});
+        if (c.file) writeFile(highScoreFile, *c.file);
+        const std::vector<Outcome> onDisk = run(c, [] {
+            return std::filesystem::exists(highScoreFile) ? readFile(highScoreFile) : "(none)";
+        });
+        EXPECT_EQ(inMemory, onDisk);
     }
 }
 

@@ -228,6 +228,9 @@ long long sizeLimit(FileKind kind) {
 namespace {
 
 const std::map<std::string, std::string>* memoryFiles = nullptr;
+std::map<std::string, std::string>* writableMemoryFiles = nullptr;
+
+constexpr mode_t memoryFileMode = S_IFREG | 0644;
 
 std::string tooLarge(long long size, FileKind kind) {
     return formatText(_(ruleOf(kind).tooLarge), byteCount(size).c_str(),
@@ -244,6 +247,7 @@ GameFile openMemoryFile(const std::string& path, FileKind kind) {
     result.file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
     if (!result.file) return refused(-1, errno, std::strerror(errno));
     result.size = (long long)bytes.size();
+    result.mode = memoryFileMode;
     return result;
 }
 
@@ -251,6 +255,17 @@ GameFile openMemoryFile(const std::string& path, FileKind kind) {
 
 void readFilesFromMemory(const std::map<std::string, std::string>* files) {
     memoryFiles = files;
+    writableMemoryFiles = nullptr;
+}
+
+void keepFilesInMemory(std::map<std::string, std::string>* files) {
+    memoryFiles = files;
+    writableMemoryFiles = files;
+}
+
+bool mayWriteGameFile(const std::string& path) {
+    if (writableMemoryFiles) return true;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 GameFile openGameFile(const std::string& path, FileKind kind) {
@@ -286,6 +301,7 @@ GameFile openGameFile(const std::string& path, FileKind kind) {
         return refused(descriptor, error, std::strerror(error));
     }
     result.size = status.st_size;
+    result.mode = status.st_mode;
     return result;
 }
 
@@ -362,6 +378,10 @@ bool stopRequested() {
 }
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+    if (writableMemoryFiles) {
+        inMemory_ = true;
+        return;
+    }
     descriptor_ = createTemporary(path_, temporary_);
     if (descriptor_ < 0) {
         fail(errno);
@@ -380,13 +400,18 @@ bool AtomicFile::fail(int error) {
 }
 
 bool AtomicFile::setMode(mode_t mode) {
+    if (inMemory_) return true;
     if (descriptor_ < 0) return false;
     return fchmod(descriptor_, mode) == 0 || fail(errno);
 }
 
 bool AtomicFile::write(const void* data, size_t size) {
-    if (descriptor_ < 0 || error_ != 0) return false;
     const auto* bytes = static_cast<const char*>(data);
+    if (inMemory_) {
+        memoryBytes_.append(bytes, size);
+        return true;
+    }
+    if (descriptor_ < 0 || error_ != 0) return false;
     while (size > 0) {
         const ssize_t written = ::write(descriptor_, bytes, size);
         if (written < 0 && errno == EINTR) continue;
@@ -398,6 +423,15 @@ bool AtomicFile::write(const void* data, size_t size) {
 }
 
 bool AtomicFile::commit() {
+    if (inMemory_) {
+        if (!writableMemoryFiles) {
+            abandon();
+            return fail(EIO);
+        }
+        (*writableMemoryFiles)[path_] = std::move(memoryBytes_);
+        inMemory_ = false;
+        return true;
+    }
     if (descriptor_ < 0 || error_ != 0) {
         abandon();
         return false;
@@ -426,6 +460,8 @@ bool AtomicFile::commit() {
 }
 
 void AtomicFile::abandon() {
+    inMemory_ = false;
+    memoryBytes_.clear();
     if (descriptor_ >= 0) {
         close(descriptor_);
         descriptor_ = -1;
@@ -448,6 +484,8 @@ std::string writeFileAtomically(const std::string& path, const std::string& cont
 // The directory's names that are path's own name, the infix and six characters:
 // the names an AtomicFile's temporaries take.
 void removeLeftoverTemporaries(const std::string& path) {
+    // A write in memory never leaves a temporary file.
+    if (writableMemoryFiles) return;
     const std::string directory = directoryOf(path);
     const size_t slash = path.rfind('/');
     const std::string prefix =
@@ -466,6 +504,11 @@ void removeLeftoverTemporaries(const std::string& path) {
 }
 
 FileLock::FileLock(const std::string& lockPath, const LockWait& wait) {
+    // Files in memory belong to this process alone: there is no other copy to keep out.
+    if (writableMemoryFiles) {
+        inMemory_ = true;
+        return;
+    }
     descriptor_ = open(lockPath.c_str(),
                        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor_ < 0) {

@@ -33,6 +33,7 @@ struct GameFile {
     int error = 0;              // errno of a failed open (ENOENT: no such file), else 0
     std::string problem;        // why it was not opened: "a FIFO, not a regular file"
     long long size = 0;         // the size when it was opened
+    mode_t mode = 0;            // its type and permissions when it was opened
     explicit operator bool() const { return file != nullptr; }
 };
 
@@ -44,6 +45,16 @@ GameFile openGameFile(const std::string& path, FileKind kind);
 // inputs a second: while set, openGameFile reads the paths named here from their bytes (with
 // the same size limits) and finds no other file. Null: the disk again.
 void readFilesFromMemory(const std::map<std::string, std::string>* files);
+// The same for a fuzzer that also saves, such as the high scores': while set, openGameFile reads
+// these files, an AtomicFile's commit puts its bytes here in place of the disk, a FileLock is
+// held at once and no temporary file is ever left over. Everything else a save does, reading
+// the table back, merging and formatting it, runs as it does on disk. Files in memory are plain
+// files with the usual permissions, writable by the game.
+void keepFilesInMemory(std::map<std::string, std::string>* files);
+
+// Whether the game may write path, asked with the effective IDs, as a setgid game writes with
+// those.
+bool mayWriteGameFile(const std::string& path);
 
 // Text from a file, fit for a message on a terminal: control characters and
 // bytes that are not printable come out as \n, \t or \xHH, so a skin file
@@ -104,6 +115,8 @@ class AtomicFile {
     int descriptor_ = -1;
     int error_ = 0;
     int removalSlot_ = -1;
+    bool inMemory_ = false;  // made while the files are in memory: its bytes are kept here
+    std::string memoryBytes_;
 };
 
 // Writes contents into path through an AtomicFile: "" once it is there, else why not.
@@ -135,13 +148,14 @@ class FileLock {
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool held() const { return descriptor_ >= 0; }
+    bool held() const { return descriptor_ >= 0 || inMemory_; }
     // Not held because another copy holds it (else the lock file could not be used).
     bool busy() const { return busy_; }
     const std::string& problem() const { return problem_; }  // "" when held
 
   private:
     int descriptor_ = -1;
+    bool inMemory_ = false;
     bool busy_ = false;
     std::string problem_;
 };

@@ -139,11 +139,8 @@ DiskTable readForSave(const std::string& path) {
         if (opened.error != ENOENT) disk.problem = opened.problem;
         return disk;
     }
-    struct stat status;
-    fstat(fileno(opened.file), &status);
-    disk.mode = status.st_mode & 07777;
-    // Asked with the effective IDs, as a setgid game writes with those.
-    if ((status.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    disk.mode = opened.mode & 07777;
+    if ((opened.mode & 0222) == 0 || !mayWriteGameFile(path)) {
         disk.problem = _("the file is read-only");
     } else {
         readPlaces(opened.file, disk.places);

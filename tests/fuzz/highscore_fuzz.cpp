@@ -2,10 +2,9 @@
 // table, which must come out with every name a terminated token of at most
 // 98 characters; the table is then saved and read back, and a new score is
 // stored, and what is read back must be what was saved whenever every place
-// holds a name the file can carry. The input is read from memory; saves go
-// to a scratch directory in /dev/shm, where the save's fsync costs nothing.
-#include <unistd.h>
-
+// holds a name the file can carry. The files are kept in memory: the saves
+// lock, read the table back, merge, format and commit it as on disk, without
+// a system call between them.
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -19,29 +18,9 @@
 
 namespace {
 
-std::string scratch;
-std::string inputPath;
-std::string savedPath;
-
-void removeScratch() {
-    std::remove(inputPath.c_str());
-    std::remove(savedPath.c_str());
-    rmdir(scratch.c_str());
-}
-
-void makeScratch() {
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-        std::string pattern = std::string(base) + "/quintroll-highscore-fuzz-XXXXXX";
-        if (mkdtemp(pattern.data())) {
-            scratch = pattern;
-            inputPath = scratch + "/input.dat";
-            savedPath = scratch + "/highscore.dat";
-            std::atexit(removeScratch);
-            return;
-        }
-    }
-    std::abort();
-}
+const std::string inputPath = "input.dat";
+const std::string savedPath = "highscore.dat";
+std::map<std::string, std::string> files;
 
 bool isToken(const char* name) {
     for (const char* c = name; *c; ++c)
@@ -94,7 +73,7 @@ bool emptyPlacesLast(const HighScoreTable& table) {
 }
 
 void checkRoundTrip(const HighScoreTable& table) {
-    std::remove(savedPath.c_str());
+    files.erase(savedPath);
     saveHighScores(table, savedPath.c_str());
     HighScoreTable reloaded;
     loadHighScores(reloaded, savedPath.c_str());
@@ -133,18 +112,15 @@ void checkStore(HighScoreTable table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool made = (makeScratch(), true);
-    (void)made;
-    // The input is read from memory; the saves and what they read back are files.
-    const std::map<std::string, std::string> input{
-        {inputPath, std::string(reinterpret_cast<const char*>(data), size)}};
-    readFilesFromMemory(&input);
+    files.clear();
+    files[inputPath].assign(reinterpret_cast<const char*>(data), size);
+    keepFilesInMemory(&files);
     HighScoreTable table;
     loadHighScores(table, inputPath.c_str());
-    readFilesFromMemory(nullptr);
     checkNames(table);
     checkQualifying(table);
     checkRoundTrip(table);
     checkStore(table);
+    keepFilesInMemory(nullptr);
     return 0;
 }

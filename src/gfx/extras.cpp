@@ -29,6 +29,9 @@ constexpr Range screenX{"X", -far, far}, screenY{"Y", -far, far};
 constexpr Range width{"W", 1, far}, height{"H", 1, far};
 constexpr Range sourceX{"X2", 0, far}, sourceY{"Y2", 0, far};
 constexpr Range offsetX{"DX", -far, far}, offsetY{"DY", -far, far};
+// The letters are the names docs/skins.md gives the numbers; the colours' names are words.
+constexpr Range colourRed{N_("red"), 0, 255}, colourGreen{N_("green"), 0, 255},
+    colourBlue{N_("blue"), 0, 255};
 
 bool readInt(const std::string& word, long long& value) {
     if (word.empty() || word.size() > 12) return false;
@@ -42,7 +45,7 @@ std::string names(const std::vector<Range>& ranges) {
     std::string text;
     for (const Range& range : ranges) {
         if (!text.empty()) text += ' ';
-        text += range.name;
+        text += _(range.name);
     }
     return text;
 }
@@ -66,13 +69,13 @@ bool readNumbers(const Words& words, const std::vector<Range>& ranges, std::vect
         if (!readInt(words[i], value)) {
             // TRANSLATORS: the number's name (such as X or red), then the value read.
             problem =
-                formatText(_("%s \"%s\" is not a whole number"), range.name, words[i].c_str());
+                formatText(_("%s \"%s\" is not a whole number"), _(range.name), words[i].c_str());
             return false;
         }
         if (value < range.min || value > range.max) {
             // TRANSLATORS: the number's name (such as X or red), the value read,
             // then the smallest and the largest it may be.
-            problem = formatText(_("%s %s is outside %d to %d"), range.name, words[i].c_str(),
+            problem = formatText(_("%s %s is outside %d to %d"), _(range.name), words[i].c_str(),
                                  range.min, range.max);
             return false;
         }
@@ -122,8 +125,7 @@ bool readPoint(const Words& words, Extras& into, std::string& problem) {
 template <ExtrasColour Extras::*field>
 bool readColour(const Words& words, Extras& into, std::string& problem) {
     std::vector<int> v;
-    if (!readNumbers(words, {{"red", 0, 255}, {"green", 0, 255}, {"blue", 0, 255}}, v, problem))
-        return false;
+    if (!readNumbers(words, {colourRed, colourGreen, colourBlue}, v, problem)) return false;
     into.*field = {true, v[0], v[1], v[2]};
     return true;
 }
@@ -175,8 +177,7 @@ bool readSeats(const Words& words, Extras& into, std::string& problem) {
 
 bool readFocusRing(const Words& words, Extras& into, std::string& problem) {
     std::vector<int> v;
-    if (!readNumbers(words, {{"red", 0, 255}, {"green", 0, 255}, {"blue", 0, 255}, {"T", 1, 16}}, v,
-                     problem))
+    if (!readNumbers(words, {colourRed, colourGreen, colourBlue, {"T", 1, 16}}, v, problem))
         return false;
     into.focusRing = {true, v[0], v[1], v[2], v[3]};
     return true;
@@ -191,8 +192,10 @@ bool readDiceTumble(const Words& words, Extras& into, std::string& problem) {
 
 bool readStatsPage(const Words& words, Extras& into, std::string& problem) {
     std::vector<int> v;
-    const Range red{"red", 0, 255}, green{"green", 0, 255}, blue{"blue", 0, 255};
-    if (!readNumbers(words, {red, green, blue, red, green, blue}, v, problem)) return false;
+    if (!readNumbers(words,
+                     {colourRed, colourGreen, colourBlue, colourRed, colourGreen, colourBlue}, v,
+                     problem))
+        return false;
     into.statsPage = {true, {true, v[0], v[1], v[2]}, {true, v[3], v[4], v[5]}};
     return true;
 }

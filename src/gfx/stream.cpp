@@ -86,7 +86,7 @@ const char* compressionName(Uint32 compression) {
         case 5:
             return "PNG";
         default:
-            return "compressed";
+            return _("compressed");
     }
 }
 

@@ -15,9 +15,12 @@
 #define P_(singular, plural, count) translatePlural(singular, plural, count)
 
 // The catalogue's translation of text, or text itself.
-const char* translate(const char* text);
+// (format_arg: the compiler checks a printf format given through _() as it
+// checks a literal one.)
+const char* translate(const char* text) __attribute__((format_arg(1)));
 // The catalogue's form of a counting message for count, or English's.
-const char* translatePlural(const char* singular, const char* plural, unsigned long count);
+const char* translatePlural(const char* singular, const char* plural, unsigned long count)
+    __attribute__((format_arg(1))) __attribute__((format_arg(2)));
 
 // Start-up: the language from LANGUAGE, LC_ALL, LC_MESSAGES or LANG, and the
 // catalogue from localeDirectory (the installed share/locale, or the build

@@ -401,21 +401,28 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
     SpriteSheet sheet("keyed.bmp");
     prepare(sheet);
     ASSERT_TRUE(sheet.surface->flags & SDL_RLEACCELOK);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SDL_Rect clip{8, 6, 5, 4};
-        for (SDL_Surface* destination : {drawn, expected}) {
-            clear(destination);
-            SDL_SetClipRect(destination, c.throughClip ? &clip : nullptr);
+    // Onto the display's layout the cut pictures are drawn from their runs; onto
+    // another, by SDL from a surface made from them.
+    for (const int depth : {32, 24}) {
+        SCOPED_TRACE(std::to_string(depth) + " bits");
+        for (SDL_Surface** destination : {&drawn, &expected}) {
+            SDL_FreeSurface(*destination);
+            *destination = makeSurface(64, 48, depth);
         }
-        // The first blit cuts the picture out, the second draws the cut picture.
-        for (const char* blit : {"first", "second"}) {
-            blitBoth(sheet, c.dx, c.dy, c.sx, c.sy, c.w, c.h);
-            EXPECT_EQ(firstDifference(drawn, expected), "") << blit << " blit";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SDL_Rect clip{8, 6, 5, 4};
+            for (SDL_Surface* destination : {drawn, expected}) {
+                clear(destination);
+                SDL_SetClipRect(destination, c.throughClip ? &clip : nullptr);
+            }
+            // The first blit cuts the picture out, the second draws the cut picture.
+            for (const char* blit : {"first", "second"}) {
+                blitBoth(sheet, c.dx, c.dy, c.sx, c.sy, c.w, c.h);
+                EXPECT_EQ(firstDifference(drawn, expected), "") << blit << " blit";
+            }
         }
     }
-    SDL_SetClipRect(drawn, nullptr);
-    SDL_SetClipRect(expected, nullptr);
     EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
 }
 

@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/skin.h"
 #include "gfx/stream.h"
 #include "gfx/window_icon.h"
@@ -216,6 +220,127 @@ struct PlainSheet {
     }
 };
 
+// Whether pixels of this layout go onto destination unchanged, as SDL copies
+// them between surfaces of one layout: 32 bits, no alpha channel, the same colours.
+bool copiesRaw(const SDL_PixelFormat& source, const SDL_Surface* destination) {
+    const SDL_PixelFormat& target = *destination->format;
+    return destination->pixels && !SDL_MUSTLOCK(destination) && source.BytesPerPixel == 4 &&
+           target.BytesPerPixel == 4 && source.Rmask == target.Rmask &&
+           source.Gmask == target.Gmask && source.Bmask == target.Bmask && source.Amask == 0 &&
+           target.Amask == 0;
+}
+
+// A row's stretch of a picture's pixels that the key does not hide, counted
+// from the picture's corner; the runs' pixels lie in CutPicture::pixels one
+// run after the other.
+struct PictureRun {
+    int x, y, length;
+};
+
+// A picture cut out of a sheet. A 32-bit one keeps the pixels its key does not
+// hide as runs, row by row, as SDL's run-length blit would, and is drawn from
+// them onto a surface of its layout; a keyed surface of its own serves SDL's
+// blits, made from the runs only when a blit needs one.
+struct CutPicture {
+    int w = 0, h = 0;
+    std::vector<PictureRun> runs;
+    std::vector<Uint32> pixels;
+    SDL_Surface* surface = nullptr;
+};
+
+// A long run goes to memcpy; for the short ones a call costs more than the copy.
+constexpr int shortRun = 32;
+
+void copyPixels(Uint32* to, const Uint32* from, int count) {
+    if (count > shortRun) {
+        std::memcpy(to, from, size_t(count) * sizeof *to);
+        return;
+    }
+#if defined(__SSE2__)
+    if (count >= 4) {
+        // The last four pixels overlap the ones before them: the same pixels written twice.
+        for (int pixel = 0; pixel < count - 4; pixel += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pixel),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + pixel)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 4),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 4)));
+        return;
+    }
+#endif
+    std::copy(from, from + count, to);
+}
+
+// The runs of a 32-bit picture without an alpha channel, whose hidden pixels are key.
+void collectRuns(const SDL_Surface& picture, Uint32 key, CutPicture& cut) {
+    for (int y = 0; y < picture.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture.pixels) + size_t(y) * picture.pitch);
+        for (int x = 0; x < picture.w;) {
+            const Uint32* start = std::find_if(row + x, row + picture.w,
+                                               [key](Uint32 pixel) { return pixel != key; });
+            const Uint32* end = std::find(start, row + picture.w, key);
+            if (start < end) {
+                cut.runs.push_back({int(start - row), y, int(end - start)});
+                cut.pixels.insert(cut.pixels.end(), start, end);
+            }
+            x = int(end - row);
+        }
+    }
+}
+
+// The picture's surface for SDL's blits: hidden pixels exactly the key, as cut.
+SDL_Surface* pictureSurface(CutPicture& cut, const SDL_PixelFormat& format, Uint32 key) {
+    if (cut.surface) return cut.surface;
+    SDL_Surface* made =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, cut.w, cut.h, format.BitsPerPixel, format.Rmask,
+                             format.Gmask, format.Bmask, format.Amask);
+    if (!made) return nullptr;
+    SDL_FillRect(made, nullptr, key);
+    const Uint32* from = cut.pixels.data();
+    for (const PictureRun& run : cut.runs) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(made->pixels) +
+                                              size_t(run.y) * made->pitch);
+        std::copy_n(from, run.length, row + run.x);
+        from += run.length;
+    }
+    SDL_SetColorKey(made, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+    cut.surface = made;
+    return made;
+}
+
+// Draws from (inside the picture) with its corner at to, cut to the destination's
+// clipping rectangle as SDL cuts a blit: the pixels SDL's blit of the keyed
+// picture writes. False, and nothing drawn, when the destination is not of the
+// sheet's layout.
+bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Rect& from,
+              SDL_Surface* destination, const SDL_Rect& to) {
+    // Only a picture of such a layout was cut into runs.
+    if (!copiesRaw(format, destination)) return false;
+    const SDL_Rect& clip = destination->clip_rect;
+    const int left = std::max<int>(to.x, clip.x);
+    const int top = std::max<int>(to.y, clip.y);
+    const int right = std::min<int>(to.x + from.w, clip.x + clip.w);
+    const int bottom = std::min<int>(to.y + from.h, clip.y + clip.h);
+    const int shiftX = to.x - from.x;
+    const int shiftY = to.y - from.y;
+    auto* pixels = static_cast<Uint8*>(destination->pixels);
+    const Uint32* next = cut.pixels.data();
+    for (const PictureRun& run : cut.runs) {
+        const Uint32* runPixels = next;
+        next += run.length;
+        const int row = run.y + shiftY;
+        if (row < top) continue;
+        if (row >= bottom) break;
+        const int start = run.x + shiftX;
+        const int first = std::max(start, left);
+        const int last = std::min(start + run.length, right);
+        if (first >= last) continue;
+        auto* line = reinterpret_cast<Uint32*>(pixels + size_t(row) * destination->pitch);
+        copyPixels(line + first, runPixels + (first - start), last - first);
+    }
+    return true;
+}
+
 struct SheetCutOuts {
     const SpriteSheet* owner = nullptr;
     SDL_Surface* sheet = nullptr;  // the sheet's surface, keyed for run-length blits
@@ -227,13 +352,13 @@ struct SheetCutOuts {
     std::unique_ptr<PlainSheet> pixels;
     Uint32 keyFlags = 0;
     Uint32 key = 0;
-    std::map<Area, SDL_Surface*> pictures;
+    std::map<Area, CutPicture> pictures;
     long long pictureArea = 0;
     std::map<Area, bool> keyFree;  // whether an area too large to cut out hides no pixel
 
     ~SheetCutOuts() {
         for (const auto& [area, picture] : pictures)
-            SDL_FreeSurface(picture);
+            SDL_FreeSurface(picture.surface);
     }
 };
 
@@ -295,12 +420,12 @@ bool keyUnchanged(const SheetCutOuts& cutOuts) {
 
 // The picture holding area of the sheet, cut out now if it is new; null when
 // the sheet itself is to be drawn from.
-SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
+CutPicture* cutOut(SheetCutOuts& cutOuts, const Area& area) {
     const SDL_Surface& sheet = *cutOuts.sheet;
     // A key set anew since the pictures were cut would not apply to them.
     if (!keyUnchanged(cutOuts)) return nullptr;
     if (const auto found = cutOuts.pictures.find(area); found != cutOuts.pictures.end())
-        return found->second;
+        return &found->second;
     // The background covers most of its sheet: a copy of it would double the
     // memory and spare few runs.
     const long long sheetArea = 1LL * sheet.w * sheet.h;
@@ -315,10 +440,16 @@ SDL_Surface* cutOut(SheetCutOuts& cutOuts, const Area& area) {
                                ? cutOuts.pixels->copy(area.x, area.y, area.w, area.h)
                                : plainCopy(cutOuts.sheet, area.x, area.y, area.w, area.h);
     if (!picture) return nullptr;
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, cutOuts.key);
-    cutOuts.pictures.emplace(area, picture);
+    CutPicture cut{area.w, area.h, {}, {}, nullptr};
+    if (picture->format->BytesPerPixel == 4 && picture->format->Amask == 0) {
+        collectRuns(*picture, cutOuts.key, cut);
+        SDL_FreeSurface(picture);
+    } else {
+        SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL, cutOuts.key);
+        cut.surface = picture;
+    }
     cutOuts.pictureArea += areaSize;
-    return picture;
+    return &cutOuts.pictures.emplace(area, std::move(cut)).first->second;
 }
 
 // Whether no pixel of area (inside the unencoded copy) is the key colour.
@@ -340,13 +471,7 @@ bool holdsNoKey(const PlainSheet& pixels, const Area& area, Uint32 key) {
 bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* destination,
                     const SDL_Rect& to) {
     const PlainSheet* pixels = cutOuts.pixels.get();
-    if (!pixels || !destination->pixels || SDL_MUSTLOCK(destination)) return false;
-    const SDL_PixelFormat& source = pixels->format();
-    const SDL_PixelFormat& target = *destination->format;
-    if (source.BytesPerPixel != 4 || target.BytesPerPixel != 4 || source.Rmask != target.Rmask ||
-        source.Gmask != target.Gmask || source.Bmask != target.Bmask || source.Amask != 0 ||
-        target.Amask != 0)
-        return false;
+    if (!pixels || !copiesRaw(pixels->format(), destination)) return false;
     const Area area{from.x, from.y, from.w, from.h};
     auto known = cutOuts.keyFree.find(area);
     if (known == cutOuts.keyFree.end()) {
@@ -587,10 +712,12 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
         const long long right = std::min<long long>(1LL * sx + w, source->w);
         const long long bottom = std::min<long long>(1LL * sy + h, source->h);
         const Area area{int(left), int(top), int(right - left), int(bottom - top)};
-        if (SDL_Surface* picture = cutOut(*cutOuts, area)) {
+        if (CutPicture* picture = cutOut(*cutOuts, area)) {
             from.x = Sint16(from.x - area.x);
             from.y = Sint16(from.y - area.y);
-            source = picture;
+            if (drawRuns(*picture, *source->format, from, destination, to)) return;
+            source = pictureSurface(*picture, *source->format, cutOuts->key);
+            if (!source) return;
         } else {
             if (!cutOuts->pixels && !(source->flags & SDL_RLEACCEL))
                 cutOuts->pixels = std::make_unique<PlainSheet>(source);

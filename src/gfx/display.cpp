@@ -246,6 +246,8 @@ struct CutPicture {
     std::vector<PictureRun> runs;
     std::vector<Uint32> pixels;
     SDL_Surface* surface = nullptr;
+    SDL_Rect core{};  // see opaqueCore: worked out at its first use
+    bool coreKnown = false;
 };
 
 // A long run goes to memcpy; for the short ones a call costs more than the copy.
@@ -440,7 +442,7 @@ CutPicture* cutOut(SheetCutOuts& cutOuts, const Area& area) {
                                ? cutOuts.pixels->copy(area.x, area.y, area.w, area.h)
                                : plainCopy(cutOuts.sheet, area.x, area.y, area.w, area.h);
     if (!picture) return nullptr;
-    CutPicture cut{area.w, area.h, {}, {}, nullptr};
+    CutPicture cut{area.w, area.h, {}, {}, nullptr, {}, false};
     if (picture->format->BytesPerPixel == 4 && picture->format->Amask == 0) {
         collectRuns(*picture, cutOuts.key, cut);
         SDL_FreeSurface(picture);
@@ -505,6 +507,39 @@ bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* de
                                    stretch, size_t(count) * 4);
                            });
     return true;
+}
+
+// The largest rectangle of the picture's runs that holds no hidden pixel: for
+// each row, how many rows up to it each column has been shown without a break,
+// and the widest rectangle those heights allow.
+SDL_Rect largestShownRectangle(const CutPicture& cut) {
+    std::vector<int> heights(size_t(cut.w) + 1, 0);
+    std::vector<char> shown(size_t(cut.w));
+    std::vector<int> rising;
+    SDL_Rect best{};
+    long long bestArea = 0;
+    size_t next = 0;
+    for (int y = 0; y < cut.h; ++y) {
+        std::fill(shown.begin(), shown.end(), 0);
+        for (; next < cut.runs.size() && cut.runs[next].y == y; ++next)
+            std::fill_n(shown.begin() + cut.runs[next].x, cut.runs[next].length, 1);
+        for (int x = 0; x < cut.w; ++x)
+            heights[size_t(x)] = shown[size_t(x)] ? heights[size_t(x)] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= cut.w; ++x) {
+            while (!rising.empty() && heights[size_t(rising.back())] >= heights[size_t(x)]) {
+                const int height = heights[size_t(rising.back())];
+                rising.pop_back();
+                const int left = rising.empty() ? 0 : rising.back() + 1;
+                if (1LL * height * (x - left) > bestArea) {
+                    bestArea = 1LL * height * (x - left);
+                    best = {Sint16(left), Sint16(y + 1 - height), Uint16(x - left), Uint16(height)};
+                }
+            }
+            rising.push_back(x);
+        }
+    }
+    return best;
 }
 
 // A turn indicator of more frames than this is never compared with itself.
@@ -580,6 +615,42 @@ int SpriteSheet::cutOutCount() const {
 
 void SpriteSheet::draw(Screen& screen) {
     blitPart(screen.surface, x, y, surface, 0, 0, frameWidth, frameHeight);
+}
+
+// Cut into bands by the covered rectangles' top and bottom edges, each band is
+// drawn, through the clipping rectangle, where no covered rectangle crosses it.
+void SpriteSheet::drawAround(Screen& screen, const std::vector<SDL_Rect>& covered) {
+    SDL_Surface* target = screen.surface;
+    if (!target) return;
+    SDL_Rect before;
+    SDL_GetClipRect(target, &before);
+    std::vector<int> edges{before.y, before.y + before.h};
+    for (const SDL_Rect& area : covered)
+        for (const int edge : {int(area.y), area.y + area.h})
+            edges.push_back(std::clamp(edge, int(before.y), before.y + before.h));
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int top = edges[band], bottom = edges[band + 1];
+        std::vector<std::pair<int, int>> hidden;
+        for (const SDL_Rect& area : covered)
+            if (area.w > 0 && area.y <= top && area.y + area.h >= bottom)
+                hidden.emplace_back(area.x, area.x + area.w);
+        std::sort(hidden.begin(), hidden.end());
+        hidden.emplace_back(before.x + before.w, before.x + before.w);
+        int left = before.x;
+        for (const auto& [from, to] : hidden) {
+            const int right = std::min(from, before.x + before.w);
+            if (right > left) {
+                SDL_Rect part{Sint16(left), Sint16(top), Uint16(right - left),
+                              Uint16(bottom - top)};
+                SDL_SetClipRect(target, &part);
+                draw(screen);
+            }
+            left = std::max(left, to);
+        }
+    }
+    SDL_SetClipRect(target, &before);
 }
 
 void SpriteSheet::animate(Screen& screen, int player) {
@@ -731,6 +802,21 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
         }
     }
     SDL_UpperBlit(source, &from, destination, &to);
+}
+
+SDL_Rect opaqueCore(SDL_Surface* source, int sx, int sy, int w, int h) {
+    SheetCutOuts* cutOuts = source ? cutOutsOf(source) : nullptr;
+    if (!cutOuts || sx < 0 || sy < 0 || w <= 0 || h <= 0 || w > source->w - sx ||
+        h > source->h - sy)
+        return {};
+    CutPicture* cut = cutOut(*cutOuts, Area{sx, sy, w, h});
+    // Only a picture kept in runs knows its pixels without asking SDL.
+    if (!cut || cut->surface) return {};
+    if (!cut->coreKnown) {
+        cut->core = largestShownRectangle(*cut);
+        cut->coreKnown = true;
+    }
+    return cut->core;
 }
 
 // SDL maps a colour onto the nearest palette entry, so a paletted sheet

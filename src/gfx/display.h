@@ -117,6 +117,9 @@ struct SpriteSheet {
     SDL_Surface* getSurface() const { return surface; }
     // Draws the sheet's one frame, its top-left corner, at (x, y): a drawn sheet never animates.
     void draw(Screen& screen);
+    // The same but inside the covered rectangles of the screen, which pictures
+    // drawn later cover with pixels of their own.
+    void drawAround(Screen& screen, const std::vector<SDL_Rect>& covered);
     // Advances the turn indicator one frame and draws it over player's column.
     void animate(Screen& screen, int player);
     // The two halves of animate: the next frame, and drawing the current one.
@@ -163,3 +166,8 @@ void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source);
 void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy, int w,
               int h);
 void applyColorKey(SDL_Surface* surface, int red, int green, int blue);
+// The largest rectangle of the picture at (sx, sy, w, h) of a prepared sheet
+// whose every pixel blitPart draws, none hidden by the key: the picture covers
+// whatever lies there under it. In the picture's own coordinates; empty when
+// none is known (a sheet not cut into pictures, a rectangle past its edges).
+SDL_Rect opaqueCore(SDL_Surface* source, int sx, int sy, int w, int h);

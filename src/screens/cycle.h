@@ -185,6 +185,8 @@ FrameOutcome gameFrame(Pass& pass);
 void updateEndOfGame();
 // The end-of-game dialogs over everything else.
 void drawEndOfGame(Pass& pass);
+// What the dialogs drawEndOfGame draws cover with pixels of their own, on the screen.
+std::vector<SDL_Rect> coveredByEndOfGame(const Pass& pass);
 // Drains the event queue and applies every event to the game state; stops at
 // a move that leaves for the title and says so.
 FrameOutcome handleGameEvents(Screen& screen);

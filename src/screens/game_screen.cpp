@@ -252,9 +252,24 @@ SDL_Rect indicatorArea(const Pass& pass) {
     return area;
 }
 
+// The background is not drawn where the end-of-game dialogs will cover it:
+// everything else drawn there goes under them too. But where the turn indicator
+// stands it is, since what lies under the indicator is kept before the dialogs
+// are drawn.
+std::vector<SDL_Rect> coveredLater(const Pass& pass) {
+    std::vector<SDL_Rect> covered = coveredByEndOfGame(pass);
+    if (ui.highScoreQualified != 0) return covered;
+    const SDL_Rect indicator = indicatorArea(pass);
+    std::erase_if(covered, [&](const SDL_Rect& area) {
+        return area.x < indicator.x + indicator.w && indicator.x < area.x + area.w &&
+               area.y < indicator.y + indicator.h && indicator.y < area.y + area.h;
+    });
+    return covered;
+}
+
 // Everything the indicator covers.
 void drawUnderIndicator(Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
-    pass.guiSheet->draw(*pass.screen);
+    pass.guiSheet->drawAround(*pass.screen, coveredLater(pass));
     drawState(target, sheet, layout.soundButton, soundEnabled);
     const ExtrasSprite& effects = extras.effectsButton;
     if (effects.on)

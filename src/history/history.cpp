@@ -328,10 +328,12 @@ std::string historyFiguresText(const HistoryFigures& figures) {
     for (int bin = 0; bin < historyBins; ++bin) {
         const int low = bin * historyBinWidth;
         if (bin == historyBins - 1)
-            // TRANSLATORS: the lowest total of the last bar, then how many games reached it.
+            // TRANSLATORS: the lowest total of the last bar, then how many games reached it;
+            // as wide as the English, so that the bars start in one column.
             text += formatText(_("  %3d and more %5d  "), low, figures.histogram[bin]);
         else
-            // TRANSLATORS: a bar's lowest and highest total, then how many games fell in it.
+            // TRANSLATORS: a bar's lowest and highest total, then how many games fell in it;
+            // as wide as the English, so that the bars start in one column.
             text += formatText(_("  %3d to %3d   %5d  "), low, low + historyBinWidth - 1,
                                figures.histogram[bin]);
         text += std::string(std::min(figures.histogram[bin], 60), '#') + "\n";

@@ -69,13 +69,13 @@ TEST(SkinPreview, WritesWhatTheGamesFramesDrawForEachState) {
                                 sourceDir() + "/skins/classic " + out.path() + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    // The game itself, started as it starts from the repository root.
+    // The game itself, started as it starts from the repository root, where it reads
+    // each sheet as a screen first draws it.
     fs::current_path(sourceDir());
     soundEnabled = 0;
     skin = Skin{};
     Pass pass;
     startUp(pass);
-    fs::current_path(out.path());
     for (const PreviewState& state : previewStates()) {
         SCOPED_TRACE(state.name);
         state.setUp(pass);
@@ -87,7 +87,7 @@ TEST(SkinPreview, WritesWhatTheGamesFramesDrawForEachState) {
         else
             gameFrame(pass);
         const Picture game = pictureOf(pass.screen->getSurface());
-        const Picture preview = readPng(state.name + ".png");
+        const Picture preview = readPng(out.path() + "/" + state.name + ".png");
         ASSERT_EQ(preview.width, game.width);
         ASSERT_EQ(preview.height, game.height);
         EXPECT_TRUE(preview.pixels == game.pixels);

@@ -592,11 +592,11 @@ Screen::Screen(int w, int h, int depth, Uint32 flags, WindowChoice choice) {
     Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096);
 }
 
-SpriteSheet::SpriteSheet(const char* path) : surface(loadSheetPicture(path)) {}
+SpriteSheet::SpriteSheet(const char* path) : surface(path ? loadSheetPicture(path) : nullptr) {}
 
 SpriteSheet::SpriteSheet(const char* path, int lastFrame, int frameWidth, int frameHeight, int x,
                          int y)
-    : surface(loadSheetPicture(path)),
+    : surface(path ? loadSheetPicture(path) : nullptr),
       lastFrame(lastFrame),
       frameWidth(frameWidth),
       frameHeight(frameHeight),
@@ -606,6 +606,25 @@ SpriteSheet::SpriteSheet(const char* path, int lastFrame, int frameWidth, int fr
 SpriteSheet::~SpriteSheet() {
     forgetCutOuts(this);
     SDL_FreeSurface(surface);
+}
+
+void SpriteSheet::release() {
+    forgetCutOuts(this);
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+    repeats_.clear();
+}
+
+void SpriteSheet::forgetPictures() {
+    // Once SDL has encoded the sheet's runs, its pictures could not be cut again.
+    if (!surface || (surface->flags & SDL_RLEACCEL)) return;
+    forgetCutOuts(this);
+    keepCutOuts(this, surface);
+}
+
+bool SpriteSheet::load(const char* path) {
+    if (!surface) surface = loadSheetPicture(path);
+    return surface != nullptr;
 }
 
 int SpriteSheet::cutOutCount() const {

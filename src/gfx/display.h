@@ -107,7 +107,7 @@ struct SpriteSheet {
     int x = 0;
     int y = 0;
 
-    // A sheet only cut from.
+    // A sheet only cut from. A null path leaves it unloaded until load.
     explicit SpriteSheet(const char* path);
     SpriteSheet(const char* path, int lastFrame, int frameWidth, int frameHeight, int x, int y);
     ~SpriteSheet();
@@ -134,6 +134,13 @@ struct SpriteSheet {
     // How many of the pictures drawn from the prepared sheet have been cut out
     // into surfaces of their own (see blitPart); 0 for a sheet never prepared.
     int cutOutCount() const;
+    // Frees the picture and every picture cut from it; the frame and the
+    // drawing position stay, for the next load.
+    void release();
+    // Frees the pictures cut from it, which are cut again as they are drawn.
+    void forgetPictures();
+    // Loads the picture from path while none is held; false when it will not load.
+    bool load(const char* path);
 
   private:
     std::vector<bool> repeats_;  // frameRepeats for every frame, worked out at its first use

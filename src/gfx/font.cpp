@@ -83,6 +83,7 @@ bool fillPixels(const std::string& path, BitmapFont& font, float red, float gree
         openFontFile(path, FileKind::FontImage, N_("%s: cannot open the font image: %s\n"));
     if (!file) return false;
     const Uint8 channels[3] = {fontChannel(red), fontChannel(green), fontChannel(blue)};
+    std::copy(channels, channels + 3, font.colour);
     const size_t count = size_t(font.textureSize) * size_t(font.textureSize);
     size_t read = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -300,6 +301,27 @@ void drawGlyph(SDL_Surface* destination, const BitmapFont& font, bool blends, in
     blitPart(destination, x, y, font.texture, cut.x, cut.y, cut.w, cut.h);
 }
 
+// A glyph with an advance and at least one pixel that is not transparent.
+bool drawsInk(const BitmapFont& font, int character) {
+    const int width = font.widths[character];
+    const int cell = font.cellSize;
+    if (width <= 0) return false;
+    const int left = std::max((character % glyphsPerRow) * cell + cell / 2 - width / 2, 0);
+    const int right = std::min(left + width + 2, font.textureSize);
+    const int top = (character / glyphsPerRow) * cell;
+    for (int y = top; y < top + cell && y < font.textureSize; ++y)
+        for (int x = left; x < right; ++x)
+            if (font.pixels[4 * (size_t(y) * size_t(font.textureSize) + size_t(x)) + 3] != 0)
+                return true;
+    return false;
+}
+
+void findDrawnGlyphs(BitmapFont& font) {
+    font.glyphDrawn.assign(glyphCount, false);
+    for (int character = 0; character < glyphCount; ++character)
+        font.glyphDrawn[size_t(character)] = drawsInk(font, character);
+}
+
 long long advanceOf(const BitmapFont& font, const char* text) {
     long long pen = 0;
     for (; *text; ++text)
@@ -341,6 +363,7 @@ BitmapFont* loadFont(const char* directory, float red, float green, float blue) 
     font->widths = new int[glyphCount];
     fillWidths(fontPath(directory, "font.dat"), *font);
     collectInk(*font);
+    findDrawnGlyphs(*font);
     return font;
 }
 
@@ -397,19 +420,14 @@ int measureText(const BitmapFont* font, const char* format, ...) {
 }
 
 bool fontGlyphDrawn(const BitmapFont* font, int character) {
-    if (!font || !font->pixels || !font->widths || character < 0 || character >= glyphCount)
-        return false;
-    const int width = font->widths[character];
-    const int cell = font->cellSize;
-    if (width <= 0) return false;
-    const int left = std::max((character % glyphsPerRow) * cell + cell / 2 - width / 2, 0);
-    const int right = std::min(left + width + 2, font->textureSize);
-    const int top = (character / glyphsPerRow) * cell;
-    for (int y = top; y < top + cell && y < font->textureSize; ++y)
-        for (int x = left; x < right; ++x)
-            if (font->pixels[4 * (size_t(y) * size_t(font->textureSize) + size_t(x)) + 3] != 0)
-                return true;
-    return false;
+    if (!font || character < 0 || size_t(character) >= font->glyphDrawn.size()) return false;
+    return font->glyphDrawn[size_t(character)];
+}
+
+void releaseLoadedPixels(BitmapFont* font) {
+    if (!font) return;
+    delete[] font->pixels;
+    font->pixels = nullptr;
 }
 
 void freeFont(BitmapFont* font) {

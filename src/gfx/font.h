@@ -23,7 +23,12 @@ struct BitmapFont {
     int textureSize = 0;
     int cellSize = 0;
     int* widths = nullptr;
+    // The texture as loaded, RGBA: kept for the skin checker, which reads its coverage; the
+    // game lets it go once the font is made (releaseLoadedPixels).
     unsigned char* pixels = nullptr;
+    Uint8 colour[3] = {};  // the glyphs' red, green and blue, as the loader coloured them
+    // fontGlyphDrawn for every character, worked out as the font is loaded.
+    std::vector<bool> glyphDrawn;
     // Each glyph's rows of ink in the texture's format, read from inkOf; text
     // is blended from them while texture is still that surface.
     const SDL_Surface* inkOf = nullptr;
@@ -64,6 +69,9 @@ struct NumberText {
 // Whether the font draws anything for character (0 to 255): a glyph with an advance and at
 // least one pixel that is not transparent.
 bool fontGlyphDrawn(const BitmapFont* font, int character);
+// Frees the texture as loaded, which only the skin checker reads: the game
+// draws from the texture made from it and from its ink.
+void releaseLoadedPixels(BitmapFont* font);
 void freeFont(BitmapFont* font);
 #include "i18n/i18n.h"
 

@@ -275,8 +275,10 @@ std::string bmpHeaderProblem(SDL_RWops* stream) {
     return "";
 }
 
-SDL_Surface* loadSheetPicture(const char* path) {
-    const char* name = path ? path : "";
+namespace {
+
+// The sheet's file opened and its header checked; null with one line on stderr naming the file.
+SDL_RWops* openSheetStream(const char* name) {
     std::string problem;
     SDL_RWops* stream = openGameStream(name, FileKind::Sheet, problem);
     if (!stream) {
@@ -291,11 +293,63 @@ SDL_Surface* loadSheetPicture(const char* path) {
                      problem.c_str());
         return nullptr;
     }
+    return stream;
+}
+
+// The picture from the opened sheet, which SDL closes; null with one line on stderr.
+SDL_Surface* loadSheetFromStream(const char* name, SDL_RWops* stream) {
     SDL_Surface* surface = SDL_LoadBMP_RW(stream, 1);
     if (!surface)
         std::fprintf(stderr, _("%s: not a readable BMP picture: %s\n"), printable(name).c_str(),
                      SDL_GetError());
     return surface;
+}
+
+// The bytes a BMP's header says its file holds at least: where its rows begin and all its
+// rows, the last without its padding; 0 when the header does not say (SDL then tells).
+long long bmpBytesPromised(SDL_RWops* stream) {
+    const int start = SDL_RWtell(stream);
+    Uint8 header[54] = {};
+    const int got = SDL_RWread(stream, header, 1, sizeof header);
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    if (got < 34 || header[0] != 'B' || header[1] != 'M' || littleEndian(header + 14, 4) < 40)
+        return 0;
+    const long long offset = littleEndian(header + 10, 4);
+    const long long width = std::llabs(Sint32(littleEndian(header + 18, 4)));
+    const long long height = std::llabs(Sint32(littleEndian(header + 22, 4)));
+    const long long bits = littleEndian(header + 28, 2);
+    if (width == 0 || height == 0 || bits == 0) return 0;
+    const long long rowBytes = (width * bits + 31) / 32 * 4;
+    return offset + rowBytes * (height - 1) + (width * bits + 7) / 8;
+}
+
+}  // namespace
+
+bool sheetFileLoads(const char* path) {
+    const char* name = path ? path : "";
+    SDL_RWops* stream = openSheetStream(name);
+    if (!stream) return false;
+    const long long promised = bmpBytesPromised(stream);
+    // A header this check does not read is left to SDL, which loads the picture to tell.
+    if (promised == 0) {
+        SDL_Surface* surface = loadSheetFromStream(name, stream);
+        SDL_FreeSurface(surface);
+        return surface != nullptr;
+    }
+    const long long held = SDL_RWseek(stream, 0, RW_SEEK_END);
+    SDL_RWclose(stream);
+    if (held >= promised) return true;
+    std::fprintf(
+        stderr,
+        "%s: not a readable BMP picture: it holds %lld of the %lld bytes its header promises\n",
+        printable(name).c_str(), held, promised);
+    return false;
+}
+
+SDL_Surface* loadSheetPicture(const char* path) {
+    const char* name = path ? path : "";
+    SDL_RWops* stream = openSheetStream(name);
+    return stream ? loadSheetFromStream(name, stream) : nullptr;
 }
 
 Mix_Music* loadMusicFile(const char* path) {

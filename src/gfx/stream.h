@@ -26,6 +26,11 @@ std::string bmpHeaderProblem(SDL_RWops* stream);
 
 // Loads a sheet's picture; null with one line on stderr naming the file.
 SDL_Surface* loadSheetPicture(const char* path);
+// Whether a sheet's file would load, without reading its pixels: it opens,
+// its header is one SDL reads and the file is as long as the header says.
+// False with the line loadSheetPicture would give (or one saying how short
+// the file is) on stderr.
+bool sheetFileLoads(const char* path);
 // Sound effects are short. A longer one is refused, told by its header or a
 // decoding that stops at this length where its form allows (WAV, Ogg
 // Vorbis), so that a file of hours of silence neither holds up the start

@@ -3,6 +3,9 @@
 #include "screens/coaching.h"
 #include "screens/keyboard.h"
 
+#include <malloc.h>
+
+#include <array>
 #include <cstdio>
 #include <ctime>
 
@@ -26,21 +29,102 @@ namespace {
 constexpr int screenDepth = 32;
 constexpr double frameMilliseconds = 1000.0 / 60.0;
 
-void loadSheets(Pass& pass) {
+// Where a sheet is drawn: on the title, in a game, or at the end of a game only.
+enum class SheetUse { Title, Game, EndOfGame };
+
+// Each sheet with its file and where it is drawn, in the order start-up builds them.
+struct SheetOfScreen {
+    std::unique_ptr<SpriteSheet> Pass::*sheet;
+    const char* path;
+    SheetUse use;
+};
+
+std::array<SheetOfScreen, 4> sheetsOfScreens() {
+    return {{{&Pass::guiSheet, skin.guiPath, SheetUse::Game},
+             {&Pass::startUpSheet, skin.startUpPath, SheetUse::Title},
+             {&Pass::indicatorSheet, skin.indicatorPath, SheetUse::Game},
+             {&Pass::dialogsSheet, skin.dialogsPath, SheetUse::EndOfGame}}};
+}
+
+// Magenta is transparent on every sheet, the two backgrounds included.
+void keyAndPrepare(SpriteSheet& sheet) {
+    applyColorKey(sheet.getSurface(), 255, 0, 255);
+    sheet.prepareForDisplay();
+}
+
+// The four sheets, each loaded when load says so, else left for later.
+void makeSheets(Pass& pass, bool (*load)(const SheetOfScreen&)) {
     const IndicatorLayout& indicator = layout.indicator;
+    const auto sheets = sheetsOfScreens();
+    const auto path = [&](int index) { return load(sheets[index]) ? sheets[index].path : nullptr; };
     // GUI.bmp's background is its top 640 x 580, of which the picture shows the top 480 rows.
-    pass.guiSheet = std::make_unique<SpriteSheet>(skin.guiPath, 0, 640, 580, 0, 0);
-    pass.startUpSheet = std::make_unique<SpriteSheet>(skin.startUpPath);
+    pass.guiSheet = std::make_unique<SpriteSheet>(path(0), 0, 640, 580, 0, 0);
+    pass.startUpSheet = std::make_unique<SpriteSheet>(path(1));
     pass.indicatorSheet =
-        std::make_unique<SpriteSheet>(skin.indicatorPath, int(indicator.F), int(indicator.W),
-                                      int(indicator.H), int(indicator.X), int(indicator.Y));
-    pass.dialogsSheet = std::make_unique<SpriteSheet>(skin.dialogsPath);
-    // Magenta is transparent on every sheet, the two backgrounds included.
+        std::make_unique<SpriteSheet>(path(2), int(indicator.F), int(indicator.W), int(indicator.H),
+                                      int(indicator.X), int(indicator.Y));
+    pass.dialogsSheet = std::make_unique<SpriteSheet>(path(3));
+    pass.brokenSheets = 0;
+    for (size_t index = 0; index < sheets.size(); ++index)
+        if (load(sheets[index]) && !(pass.*sheets[index].sheet)->getSurface())
+            pass.brokenSheets |= 1u << index;
     for (SpriteSheet* sheet : {pass.guiSheet.get(), pass.indicatorSheet.get(),
-                               pass.startUpSheet.get(), pass.dialogsSheet.get()}) {
-        applyColorKey(sheet->getSurface(), 255, 0, 255);
-        sheet->prepareForDisplay();
+                               pass.startUpSheet.get(), pass.dialogsSheet.get()})
+        if (sheet->getSurface()) keyAndPrepare(*sheet);
+}
+
+// The game's own cycle loads the title's sheet at the start and only checks the others'
+// files, so that a broken one is told at once; their pixels are read when first drawn.
+void makeSheetsByScreen(Pass& pass) {
+    pass.sheetsByScreen = true;
+    makeSheets(pass, [](const SheetOfScreen& sheet) { return sheet.use == SheetUse::Title; });
+    const auto sheets = sheetsOfScreens();
+    for (size_t index = 0; index < sheets.size(); ++index)
+        if (sheets[index].use != SheetUse::Title && !sheetFileLoads(sheets[index].path))
+            pass.brokenSheets |= 1u << index;
+}
+
+// What a screen does with a sheet: loads it where it is not held, lets it go (with sheets
+// held by screen), lets go of the pictures cut from it but keeps the sheet, or leaves it.
+enum class SheetStep { Load, Release, ForgetPictures, Leave };
+
+SheetStep titleStep(SheetUse use) {
+    if (use == SheetUse::Title) return SheetStep::Load;
+    // The game's sheets stay for the next game, which would take long to load them again;
+    // the end of a game's dialogs come back only at the end of the next one.
+    return use == SheetUse::Game ? SheetStep::ForgetPictures : SheetStep::Release;
+}
+
+SheetStep gameStep(SheetUse use) {
+    if (use == SheetUse::Title) return SheetStep::Release;
+    return use == SheetUse::Game || turn.gameOver ? SheetStep::Load : SheetStep::Leave;
+}
+
+void holdSheets(Pass& pass, SheetStep (*step)(SheetUse)) {
+    const auto sheets = sheetsOfScreens();
+    bool released = false;
+    for (size_t index = 0; index < sheets.size(); ++index) {
+        const SheetOfScreen& entry = sheets[index];
+        SpriteSheet* sheet = (pass.*entry.sheet).get();
+        if (!sheet) continue;
+        const SheetStep next = step(entry.use);
+        const bool broken = pass.brokenSheets & (1u << index);
+        if (next == SheetStep::Load && !sheet->getSurface() && !broken) {
+            if (sheet->load(entry.path))
+                keyAndPrepare(*sheet);
+            else
+                pass.brokenSheets |= 1u << index;
+        } else if (next == SheetStep::Release && pass.sheetsByScreen && sheet->getSurface()) {
+            sheet->release();
+            released = true;
+        } else if (next == SheetStep::ForgetPictures && pass.sheetsByScreen &&
+                   sheet->cutOutCount() > 0) {
+            sheet->forgetPictures();
+            released = true;
+        }
     }
+    // The freed pictures' memory goes back to the system, not only to the heap.
+    if (released) malloc_trim(0);
 }
 
 void loadMusic() {
@@ -72,6 +156,10 @@ void endIfStopRequested() {
 // later pass: nothing in them changes once the skin is read, and rebuilding
 // them would leak or interrupt the music that is playing.
 void buildPassObjects(Pass& pass) {
+    // A sheet let go while the other screen shows must leave the process: glibc would
+    // otherwise raise its mmap threshold at the first large free and keep the sheets
+    // allocated after it in a heap that it seldom gives back.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     if (!openGameScreen(pass)) throw ExitGame{1};
     SDL_WM_SetCaption("Quintroll", nullptr);
     if (!skin.loaded) loadSkinFiles(readSkinTxt(), nullptr);
@@ -79,7 +167,7 @@ void buildPassObjects(Pass& pass) {
     if (border.on)
         pass.screen->setBorder(Uint32(border.red << 16 | border.green << 8 | border.blue));
     endIfStopRequested();
-    loadSkinPictures(pass);
+    loadSkinPictures(pass, true);
     endIfStopRequested();
     loadMusic();
     endIfStopRequested();
@@ -147,14 +235,41 @@ void loadSkinFiles(const SkinTxt& names, SkinLoadRecord* record) {
     loadExtras(skin.directory, extras);
 }
 
-void loadSkinPictures(Pass& pass) {
-    loadSheets(pass);
+void loadSkinPictures(Pass& pass, bool byScreen) {
+    if (byScreen)
+        makeSheetsByScreen(pass);
+    else
+        makeSheets(pass, [](const SheetOfScreen&) { return true; });
     endIfStopRequested();
     pass.font = loadFont(skin.fontDirectory, float(skin.fontRed), float(skin.fontGreen),
                          float(skin.fontBlue));
     if (extras.preview.on) pass.previewFont = loadFontDrawnIn(extras.preview);
-    if (extras.statsPage.on) pass.costFont = loadFontDrawnIn(extras.statsPage.cost);
+    if (extras.statsPage.on && !byScreen) pass.costFont = loadFontDrawnIn(extras.statsPage.cost);
+    // The game draws its text from the fonts' textures and ink; the skin checker alone reads
+    // the pixels as loaded.
+    if (byScreen)
+        for (BitmapFont* font : {pass.font, pass.previewFont, pass.costFont})
+            releaseLoadedPixels(font);
     loadEffects(pass);
+}
+
+void holdTitleSheets(Pass& pass) {
+    holdSheets(pass, titleStep);
+}
+
+void holdGameSheets(Pass& pass) {
+    holdSheets(pass, gameStep);
+    if (pass.sheetsByScreen && pass.costFont) {
+        freeFont(pass.costFont);
+        pass.costFont = nullptr;
+    }
+}
+
+void holdCostFont(Pass& pass) {
+    // Without the skin's font there is no cost font either: its files were told at the start.
+    if (pass.costFont || !pass.font || !extras.statsPage.on) return;
+    pass.costFont = loadFontDrawnIn(extras.statsPage.cost);
+    releaseLoadedPixels(pass.costFont);
 }
 
 void takeRememberedChoices() {
@@ -190,6 +305,7 @@ void startUp(Pass& pass) {
         buildPassObjects(pass);
         takeRememberedSeats();
     }
+    holdTitleSheets(pass);
     resetGame();
     resetSessionCoach();
     resetKeyboardUi();

@@ -45,6 +45,11 @@ struct Pass {
     std::unique_ptr<SpriteSheet> indicatorSheet;
     std::unique_ptr<SpriteSheet> dialogsSheet;
     BitmapFont* font = nullptr;
+    // The game's own cycle holds each screen's sheets only while that screen
+    // shows (the tools hold all four); the sheets whose file would not load,
+    // one bit each in start-up's order, are never tried again.
+    bool sheetsByScreen = false;
+    unsigned brokenSheets = 0;
     int menuCursor = 0;  // 0 START, 1 PLAYERS, 2 QUIT
     bool titleActive = true;
     bool fullRefresh = true;
@@ -146,8 +151,19 @@ bool openGameScreen(Pass& pass);
 // With a record, the layout files' problems go into it instead of stderr.
 void loadSkinFiles(const SkinTxt& names, SkinLoadRecord* record);
 // The four sheets, keyed and prepared, and the font of the skin in skin and
-// layout; the display must be open.
-void loadSkinPictures(Pass& pass);
+// layout; the display must be open. By screen, as the game holds them, only
+// the title's sheet is loaded and the game's files are checked, and the
+// fonts keep only what the game draws from.
+void loadSkinPictures(Pass& pass, bool byScreen = false);
+// The sheets the title draws (StartUp.bmp) or the game draws (GUI.bmp,
+// Indicator.bmp, Dialogs.bmp), loaded again where a pass let them go; with
+// sheets held by screen the other screen's are let go. A sheet whose file
+// would not load stays empty and is not tried again.
+void holdTitleSheets(Pass& pass);
+void holdGameSheets(Pass& pass);
+// The statistics page's cost font, made as the title first draws the page where the pass
+// has none; the game's frames let it go.
+void holdCostFont(Pass& pass);
 // Gives unsaved high scores a last try, and frees the music and the font,
 // once the game loop has ended.
 void shutDown(Pass& pass);

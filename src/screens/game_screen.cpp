@@ -364,6 +364,8 @@ FrameOutcome gameFrame(Pass& pass) {
     settleShownGame();
     settleKeyboardUi(nullptr, false);
     noteFrameChanges(pass, before);
+    // Once the frame's moves are known: the dialogs' sheet comes with the end of the game.
+    holdGameSheets(pass);
     if (pass.screen->wholeRedrawNeeded) {
         pass.screen->wholeRedrawNeeded = false;
         pass.drawn.valid = false;

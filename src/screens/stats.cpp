@@ -55,8 +55,7 @@ struct Painter {
 
 // The colour the font draws: the glyphs' own, as the loader coloured them.
 Uint32 fontInk(SDL_Surface* target, const BitmapFont* font) {
-    const unsigned char* pixel = font->pixels;
-    return SDL_MapRGB(target->format, pixel[0], pixel[1], pixel[2]);
+    return SDL_MapRGB(target->format, font->colour[0], font->colour[1], font->colour[2]);
 }
 
 Uint32 mapped(SDL_Surface* target, const ExtrasColour& colour) {

@@ -309,6 +309,8 @@ void drawStatsPage(Pass& pass, SDL_Surface* target) {
 
 void titleIteration(Pass& pass) {
     beginFrame();
+    holdTitleSheets(pass);
+    if (pass.statsShown) holdCostFont(pass);
     SDL_Surface* target = pass.screen->getSurface();
     const bool drawing = titleNeedsDrawing(pass);
     const bool stats = pass.statsShown;

@@ -93,4 +93,23 @@ expect_check_line "German Extras.txt line" "$scratch/extras" \
 expect_check_line "French sprite sheet" "$scratch/sheet" \
     "$scratch/sheet/GUI.bmp: erreur : impossible d'ouvrir la planche d'images : un répertoire, pas un fichier ordinaire" \
     LC_ALL=C.UTF-8 LANGUAGE=fr
+# The game's own lines about its files, in the language asked: what it
+# prints, its status, and the environment it runs in (from an empty directory).
+mkdir "$scratch/empty"
+echo hello >"$scratch/empty/bad.replay"
+expect_printed() {
+    local what=$1 status=$2 printed=$3
+    shift 3
+    local out got=0
+    out=$(cd "$scratch/empty" && env -u LC_ALL -u LC_MESSAGES -u LANG -u LANGUAGE \
+        HOME="$scratch/empty" XDG_DATA_HOME="$scratch/empty/data" "$@" 2>&1) || got=$?
+    [ "$got" -eq "$status" ] && [ "$out" = "$printed" ] || fail "$what ($got): $out"
+}
+expect_printed "German skin.txt" 2 "skin.txt: nicht im Arbeitsverzeichnis gefunden" \
+    "${german[@]}" "$game" --check-skin
+expect_printed "Spanish replay" 1 \
+    "bad.replay:1: no es una grabación que esta versión reproduzca (empieza por 'quintroll-replay 1')" \
+    LC_ALL=C.UTF-8 LANGUAGE=es "$game" --analyse bad.replay
+expect_printed "French history" 0 "Aucune partie terminée dans l'historique pour l'instant." \
+    LC_ALL=C.UTF-8 LANGUAGE=fr "$game" --stats
 echo "translations test passed"

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -85,16 +87,18 @@ bool fillPixels(const std::string& path, BitmapFont& font, float red, float gree
     const Uint8 channels[3] = {fontChannel(red), fontChannel(green), fontChannel(blue)};
     std::copy(channels, channels + 3, font.colour);
     const size_t count = size_t(font.textureSize) * size_t(font.textureSize);
-    size_t read = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int byte = std::fgetc(file);
-        if (byte != EOF) ++read;
-        const int coverage = byte == EOF ? 255 : byte;
-        unsigned char* pixel = font.pixels + 4 * i;
-        std::copy(channels, channels + 3, pixel);
-        pixel[3] = Uint8(coverage);
-    }
+    // The coverage read in one piece, into the alpha bytes' places from the end, so that each
+    // pixel is made from its own byte before a later pixel's write can reach it.
+    const size_t read = std::fread(font.pixels + 3 * count, 1, count, file);
     std::fclose(file);
+    for (size_t i = 0; i < count; ++i) {
+        const Uint8 coverage = i < read ? font.pixels[3 * count + i] : 255;
+        unsigned char* pixel = font.pixels + 4 * i;
+        pixel[0] = channels[0];
+        pixel[1] = channels[1];
+        pixel[2] = channels[2];
+        pixel[3] = coverage;
+    }
     if (read < count) {
         std::fprintf(stderr, _("%s: holds %zu of %zu bytes; the rest draws as solid blocks\n"),
                      printable(path).c_str(), read, count);
@@ -161,36 +165,82 @@ bool blendedByPixel(const SDL_Surface* texture) {
            (texture->flags & settings) == SDL_SRCALPHA;
 }
 
+// A glyph row's ink in the texture: from its first pixel that is not transparent to its last.
+struct InkedRow {
+    const Uint32* first = nullptr;
+    int length = 0;  // 0: the row holds no ink, or lies outside the texture
+};
+
+// The ink of each of the glyph's rows, into rows (one a row of its cut); gives how many hold ink.
+int findInkedRows(const BitmapFont& font, int code, InkedRow* rows) {
+    const SDL_Surface* texture = font.texture;
+    const auto inked = [](Uint32 pixel) { return (pixel >> 24) != 0; };
+    const GlyphCut cut = glyphCut(font, code);
+    // The cut's columns that lie inside the texture; the others hold no ink.
+    const int left = std::max(cut.x, 0);
+    const int right = std::min(cut.x + cut.w, texture->w);
+    if (left >= right) return 0;
+    int inkedRows = 0;
+    for (int row = 0; row < cut.h; ++row) {
+        const int y = cut.y + row;
+        if (y < 0 || y >= texture->h) continue;
+        const auto* line = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(texture->pixels) + size_t(y) * texture->pitch);
+        const Uint32* first = std::find_if(line + left, line + right, inked);
+        if (first == line + right) continue;
+        const Uint32* last = std::find_if(std::make_reverse_iterator(line + right),
+                                          std::make_reverse_iterator(first), inked)
+                                 .base();
+        rows[row] = {first, int(last - first)};
+        ++inkedRows;
+    }
+    return inkedRows;
+}
+
+int paddedLength(int length) {
+    return (length + inkBlock - 1) / inkBlock * inkBlock;
+}
+
 // Every glyph's rows of ink inside the texture, each from its first pixel that
 // is not transparent to its last, padded to whole blocks of inkBlock pixels.
+// The rows are found first, so that the runs and the ink are each sized once
+// and every row's pixels are copied in one piece.
 void collectInk(BitmapFont& font) {
     const SDL_Surface* texture = font.texture;
     if (!blendedByPixel(texture) || font.textureSize > maxInkTextureSize) return;
+    const int cell = font.cellSize;
+    std::vector<InkedRow> rows(size_t(glyphCount) * size_t(cell));
+    int inkedRows[glyphCount];
+    size_t inkSize = 0;
+    for (int code = 0; code < glyphCount; ++code) {
+        InkedRow* glyphRows = rows.data() + size_t(code) * size_t(cell);
+        inkedRows[code] = findInkedRows(font, code, glyphRows);
+        for (int row = 0; row < cell; ++row)
+            inkSize += size_t(paddedLength(glyphRows[row].length));
+    }
+    // Each row's pixels are copied in one piece into ink made transparent in one piece (the
+    // padding stays so), and ink joins the font's in one piece too.
+    const std::unique_ptr<Uint32[]> ink = std::make_unique<Uint32[]>(inkSize);
+    size_t inkEnd = 0;
     font.inkRuns.assign(glyphCount, {});
-    const auto inked = [](Uint32 pixel) { return (pixel >> 24) != 0; };
     for (int code = 0; code < glyphCount; ++code) {
         const GlyphCut cut = glyphCut(font, code);
-        for (int row = 0; row < cut.h; ++row) {
-            const int y = cut.y + row;
-            if (y < 0 || y >= texture->h) continue;
+        const InkedRow* glyphRows = rows.data() + size_t(code) * size_t(cell);
+        std::vector<InkRun>& runs = font.inkRuns[code];
+        runs.reserve(size_t(inkedRows[code]));
+        for (int row = 0; row < cell; ++row) {
+            const InkedRow inked = glyphRows[row];
+            if (inked.length == 0) continue;
             const auto* line = reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(texture->pixels) + size_t(y) * texture->pitch);
-            // The cut's columns that lie inside the texture; the others hold no ink.
-            const int left = std::max(cut.x, 0);
-            const int right = std::min(cut.x + cut.w, texture->w);
-            if (left >= right) continue;
-            const Uint32* first = std::find_if(line + left, line + right, inked);
-            if (first == line + right) continue;
-            const Uint32* last = std::find_if(std::make_reverse_iterator(line + right),
-                                              std::make_reverse_iterator(first), inked)
-                                     .base();
-            const int length = int(last - first);
-            const int padded = (length + inkBlock - 1) / inkBlock * inkBlock;
-            font.inkRuns[code].push_back({int(first - line) - cut.x, row, padded, font.ink.size()});
-            font.ink.insert(font.ink.end(), first, last);
-            font.ink.resize(font.ink.size() + size_t(padded - length), 0);
+                static_cast<const Uint8*>(texture->pixels) + size_t(cut.y + row) * texture->pitch);
+            const int padded = paddedLength(inked.length);
+            runs.push_back(
+                {int(inked.first - line) - cut.x, row, padded, font.ink.size() + inkEnd});
+            std::memcpy(ink.get() + inkEnd, inked.first, size_t(inked.length) * sizeof(Uint32));
+            inkEnd += size_t(padded);
         }
     }
+    font.ink.insert(font.ink.end(), ink.get(), ink.get() + inkSize);
     font.inkOf = texture;
 }
 

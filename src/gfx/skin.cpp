@@ -354,17 +354,17 @@ struct LayoutScan {
     }
 };
 
-// The key of each number of a pattern, as the skin author reads it: "X" of "X:%lld".
-std::vector<std::string> numberKeys(const char* patternText) {
-    std::vector<std::string> keys;
+// The key of a pattern's number-th number, as the skin author reads it: "X" of "X:%lld". The
+// keys are written plainly in the patterns, so this is their text up to the colon.
+std::string_view numberKey(const char* patternText, int number) {
     for (const char* c = patternText; *c;) {
         const char* end = c + std::strcspn(c, " \n");
         const std::string_view token(c, size_t(end - c));
-        if (token.find("%lld") != std::string_view::npos)
-            keys.push_back(readable(std::string(token.substr(0, token.find(':'))).c_str()));
+        if (token.find("%lld") != std::string_view::npos && number-- == 0)
+            return token.substr(0, token.find(':'));
         c = *end ? end + 1 : end;
     }
-    return keys;
+    return {};
 }
 
 void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
@@ -373,18 +373,19 @@ void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome
         if (shown.front() == '[') scan.section = shown;
         return;
     }
-    const std::vector<std::string> keys = numberKeys(pattern.text);
     uint32_t* const fields[2] = {pattern.first, pattern.second};
-    for (size_t k = 0; k < 2 && fields[k]; ++k) {
-        SkinValueRecord value{fields[k], scan.section, keys[k], outcome.valueOffsets[k] >= 0, -1,
-                              {}};
+    for (int k = 0; k < 2 && fields[k]; ++k) {
+        SkinValueRecord& value = scan.record->values.emplace_back();
+        value.field = fields[k];
+        value.section = scan.section;
+        value.key = numberKey(pattern.text, k);
+        value.read = outcome.valueOffsets[k] >= 0;
         if (value.read) {
             value.place = scan.placeOf(outcome.valueOffsets[k]);
         } else {
             value.stop = int(scan.record->stops.size()) - 1;
             value.place = scan.record->stops.back().place;
         }
-        scan.record->values.push_back(value);
     }
 }
 
@@ -427,6 +428,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
         return;
     }
     if (record) {
+        record->values.reserve(record->values.size() + 2 * patterns.size());
         for (size_t i = 0; i < patterns.size(); ++i) {
             if (!outcomes[i].matched) recordStop(scan, patterns[i], outcomes[i]);
             recordValues(scan, patterns[i], outcomes[i]);

@@ -428,7 +428,6 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
         return;
     }
     if (record) {
-        record->values.reserve(record->values.size() + 2 * patterns.size());
         for (size_t i = 0; i < patterns.size(); ++i) {
             if (!outcomes[i].matched) recordStop(scan, patterns[i], outcomes[i]);
             recordValues(scan, patterns[i], outcomes[i]);
@@ -545,10 +544,17 @@ std::string musicOfSkin(const std::string& directory) {
 void loadSkinDirectory(const std::string& dir, Skin& target, SkinLayout& targetLayout,
                        SkinLoadRecord* record) {
     setText(target.directory, dir);
-    readLayoutFile(dir + "/Title.txt", titlePatterns(targetLayout), record);
-    readLayoutFile(dir + "/GUI.txt", guiPatterns(targetLayout), record);
-    readLayoutFile(dir + "/Indicator.txt", indicatorPatterns(targetLayout), record);
-    readLayoutFile(dir + "/Dialog.txt", dialogPatterns(targetLayout), record);
+    const Patterns title = titlePatterns(targetLayout), gui = guiPatterns(targetLayout),
+                   indicator = indicatorPatterns(targetLayout),
+                   dialog = dialogPatterns(targetLayout);
+    // A pattern fills two numbers at the most.
+    if (record)
+        record->values.reserve(record->values.size() +
+                               2 * (title.size() + gui.size() + indicator.size() + dialog.size()));
+    readLayoutFile(dir + "/Title.txt", title, record);
+    readLayoutFile(dir + "/GUI.txt", gui, record);
+    readLayoutFile(dir + "/Indicator.txt", indicator, record);
+    readLayoutFile(dir + "/Dialog.txt", dialog, record);
 
     setText(target.fontDirectory, dir + "/font/");
     setText(target.fontColorPath, dir + "/FontColor.txt");

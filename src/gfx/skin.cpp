@@ -311,13 +311,15 @@ std::string lineFrom(const std::string& text, long offset) {
 }
 
 // Messages for the player go to stderr; a load that keeps a record for the
-// skin checker keeps them there instead.
+// skin checker keeps them there instead. The player's line is made only for
+// the player.
+template <class GameMessage>
 void reportProblem(SkinLoadRecord* record, const SkinPlace& place, const std::string& problem,
-                   const std::string& gameMessage) {
+                   const GameMessage& gameMessage) {
     if (record) {
         record->problems.push_back({place, problem});
     } else {
-        std::fprintf(stderr, "%s\n", gameMessage.c_str());
+        std::fprintf(stderr, "%s\n", gameMessage().c_str());
     }
 }
 
@@ -331,9 +333,11 @@ void reportUnreadable(SkinLoadRecord* record, const std::string& path, FailedSte
     reportProblem(
         record, {path, 0, 0},
         formatText(opened ? _("cannot be opened (%s)") : _("cannot be read (%s)"), reason.c_str()),
-        formatText(opened ? _("%s: cannot be opened (%s); its values stay zero")
-                          : _("%s: cannot be read (%s); its values stay zero"),
-                   printable(path).c_str(), reason.c_str()));
+        [&] {
+            return formatText(opened ? _("%s: cannot be opened (%s); its values stay zero")
+                                     : _("%s: cannot be read (%s); its values stay zero"),
+                              printable(path).c_str(), reason.c_str());
+        });
 }
 
 FILE* openSkinFile(const std::string& path, SkinLoadRecord* record) {
@@ -346,7 +350,7 @@ struct LayoutScan {
     const std::string& path;
     SkinLoadRecord* record;
     std::string text;
-    std::string section;
+    std::string_view section;  // the header above, in its pattern
     std::vector<long> lineStarts = lineStartsOf(text);
 
     SkinPlace placeOf(long offset) const {
@@ -369,8 +373,9 @@ std::string_view numberKey(const char* patternText, int number) {
 
 void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
     if (!pattern.first) {
-        const std::string shown = readable(pattern.text);
-        if (shown.front() == '[') scan.section = shown;
+        // A header stands alone on its line, as the skin author writes it.
+        if (pattern.text[0] == '[')
+            scan.section = std::string_view(pattern.text, std::strcspn(pattern.text, "\n"));
         return;
     }
     uint32_t* const fields[2] = {pattern.first, pattern.second};
@@ -475,10 +480,11 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
                 : formatText(_("found \"%s\" after %d of the three numbers, expected red green "
                                "blue as three numbers"),
                              found.c_str(), numbers);
-        reportProblem(
-            record, placeAt(path, text, stop), problem,
-            formatText(_("%s: expected three numbers, red green blue; the missing ones stay zero"),
-                       printable(path).c_str()));
+        reportProblem(record, placeAt(path, text, stop), problem, [&] {
+            return formatText(
+                _("%s: expected three numbers, red green blue; the missing ones stay zero"),
+                printable(path).c_str());
+        });
     }
     std::fclose(file);
 }

@@ -42,6 +42,53 @@ class EndOfGameTest : public GameTest {
             entry.score = score;
         }
     }
+
+    // The background is not drawn where the dialogs cover it with pixels of
+    // their own: whatever the screen held before, a whole frame comes out the
+    // same, and so does the next, in which only the indicator moves over what lay
+    // under it.
+    void expectWholeFramesDrawEveryPixel() {
+        const auto shown = [this] {
+            const SDL_Surface* screen = surface();
+            const auto* first = static_cast<const Uint8*>(screen->pixels);
+            return std::vector<Uint8>(first, first + size_t(screen->pitch) * size_t(screen->h));
+        };
+        const struct {
+            const char* name;
+            int tableScore;  // 0: the game goes on
+        } cases[] = {
+            {"a game going on", 0}, {"the won dialog", 500}, {"the high score dialog", 100}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            resetGame();
+            if (c.tableScore == 0) {
+                turn.playerCount = 2;
+                setFaces(1, 3, 6, 2, 5);
+                turn.held[1] = true;
+            } else {
+                fillTable(c.tableScore);
+                finishWith({80, 150});
+                ASSERT_EQ(ui.highScoreQualified, c.tableScore == 100 ? 1 : 0);
+            }
+            std::vector<Uint8> frames[2][2];
+            for (int held = 0; held < 2; ++held) {
+                fillSurface(surface(), held ? 255 : 0, 7, held ? 0 : 255);
+                pass.indicatorSheet->frame = 0;
+                pass.drawn.valid = false;
+                gameFrame(pass);
+                frames[held][0] = shown();
+                gameFrame(pass);
+                frames[held][1] = shown();
+            }
+            EXPECT_TRUE(frames[0][0] == frames[1][0]) << "the whole frame";
+            EXPECT_TRUE(frames[0][1] == frames[1][1]) << "the frame after it";
+        }
+    }
+};
+
+class EndOfGameExtrasTest : public EndOfGameTest {
+  protected:
+    void addToSkin() override { writeExtras(); }
 };
 
 TEST_F(EndOfGameTest, TheHighestTotalWinsAndEqualTotalsGoToTheEarlierSeat) {
@@ -178,34 +225,12 @@ TEST_F(EndOfGameTest, SoundAndQuitButtonsWorkDuringTheNameEntry) {
     EXPECT_FALSE(std::ifstream("highscore.dat").good()) << "quitting stored the name";
 }
 
-// The background is not drawn where the dialogs cover it with pixels of their own:
-// whatever the screen held before, a whole end-of-game frame comes out the same,
-// and so does the next, in which only the indicator moves over what lay under it.
 TEST_F(EndOfGameTest, AWholeFrameDrawsEveryPixelWhateverTheScreenHeld) {
-    const auto shown = [this] {
-        const SDL_Surface* screen = surface();
-        const auto* first = static_cast<const Uint8*>(screen->pixels);
-        return std::vector<Uint8>(first, first + size_t(screen->pitch) * size_t(screen->h));
-    };
-    for (const bool qualifies : {false, true}) {
-        SCOPED_TRACE(qualifies ? "the high score dialog too" : "the won dialog");
-        resetGame();
-        fillTable(qualifies ? 100 : 500);
-        finishWith({80, 150});
-        ASSERT_EQ(ui.highScoreQualified, qualifies ? 1 : 0);
-        std::vector<Uint8> frames[2][2];
-        for (int held = 0; held < 2; ++held) {
-            fillSurface(surface(), held ? 255 : 0, 7, held ? 0 : 255);
-            pass.indicatorSheet->frame = 0;
-            pass.drawn.valid = false;
-            gameFrame(pass);
-            frames[held][0] = shown();
-            gameFrame(pass);
-            frames[held][1] = shown();
-        }
-        EXPECT_TRUE(frames[0][0] == frames[1][0]) << "the whole frame";
-        EXPECT_TRUE(frames[0][1] == frames[1][1]) << "the frame after it";
-    }
+    expectWholeFramesDrawEveryPixel();
+}
+
+TEST_F(EndOfGameExtrasTest, AWholeFrameDrawsEveryPixelWhateverTheScreenHeld) {
+    expectWholeFramesDrawEveryPixel();
 }
 
 }  // namespace

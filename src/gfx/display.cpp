@@ -231,10 +231,11 @@ bool copiesRaw(const SDL_PixelFormat& source, const SDL_Surface* destination) {
 }
 
 // A row's stretch of a picture's pixels that the key does not hide, counted
-// from the picture's corner; the runs' pixels lie in CutPicture::pixels one
-// run after the other.
+// from the picture's corner; its pixels lie in CutPicture::pixels from first
+// on (a sheet's file is at most 64 MiB: its pictures' pixels are counted in 32 bits).
 struct PictureRun {
     int x, y, length;
+    Uint32 first;
 };
 
 // A picture cut out of a sheet. A 32-bit one keeps the pixels its key does not
@@ -282,7 +283,8 @@ void collectRuns(const SDL_Surface& picture, Uint32 key, CutPicture& cut) {
                                                [key](Uint32 pixel) { return pixel != key; });
             const Uint32* end = std::find(start, row + picture.w, key);
             if (start < end) {
-                cut.runs.push_back({int(start - row), y, int(end - start)});
+                cut.runs.push_back(
+                    {int(start - row), y, int(end - start), Uint32(cut.pixels.size())});
                 cut.pixels.insert(cut.pixels.end(), start, end);
             }
             x = int(end - row);
@@ -326,12 +328,14 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
     const int shiftX = to.x - from.x;
     const int shiftY = to.y - from.y;
     auto* pixels = static_cast<Uint8*>(destination->pixels);
-    const Uint32* next = cut.pixels.data();
-    for (const PictureRun& run : cut.runs) {
-        const Uint32* runPixels = next;
-        next += run.length;
+    // The background is drawn band by band: the runs above the band are passed over at once.
+    const auto firstShown =
+        std::partition_point(cut.runs.begin(), cut.runs.end(),
+                             [&](const PictureRun& run) { return run.y + shiftY < top; });
+    for (auto each = firstShown; each != cut.runs.end(); ++each) {
+        const PictureRun& run = *each;
+        const Uint32* runPixels = cut.pixels.data() + run.first;
         const int row = run.y + shiftY;
-        if (row < top) continue;
         if (row >= bottom) break;
         const int start = run.x + shiftX;
         const int first = std::max(start, left);
@@ -836,6 +840,18 @@ SDL_Rect opaqueCore(SDL_Surface* source, int sx, int sy, int w, int h) {
         cut->coreKnown = true;
     }
     return cut->core;
+}
+
+SDL_Rect coverOf(const SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx,
+                 int sy, int w, int h) {
+    const SDL_Rect core = opaqueCore(source, sx, sy, w, h);
+    const SDL_Rect& clip = destination->clip_rect;
+    const long long left = std::max(1LL * dx + core.x, 1LL * clip.x);
+    const long long top = std::max(1LL * dy + core.y, 1LL * clip.y);
+    const long long right = std::min(1LL * dx + core.x + core.w, 1LL * clip.x + clip.w);
+    const long long bottom = std::min(1LL * dy + core.y + core.h, 1LL * clip.y + clip.h);
+    if (core.w == 0 || right <= left || bottom <= top) return {};
+    return {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
 }
 
 // SDL maps a colour onto the nearest palette entry, so a paletted sheet

@@ -178,3 +178,7 @@ void applyColorKey(SDL_Surface* surface, int red, int green, int blue);
 // whatever lies there under it. In the picture's own coordinates; empty when
 // none is known (a sheet not cut into pictures, a rectangle past its edges).
 SDL_Rect opaqueCore(SDL_Surface* source, int sx, int sy, int w, int h);
+// Where blitPart of that picture at (dx, dy) covers destination, inside its
+// clipping rectangle, with pixels of its own throughout; empty when nowhere known.
+SDL_Rect coverOf(const SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx,
+                 int sy, int w, int h);

@@ -167,23 +167,16 @@ void updateEndOfGame() {
     }
 }
 
-// Where a dialog's picture lies on the screen with pixels of its own throughout.
-SDL_Rect coveredBy(SDL_Surface* sheet, const SkinSprite& sprite) {
-    const SDL_Rect core =
-        opaqueCore(sheet, int(sprite.X2), int(sprite.Y2), int(sprite.W), int(sprite.H));
-    const long long left = std::max(1LL * int(sprite.X) + core.x, 0LL);
-    const long long top = std::max(1LL * int(sprite.Y) + core.y, 0LL);
-    const long long right = std::min(1LL * int(sprite.X) + core.x + core.w, 1LL * pictureWidth);
-    const long long bottom = std::min(1LL * int(sprite.Y) + core.y + core.h, 1LL * pictureHeight);
-    if (core.w == 0 || right <= left || bottom <= top) return {};
-    return {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
-}
-
 std::vector<SDL_Rect> coveredByEndOfGame(const Pass& pass) {
     if (!turn.gameOver) return {};
+    SDL_Surface* target = pass.screen->getSurface();
     SDL_Surface* sheet = pass.dialogsSheet->getSurface();
-    std::vector<SDL_Rect> covered{coveredBy(sheet, layout.wonBanner)};
-    if (ui.highScoreQualified == 1) covered.push_back(coveredBy(sheet, layout.highScoreBanner));
+    const auto coverOfDialog = [&](const SkinSprite& dialog) {
+        return coverOf(target, int(dialog.X), int(dialog.Y), sheet, int(dialog.X2), int(dialog.Y2),
+                       int(dialog.W), int(dialog.H));
+    };
+    std::vector<SDL_Rect> covered{coverOfDialog(layout.wonBanner)};
+    if (ui.highScoreQualified == 1) covered.push_back(coverOfDialog(layout.highScoreBanner));
     return covered;
 }
 

@@ -90,6 +90,14 @@ for language in $(cat "$source_dir/po/LINGUAS"); do
 done
 [ "$(LC_ALL=C.UTF-8 LANGUAGE=de "$installed/games/quintroll" --help | head -n 1)" = "Aufruf: quintroll [OPTION]..." ] ||
     fail "the installed game does not answer in German"
+# Its loaders too: a broken Extras.txt line in a copy of the installed skin.
+cp -r "$installed/share/games/quintroll/skins/classic" "$work/broken-skin"
+echo "QuietEnd: perhaps" >>"$work/broken-skin/Extras.txt"
+findings=$(LC_ALL=C.UTF-8 LANGUAGE=de "$installed/games/quintroll" --check-skin "$work/broken-skin") &&
+    fail "the installed game's checker finds nothing wrong with a broken Extras.txt"
+grep -q "QuietEnd: erwartet wird yes oder no; das Design bleibt ohne das leise Spielende" <<<"$findings" ||
+    fail "the installed game's Extras.txt loader does not answer in German: $findings"
+rm -rf "$work/broken-skin"
 
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 command=$root$exec_line

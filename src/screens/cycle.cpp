@@ -100,31 +100,35 @@ SheetStep gameStep(SheetUse use) {
     return use == SheetUse::Game || turn.gameOver ? SheetStep::Load : SheetStep::Leave;
 }
 
+// What the other screen held is let go before this one's sheets are loaded, so that the two
+// are never held at once.
 void holdSheets(Pass& pass, SheetStep (*step)(SheetUse)) {
     const auto sheets = sheetsOfScreens();
     bool released = false;
-    for (size_t index = 0; index < sheets.size(); ++index) {
-        const SheetOfScreen& entry = sheets[index];
+    for (const SheetOfScreen& entry : sheets) {
         SpriteSheet* sheet = (pass.*entry.sheet).get();
-        if (!sheet) continue;
+        if (!sheet || !pass.sheetsByScreen) continue;
         const SheetStep next = step(entry.use);
-        const bool broken = pass.brokenSheets & (1u << index);
-        if (next == SheetStep::Load && !sheet->getSurface() && !broken) {
-            if (sheet->load(entry.path))
-                keyAndPrepare(*sheet);
-            else
-                pass.brokenSheets |= 1u << index;
-        } else if (next == SheetStep::Release && pass.sheetsByScreen && sheet->getSurface()) {
+        if (next == SheetStep::Release && sheet->getSurface()) {
             sheet->release();
             released = true;
-        } else if (next == SheetStep::ForgetPictures && pass.sheetsByScreen &&
-                   sheet->cutOutCount() > 0) {
+        } else if (next == SheetStep::ForgetPictures && sheet->cutOutCount() > 0) {
             sheet->forgetPictures();
             released = true;
         }
     }
     // The freed pictures' memory goes back to the system, not only to the heap.
     if (released) malloc_trim(0);
+    for (size_t index = 0; index < sheets.size(); ++index) {
+        SpriteSheet* sheet = (pass.*sheets[index].sheet).get();
+        const bool broken = pass.brokenSheets & (1u << index);
+        if (!sheet || step(sheets[index].use) != SheetStep::Load || sheet->getSurface() || broken)
+            continue;
+        if (sheet->load(sheets[index].path))
+            keyAndPrepare(*sheet);
+        else
+            pass.brokenSheets |= 1u << index;
+    }
 }
 
 void loadMusic() {

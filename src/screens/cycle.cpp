@@ -158,7 +158,8 @@ void endIfStopRequested() {
 
 // The display, sheets, font and music are built once and kept for every
 // later pass: nothing in them changes once the skin is read, and rebuilding
-// them would leak or interrupt the music that is playing.
+// them would leak or interrupt the music that is playing. The sheets' pixels
+// come and go with the screens that draw them.
 void buildPassObjects(Pass& pass) {
     // A sheet let go while the other screen shows must leave the process: glibc would
     // otherwise raise its mmap threshold at the first large free and keep the sheets

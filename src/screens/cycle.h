@@ -37,7 +37,8 @@ struct DrawnScene {
 
 // What a pass of the start-up sequence builds for its two screens. The
 // display, sheets, font and music are built on the first pass and reused by
-// every later one: nothing in them changes once the skin has been read.
+// every later one: nothing in them changes once the skin has been read. Each
+// screen holds only the sheets it draws (holdTitleSheets, holdGameSheets).
 struct Pass {
     std::unique_ptr<Screen> screen;
     std::unique_ptr<SpriteSheet> guiSheet;

@@ -9,11 +9,11 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 RUN_PACKAGES := cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libvorbis-dev zlib1g-dev libinih-dev \
-	libsqlite3-dev gettext
+	libsqlite3-dev gettext libx11-dev libxext-dev
 # What the tests build with, in debian/control's Build-Depends as <!nocheck>.
 CHECK_PACKAGES := libgtest-dev libgmock-dev
 TEST_PACKAGES := $(RUN_PACKAGES) $(CHECK_PACKAGES) xvfb xdotool x11-apps x11-utils x11-xkb-utils \
-	xkb-data libx11-dev imagemagick desktop-file-utils appstream man-db
+	xkb-data imagemagick desktop-file-utils appstream man-db
 BENCH_PACKAGES := $(TEST_PACKAGES) libbenchmark-dev valgrind
 FUZZ_PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev
 SKIN_PACKAGES := python3 python3-pil python3-numpy fonts-dejavu-core vorbis-tools

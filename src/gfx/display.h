@@ -45,6 +45,15 @@ struct Screen {
     void flip();
     // Shows these parts of the picture, each clipped to it.
     void update(int count, const SDL_Rect* areas);
+    // Shows a small part of the picture that will change again in the next
+    // frames (the turn indicator). Magnified, it goes to the X server
+    // straight from the picture; the window's own surface is brought up to
+    // date by catchUp, before anything else is shown and when the window was
+    // uncovered.
+    void showMoving(const SDL_Rect& area);
+    // The window's own surface as the picture shows it, also where
+    // showMoving passed it by; the part that differed is shown again.
+    void catchUp();
     // The next event for the screens. The window's own events never reach
     // them: a resize picks the scale, Ctrl with + or - steps it, F11 and
     // Alt+Return switch fullscreen. Mouse positions come mapped into the
@@ -85,6 +94,7 @@ struct Screen {
     Uint32 border_ = 0;
     SDL_Surface* picture_ = nullptr;  // owned, once the picture is apart from the window
     bool windowFlips_ = false;        // the window itself is double-buffered
+    SDL_Rect behind_{};               // where the window's surface is older than the picture
     void openWindow(WindowChoice choice);
     bool setMode(int windowWidth, int windowHeight, int newScale, bool full);
     void stepScale(int step);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/display.h"
+#include "gfx/window_put.h"
 #include "i18n/i18n.h"
 
 namespace {
@@ -16,6 +17,17 @@ SDL_Rect clipped(const SDL_Rect& area, int width, int height) {
     const int right = std::min<int>(area.x + area.w, width);
     const int bottom = std::min<int>(area.y + area.h, height);
     if (right <= left || bottom <= top) return {0, 0, 0, 0};
+    return {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
+}
+
+// The smallest rectangle holding both; an empty one holds nothing.
+SDL_Rect united(const SDL_Rect& one, const SDL_Rect& other) {
+    if (one.w == 0 || one.h == 0) return other;
+    if (other.w == 0 || other.h == 0) return one;
+    const int left = std::min<int>(one.x, other.x);
+    const int top = std::min<int>(one.y, other.y);
+    const int right = std::max<int>(one.x + one.w, other.x + other.w);
+    const int bottom = std::max<int>(one.y + one.h, other.y + other.h);
     return {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
 }
 
@@ -60,6 +72,7 @@ bool isMinus(SDLKey key) {
 }  // namespace
 
 Screen::~Screen() {
+    releaseWindowPuts();
     SDL_FreeSurface(picture_);
 }
 
@@ -105,6 +118,7 @@ void Screen::separatePicture() {
 
 bool Screen::setMode(int windowWidth, int windowHeight, int newScale, bool full) {
     separatePicture();
+    finishWindowPuts();
     const Uint32 flags = flags_ | (full ? SDL_FULLSCREEN : SDL_RESIZABLE);
     SDL_Surface* opened = SDL_SetVideoMode(windowWidth, windowHeight, depth_, flags);
     if (!opened) {
@@ -139,6 +153,7 @@ void Screen::setBorder(Uint32 rgb) {
 
 void Screen::showWhole() {
     if (!window || !surface || surface == window) return;
+    behind_ = {};
     const Uint32 colour =
         SDL_MapRGB(window->format, Uint8(border_ >> 16), Uint8(border_ >> 8), Uint8(border_));
     SDL_FillRect(window, nullptr, colour);
@@ -190,6 +205,7 @@ void Screen::flip() {
         showWhole();
         return;
     }
+    behind_ = {};
     magnify({0, 0, Uint16(width), Uint16(height)});
     SDL_UpdateRect(window, shown.x, shown.y, shown.w, shown.h);
 }
@@ -204,6 +220,8 @@ void Screen::update(int count, const SDL_Rect* areas) {
         flip();
         return;
     }
+    // SDL shows the window's own surface: it must hold what showMoving passed by.
+    catchUp();
     SDL_Rect magnified[64];
     int shownCount = 0;
     for (int index = 0; index < count; ++index) {
@@ -220,6 +238,31 @@ void Screen::update(int count, const SDL_Rect* areas) {
         }
     }
     if (shownCount > 0) SDL_UpdateRects(window, shownCount, magnified);
+}
+
+// Each frame of the turn indicator, magnified, would otherwise be copied into
+// the window's own surface, as large as the whole window, and wait for the X
+// server there: at 3x a fifth of the resting game's time. The window's
+// surface is brought up to date when the indicator stops changing (the
+// game's next whole frame, a frame that repeats the last) or the window was
+// uncovered, which SDL answers from that surface.
+void Screen::showMoving(const SDL_Rect& given) {
+    const SDL_Rect area = clipped(given, width, height);
+    if (!surface || surface == window || windowFlips_ || area.w == 0 ||
+        !putMagnified(*surface, area, scale, shown.x + area.x * scale, shown.y + area.y * scale)) {
+        update(1, &given);
+        return;
+    }
+    behind_ = united(behind_, area);
+    if (windowExposed()) catchUp();
+}
+
+void Screen::catchUp() {
+    windowExposed();
+    if (behind_.w == 0 || behind_.h == 0) return;
+    const SDL_Rect area = behind_;
+    behind_ = {};
+    update(1, &area);
 }
 
 bool Screen::toPicture(int windowX, int windowY, int& x, int& y) const {

@@ -328,7 +328,11 @@ void redrawIndicator(Pass& pass) {
     SDL_Surface* target = pass.screen->getSurface();
     SpriteSheet& indicator = *pass.indicatorSheet;
     indicator.advance();
-    if (indicator.frameRepeats(target)) return;
+    // A frame that shows nothing new leaves time to bring the window up to date.
+    if (indicator.frameRepeats(target)) {
+        pass.screen->catchUp();
+        return;
+    }
     SDL_Rect area = indicatorArea(pass);
     if (area.w == 0 || area.h == 0) return;
     SDL_SetClipRect(target, &area);
@@ -337,7 +341,7 @@ void redrawIndicator(Pass& pass) {
     indicator.drawFrame(*pass.screen, indicatorPlayer());
     drawOverIndicator(pass, target, pass.guiSheet->getSurface());
     SDL_SetClipRect(target, nullptr);
-    pass.screen->update(1, &area);
+    pass.screen->showMoving(area);
 }
 
 }  // namespace

@@ -270,7 +270,20 @@ void copyPixels(Uint32* to, const Uint32* from, int count) {
         return;
     }
 #endif
-    std::copy(from, from + count, to);
+    // The dithered edges of a picture are runs of one pixel: no call for them either.
+    switch (count) {
+        case 3:
+            to[2] = from[2];
+            [[fallthrough]];
+        case 2:
+            to[1] = from[1];
+            [[fallthrough]];
+        case 1:
+            to[0] = from[0];
+            break;
+        default:
+            std::copy(from, from + count, to);
+    }
 }
 
 // The runs of a 32-bit picture without an alpha channel, whose hidden pixels are key.

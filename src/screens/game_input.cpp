@@ -145,6 +145,10 @@ MoveOutcome playGameMove(const Move& move) {
     recordMove(move);
     coachSessionMove(before, move);
     if (turn.gameOver && !before.turn.gameOver) keepFinishedGame();
+    // Each decision (the computer's, the hint's, the coach's) reads its own part of the table;
+    // once its move is played those pages leave the game's memory, so that a game does not
+    // gather the table in it move by move.
+    if (!isInterfaceMove(move)) releaseGameStrategyPages();
     settleHint();
     settleCoachWarning(move);
     updateEndOfGame();

@@ -240,6 +240,9 @@ inline constexpr const char* strategyCacheName = "strategy.cache";
 extern std::string strategyCachePath;
 void startGameStrategy();
 const StrategyTable* gameStrategy();
+// Lets the pages of the game's table that decisions have read go from the process's memory;
+// the next decisions read theirs again from the cache file. The game never writes to it.
+void releaseGameStrategyPages();
 // Whether startGameStrategy has run in this program: the table is ready or on its way.
 bool gameStrategyStarted();
 // Waits for the solve that startGameStrategy began, if any.

@@ -144,6 +144,11 @@ const StrategyTable* gameStrategy() {
     return background().ready.load();
 }
 
+void releaseGameStrategyPages() {
+    BackgroundSolve& solve = background();
+    if (solve.ready) solve.table->values.release();
+}
+
 bool gameStrategyStarted() {
     BackgroundSolve& solve = background();
     return solve.ready || solve.thread.joinable();

@@ -376,9 +376,11 @@ int runGame() {
     }
 }
 
+// Once faded out, the music is left alone: asking SDL_mixer again every frame
+// takes the audio thread's lock sixty times a second for nothing.
 void applyMusicRule() {
     if (!musicPlaying && soundEnabled == 1) startMusic();
-    if (soundEnabled == 0) {
+    if (soundEnabled == 0 && musicPlaying) {
         Mix_FadeOutMusic(1);
         musicPlaying = false;
     }

@@ -9,13 +9,31 @@
 
 namespace {
 
-// The X server's connection when the window is an X11 one, else -1.
-int displayConnection() {
+// SDL's event connection to the X server when the window is an X11 one, else null.
+Display* eventDisplay() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) return -1;
-    return ConnectionNumber(info.info.x11.display);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
 }
+
+// The X server's connection when the window is an X11 one, else -1.
+int displayConnection() {
+    Display* display = eventDisplay();
+    return display ? ConnectionNumber(display) : -1;
+}
+
+// Whether nothing came on the connection during the last nap, so that SDL
+// need not look at it before the next (noTimeToLook).
+bool quietNap = false;
+// When the connection last had something to say, and when SDL last looked.
+Uint32 lastActivity = 0;
+Uint32 lastLook = 0;
+// SDL goes on looking every frame for a while after anything came (its own
+// timers, such as the switch back to fullscreen, run in its looks), and at
+// least once a second whatever happens (it keeps the screen saver away).
+constexpr Uint32 settleMilliseconds = 2000;
+constexpr Uint32 lookMilliseconds = 1000;
 
 bool eventPending() {
     SDL_PumpEvents();
@@ -31,6 +49,7 @@ bool eventPending() {
 // can end the game; the nap is bounded all the same, for a signal that
 // another thread took.
 Uint32 waitForEvent() {
+    quietNap = false;
     const Uint32 start = SDL_GetTicks();
     const int connection = displayConnection();
     while (!eventPending() && !stopRequested()) {
@@ -50,4 +69,38 @@ bool keepWindowWhileWaiting() {
     if (SDL_PeepEvents(&closed, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) return false;
     if (SDL_Surface* window = SDL_GetVideoSurface()) SDL_UpdateRect(window, 0, 0, 0, 0);
     return true;
+}
+
+// The frame's sleep is spent in poll on the event connection, which says
+// whether anything came; SDL's own look at the events (two reads and a
+// select a frame) is then left out while the window is quiet. Something that
+// comes during the nap does not cut it short: the frame still starts when it
+// would have, and SDL looks then.
+void napWatchingEvents(Uint32 milliseconds) {
+    quietNap = false;
+    Display* display = eventDisplay();
+    if (!display) {
+        SDL_Delay(milliseconds);
+        return;
+    }
+    const Uint32 start = SDL_GetTicks();
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&readable, 1, int(milliseconds)) != 0) {
+        lastActivity = SDL_GetTicks();
+        const Uint32 slept = lastActivity - start;
+        if (slept < milliseconds) SDL_Delay(milliseconds - slept);
+        return;
+    }
+    const Uint32 now = SDL_GetTicks();
+    quietNap = now - lastActivity >= settleMilliseconds && now - lastLook < lookMilliseconds &&
+               XEventsQueued(display, QueuedAlready) == 0;
+}
+
+bool noTimeToLook() {
+    const bool quiet = quietNap;
+    quietNap = false;
+    SDL_Event queued;
+    if (quiet && SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0) return true;
+    lastLook = SDL_GetTicks();
+    return false;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/display.h"
+#include "gfx/wait.h"
 #include "gfx/window_put.h"
 #include "i18n/i18n.h"
 
@@ -356,6 +357,7 @@ bool Screen::takeWindowEvent(SDL_Event& event) {
 }
 
 bool Screen::pollEvent(SDL_Event& next) {
+    if (noTimeToLook()) return false;
     while (SDL_PollEvent(&next))
         if (!takeWindowEvent(next)) return true;
     return false;

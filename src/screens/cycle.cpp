@@ -394,5 +394,5 @@ void paceFrame() {
     // racing through the missed frames.
     if (deadline < now - frameMilliseconds) deadline = now;
     deadline += frameMilliseconds;
-    if (deadline > now) SDL_Delay(Uint32(deadline - now));
+    if (deadline > now) napWatchingEvents(Uint32(deadline - now));
 }

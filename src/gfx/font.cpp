@@ -210,11 +210,10 @@ void collectInk(BitmapFont& font) {
     if (!blendedByPixel(texture) || font.textureSize > maxInkTextureSize) return;
     const int cell = font.cellSize;
     std::vector<InkedRow> rows(size_t(glyphCount) * size_t(cell));
-    int inkedRows[glyphCount];
-    size_t inkSize = 0;
+    size_t inkSize = 0, runCount = 0;
     for (int code = 0; code < glyphCount; ++code) {
         InkedRow* glyphRows = rows.data() + size_t(code) * size_t(cell);
-        inkedRows[code] = findInkedRows(font, code, glyphRows);
+        runCount += size_t(findInkedRows(font, code, glyphRows));
         for (int row = 0; row < cell; ++row)
             inkSize += size_t(paddedLength(glyphRows[row].length));
     }
@@ -222,24 +221,26 @@ void collectInk(BitmapFont& font) {
     // padding stays so), and ink joins the font's in one piece too.
     const std::unique_ptr<Uint32[]> ink = std::make_unique<Uint32[]>(inkSize);
     size_t inkEnd = 0;
-    font.inkRuns.assign(glyphCount, {});
+    font.inkRuns.clear();
+    font.inkRuns.reserve(runCount);
+    font.glyphRuns.assign(glyphCount + 1, 0);
     for (int code = 0; code < glyphCount; ++code) {
+        font.glyphRuns[size_t(code)] = font.inkRuns.size();
         const GlyphCut cut = glyphCut(font, code);
         const InkedRow* glyphRows = rows.data() + size_t(code) * size_t(cell);
-        std::vector<InkRun>& runs = font.inkRuns[code];
-        runs.reserve(size_t(inkedRows[code]));
         for (int row = 0; row < cell; ++row) {
             const InkedRow inked = glyphRows[row];
             if (inked.length == 0) continue;
             const auto* line = reinterpret_cast<const Uint32*>(
                 static_cast<const Uint8*>(texture->pixels) + size_t(cut.y + row) * texture->pitch);
             const int padded = paddedLength(inked.length);
-            runs.push_back(
+            font.inkRuns.push_back(
                 {int(inked.first - line) - cut.x, row, padded, font.ink.size() + inkEnd});
             std::memcpy(ink.get() + inkEnd, inked.first, size_t(inked.length) * sizeof(Uint32));
             inkEnd += size_t(padded);
         }
     }
+    font.glyphRuns[glyphCount] = font.inkRuns.size();
     font.ink.insert(font.ink.end(), ink.get(), ink.get() + inkSize);
     font.inkOf = texture;
 }
@@ -322,7 +323,9 @@ void blendGlyph(SDL_Surface* destination, const BitmapFont& font, long long x, l
     // Every row of the cut is inside when its first and last are.
     const bool rowsInside = y >= clip.y && y + font.cellSize <= clip.y + clip.h;
     auto* pixels = static_cast<Uint8*>(destination->pixels);
-    for (const InkRun& run : font.inkRuns[code]) {
+    const InkRun* runs = font.inkRuns.data();
+    for (size_t i = font.glyphRuns[size_t(code)]; i < font.glyphRuns[size_t(code) + 1]; ++i) {
+        const InkRun& run = runs[i];
         const long long row = y + run.y;
         if (!rowsInside && (row < clip.y || row >= clip.y + clip.h)) continue;
         auto* line = reinterpret_cast<Uint32*>(pixels + size_t(row) * destination->pitch);

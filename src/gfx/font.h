@@ -32,7 +32,10 @@ struct BitmapFont {
     // Each glyph's rows of ink in the texture's format, read from inkOf; text
     // is blended from them while texture is still that surface.
     const SDL_Surface* inkOf = nullptr;
-    std::vector<std::vector<InkRun>> inkRuns;
+    // Glyph code's rows are inkRuns[glyphRuns[code]] up to inkRuns[glyphRuns[code + 1]]: one
+    // list for all, made in one piece.
+    std::vector<InkRun> inkRuns;
+    std::vector<size_t> glyphRuns;
     std::vector<Uint32> ink;
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/files.h"
@@ -400,15 +401,16 @@ void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& 
     std::vector<SkinPatternStop>& stops = scan.record->stops;
     const bool header = !pattern.first;
     const long from = header ? outcome.startOffset : outcome.tokenOffset;
-    const SkinPlace place = scan.placeOf(from);
-    if (!stops.empty() && stops.back().place.path == place.path &&
+    if (!stops.empty() && stops.back().place.path == scan.path &&
         stops.back().offset == outcome.stopOffset)
         return;
-    const std::vector<std::string> tokens = tokensOf(readable(pattern.text));
     std::string expected = readable(pattern.text);
-    if (!header && outcome.tokenIndex < tokens.size()) expected = tokens[outcome.tokenIndex];
-    stops.push_back(
-        {place, outcome.stopOffset, expected, lineFrom(scan.text, from), outcome.atEnd});
+    if (!header) {
+        std::vector<std::string> tokens = tokensOf(expected);
+        if (outcome.tokenIndex < tokens.size()) expected = std::move(tokens[outcome.tokenIndex]);
+    }
+    stops.push_back({scan.placeOf(from), outcome.stopOffset, std::move(expected),
+                     lineFrom(scan.text, from), outcome.atEnd});
 }
 
 // Kept: The first header is matched at the file's first byte with nothing skipped

@@ -342,7 +342,8 @@ std::string manualOptions() {
         if (spec.argument) text += std::string(" ") + "\\fI" + roff(spec.argument) + "\\fR";
         std::string sentence = spec.help;
         sentence[0] = char(std::toupper(static_cast<unsigned char>(sentence[0])));
-        text += "\n" + roff(sentence) + ".\n";
+        text += '\n';
+        text += roff(sentence) + ".\n";
         if (spec.manual) text += roff(spec.manual) + "\n";
     }
     return text;

@@ -404,7 +404,8 @@ namespace {
 int createBeside(const std::string& target, std::string& made) {
     const std::filesystem::path where(target);
     std::string pattern =
-        (where.parent_path() / ("." + where.filename().string())).string() + ".recording-XXXXXX";
+        (where.parent_path() / std::string(".").append(where.filename().string())).string() +
+        ".recording-XXXXXX";
     const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor >= 0) {
         // mkostemp makes it private; a replay is as readable as the file it replaces.

@@ -183,9 +183,10 @@ std::vector<SkinFinding> Checker::run() {
 
 std::string formatFinding(const SkinFinding& finding) {
     std::string out = finding.place.path;
-    if (finding.place.line > 0)
-        out +=
-            ":" + std::to_string(finding.place.line) + ":" + std::to_string(finding.place.column);
+    if (finding.place.line > 0) {
+        out += ':';
+        out += std::to_string(finding.place.line) + ":" + std::to_string(finding.place.column);
+    }
     return formatText(
         finding.severity == Severity::Error ? _("%s: error: %s") : _("%s: warning: %s"),
         out.c_str(), finding.message.c_str());

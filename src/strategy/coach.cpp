@@ -218,8 +218,10 @@ std::string keptFaces(const bool (&hold)[diceCount], const int (&dice)[diceCount
     std::string text;
     for (int face = 0; face < faceCount; ++face)
         for (int die = 0; die < diceCount; ++die)
-            if (hold[die] && dice[die] == face)
-                text += (text.empty() ? "" : " ") + std::to_string(face + 1);
+            if (hold[die] && dice[die] == face) {
+                if (!text.empty()) text += ' ';
+                text += std::to_string(face + 1);
+            }
     return text;
 }
 

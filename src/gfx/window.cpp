@@ -72,6 +72,27 @@ bool isMinus(SDLKey key) {
 
 }  // namespace
 
+void magnifyArea(const SDL_Surface& picture, const SDL_Rect& area, int scale, Uint8* to,
+                 size_t toPitch) {
+    const int bytes = picture.format->BytesPerPixel;
+    const size_t rowBytes = size_t(area.w) * size_t(scale) * size_t(bytes);
+    for (int row = area.y; row < area.y + area.h; ++row, to += toPitch * size_t(scale)) {
+        const Uint8* from = static_cast<const Uint8*>(picture.pixels) +
+                            size_t(row) * picture.pitch + size_t(area.x) * size_t(bytes);
+        if (bytes == 4) {
+            widenRow(reinterpret_cast<const Uint32*>(from), reinterpret_cast<Uint32*>(to), area.w,
+                     scale);
+        } else {
+            Uint8* target = to;
+            for (int x = 0; x < area.w; ++x)
+                for (int copy = 0; copy < scale; ++copy, target += bytes)
+                    std::memcpy(target, from + size_t(x) * size_t(bytes), size_t(bytes));
+        }
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(to + size_t(copy) * toPitch, to, rowBytes);
+    }
+}
+
 Screen::~Screen() {
     releaseWindowPuts();
     SDL_FreeSurface(picture_);
@@ -173,25 +194,10 @@ void Screen::magnify(const SDL_Rect& area) {
         SDL_UnlockSurface(window);
         return;
     }
-    const size_t rowBytes = size_t(area.w) * size_t(scale) * size_t(bytes);
-    for (int row = area.y; row < area.y + area.h; ++row) {
-        const Uint8* from = static_cast<const Uint8*>(surface->pixels) +
-                            size_t(row) * surface->pitch + size_t(area.x) * size_t(bytes);
-        Uint8* to = static_cast<Uint8*>(window->pixels) +
-                    size_t(shown.y + row * scale) * window->pitch +
-                    size_t(shown.x + area.x * scale) * size_t(bytes);
-        if (bytes == 4) {
-            widenRow(reinterpret_cast<const Uint32*>(from), reinterpret_cast<Uint32*>(to), area.w,
-                     scale);
-        } else {
-            Uint8* target = to;
-            for (int x = 0; x < area.w; ++x)
-                for (int copy = 0; copy < scale; ++copy, target += bytes)
-                    std::memcpy(target, from + size_t(x) * size_t(bytes), size_t(bytes));
-        }
-        for (int copy = 1; copy < scale; ++copy)
-            std::memcpy(to + size_t(copy) * window->pitch, to, rowBytes);
-    }
+    Uint8* to = static_cast<Uint8*>(window->pixels) +
+                size_t(shown.y + area.y * scale) * window->pitch +
+                size_t(shown.x + area.x * scale) * size_t(bytes);
+    magnifyArea(*surface, area, scale, to, window->pitch);
     SDL_UnlockSurface(surface);
     SDL_UnlockSurface(window);
 }

@@ -157,25 +157,6 @@ SharedBuffer* freeBuffer() {
     return &buffer;
 }
 
-// Nearest neighbour, as the window's own magnification: each pixel widened
-// to scale pixels, the widened row copied to the scale - 1 rows below it.
-void magnifyInto(Uint32* to, const SDL_Surface& picture, const SDL_Rect& area, int scale) {
-    const size_t rowPixels = size_t(area.w) * size_t(scale);
-    for (int row = area.y; row < area.y + area.h; ++row) {
-        const Uint32* from =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture.pixels) +
-                                            size_t(row) * size_t(picture.pitch)) +
-            area.x;
-        Uint32* widened = to;
-        for (int x = 0; x < area.w; ++x)
-            for (int copy = 0; copy < scale; ++copy)
-                *widened++ = from[x];
-        for (int copy = 1; copy < scale; ++copy)
-            std::memcpy(to + size_t(copy) * rowPixels, to, rowPixels * 4);
-        to += rowPixels * size_t(scale);
-    }
-}
-
 bool readyFor(const SDL_Surface& picture) {
     if (!sdl12ItSelf() || !x11Driver()) return false;
     SDL_SysWMinfo info;
@@ -196,7 +177,8 @@ bool putMagnified(const SDL_Surface& picture, const SDL_Rect& area, int scale, i
         return false;
     SharedBuffer* buffer = freeBuffer();
     if (!buffer) return false;
-    magnifyInto(reinterpret_cast<Uint32*>(buffer->segment.shmaddr), picture, area, scale);
+    magnifyArea(picture, area, scale, reinterpret_cast<Uint8*>(buffer->segment.shmaddr),
+                size_t(area.w) * size_t(scale) * 4);
     XImage image{};
     image.width = area.w * scale;
     image.height = area.h * scale;

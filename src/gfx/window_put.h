@@ -7,6 +7,12 @@
 // The most window pixels one put shows this way.
 inline constexpr long windowPutPixels = 65536;
 
+// Nearest neighbour, as the window shows the picture: each pixel of area
+// widened to scale pixels, each widened row copied to the scale - 1 rows below
+// it, written from to on, toPitch bytes a row.
+void magnifyArea(const SDL_Surface& picture, const SDL_Rect& area, int scale, Uint8* to,
+                 size_t toPitch);
+
 // Magnifies area of picture by scale into a buffer the X server shares with
 // the game and has the server show it at (x, y) of the window, without
 // waiting for the server's answer; the window's own surface is not touched.

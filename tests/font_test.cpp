@@ -287,7 +287,9 @@ TEST_F(FontTest, TextIsMeasuredByItsFormattedCharactersAndCutAt1023) {
 // must write what SDL's blit of each glyph cut writes, over any background, in and
 // around every edge. The coverage mixes transparent, opaque and partial pixels,
 // rows without ink and widths from none to wider than the cell.
-TEST_F(FontTest, TextBlendedFromInkDrawsWhatSdlsBlitDraws) {
+// A font of every kind of ink: transparent rows, opaque, partly covered and
+// empty pixels, glyphs of no advance and wide ones.
+BitmapFont* loadNoisyFont() {
     unsigned state = 12345;
     const auto next = [&state] {
         state = state * 1103515245u + 12345u;
@@ -302,24 +304,45 @@ TEST_F(FontTest, TextBlendedFromInkDrawsWhatSdlsBlitDraws) {
     for (int code = 0; code < 256; ++code)
         widths.push_back(char(code % 23 == 0 ? 0 : code % 29 == 0 ? 40 : 1 + code % 13));
     writeFontFiles("256", coverageImage(256, coverage), widths);
-    BitmapFont* blended = loadFont("font/", 0.3f, 0.7f, 0.9f);
-    ASSERT_NE(blended, nullptr);
-    ASSERT_NE(blended->inkOf, nullptr);
-    BitmapFont bySdl = *blended;
-    bySdl.inkOf = nullptr;
+    return loadFont("font/", 0.3f, 0.7f, 0.9f);
+}
+
+void fillWithNoise(SDL_Surface* surface, unsigned seed) {
+    auto* pixels = static_cast<Uint32*>(surface->pixels);
+    for (int i = 0; i < surface->w * surface->h; ++i)
+        pixels[i] = seed = seed * 69069u + 1u;
+}
+
+// The noisy font twice: as loaded, blending its ink, and drawn by SDL's blits of its texture.
+struct InkAndSdl {
+    BitmapFont* blended = loadNoisyFont();
+    BitmapFont bySdl = blended ? *blended : BitmapFont{};
+    InkAndSdl() { bySdl.inkOf = nullptr; }
+    ~InkAndSdl() { freeFont(blended); }
+    InkAndSdl(const InkAndSdl&) = delete;
+    InkAndSdl& operator=(const InkAndSdl&) = delete;
+};
+
+SDL_Surface* canvasLikeScreen(int width, int height) {
+    const SDL_PixelFormat& format = *testScreen().surface->format;
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, format.Rmask, format.Gmask,
+                                format.Bmask, 0);
+}
+
+TEST_F(FontTest, TextBlendedFromInkDrawsWhatSdlsBlitDraws) {
+    InkAndSdl fonts;
+    ASSERT_TRUE(fonts.blended && fonts.blended->inkOf);
+    const BitmapFont* blended = fonts.blended;
+    const BitmapFont& bySdl = fonts.bySdl;
     std::string text;
     for (int code = 1; code < 256; ++code)
         text.push_back(char(code));
-    const SDL_Surface* screen = testScreen().surface;
-    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, 160, 32, screen->format->Rmask,
-                                               screen->format->Gmask, screen->format->Bmask, 0);
+    SDL_Surface* canvas = canvasLikeScreen(200, 160);
     ASSERT_NE(canvas, nullptr);
     // Eleven lines of 24 characters, 14 pixels apart.
     const auto drawn = [&](const BitmapFont* font, int x, int y, const SDL_Rect& clip) {
-        unsigned noise = 99;
+        fillWithNoise(canvas, 99);
         auto* pixels = static_cast<Uint32*>(canvas->pixels);
-        for (int i = 0; i < canvas->w * canvas->h; ++i)
-            pixels[i] = noise = noise * 69069u + 1u;
         SDL_SetClipRect(canvas, &clip);
         for (size_t line = 0; line * 24 < text.size(); ++line)
             drawString(canvas, font, x, y + int(line) * 14, text.substr(line * 24, 24).c_str());
@@ -339,7 +362,56 @@ TEST_F(FontTest, TextBlendedFromInkDrawsWhatSdlsBlitDraws) {
         EXPECT_TRUE(drawn(blended, c.x, c.y, c.clip) == drawn(&bySdl, c.x, c.y, c.clip));
     }
     SDL_FreeSurface(canvas);
-    freeFont(blended);
+}
+
+// Text drawn again at a place is copied from the pixels its blend wrote there
+// last time, but only over the very pixels it was blended over: each step
+// draws the texts over noise, some over the same noise as the step before,
+// some over other noise or with one pixel under them changed, cut by the
+// clipping rectangle, or another text at the same place.
+TEST_F(FontTest, TextDrawnAgainDrawsWhatItsBlendDraws) {
+    InkAndSdl fonts;
+    ASSERT_TRUE(fonts.blended && fonts.blended->inkOf);
+    const BitmapFont* blended = fonts.blended;
+    SDL_Surface* drawnByInk = canvasLikeScreen(160, 60);
+    SDL_Surface* drawnBySdl = canvasLikeScreen(160, 60);
+    ASSERT_NE(drawnByInk, nullptr);
+    ASSERT_NE(drawnBySdl, nullptr);
+    struct Step {
+        const char* what;
+        unsigned noise;
+        SDL_Rect clip;
+        const char* first;  // drawn at (3, 2); the second text at (40, 30)
+        bool pokeUnderFirst = false;
+    };
+    const SDL_Rect whole{0, 0, 160, 60};
+    const Step steps[] = {
+        {"drawn first", 1, whole, "12 Ab"},
+        {"the same pixels under", 1, whole, "12 Ab"},
+        {"other pixels under", 2, whole, "12 Ab"},
+        {"one pixel under changed", 2, whole, "12 Ab", true},
+        {"cut by the clipping rectangle", 2, {10, 0, 150, 60}, "12 Ab"},
+        {"whole again", 2, whole, "12 Ab"},
+        {"another text at the place", 2, whole, "345"},
+        {"that text again", 2, whole, "345"},
+    };
+    const auto draw = [&](SDL_Surface* target, const BitmapFont* font, const Step& step) {
+        fillWithNoise(target, step.noise);
+        if (step.pokeUnderFirst) static_cast<Uint32*>(target->pixels)[8 * target->w + 6] ^= 1;
+        SDL_SetClipRect(target, &step.clip);
+        drawString(target, font, 3, 2, step.first);
+        drawString(target, font, 40, 30, "\x81\xfe wide");
+        SDL_SetClipRect(target, nullptr);
+        const auto* pixels = static_cast<const Uint32*>(target->pixels);
+        return std::vector<Uint32>(pixels, pixels + target->w * target->h);
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_TRUE(draw(drawnByInk, blended, step) == draw(drawnBySdl, &fonts.bySdl, step));
+    }
+    EXPECT_FALSE(blended->blendedTexts.empty());
+    SDL_FreeSurface(drawnByInk);
+    SDL_FreeSurface(drawnBySdl);
 }
 
 }  // namespace

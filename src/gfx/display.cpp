@@ -13,10 +13,7 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "gfx/pixel_rows.h"
 #include "gfx/skin.h"
 #include "gfx/stream.h"
 #include "gfx/window_icon.h"
@@ -251,41 +248,6 @@ struct CutPicture {
     bool coreKnown = false;
 };
 
-// A long run goes to memcpy; for the short ones a call costs more than the copy.
-constexpr int shortRun = 32;
-
-void copyPixels(Uint32* to, const Uint32* from, int count) {
-    if (count > shortRun) {
-        std::memcpy(to, from, size_t(count) * sizeof *to);
-        return;
-    }
-#if defined(__SSE2__)
-    if (count >= 4) {
-        // The last four pixels overlap the ones before them: the same pixels written twice.
-        for (int pixel = 0; pixel < count - 4; pixel += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + pixel),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + pixel)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 4),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 4)));
-        return;
-    }
-#endif
-    // The dithered edges of a picture are runs of one pixel: no call for them either.
-    switch (count) {
-        case 3:
-            to[2] = from[2];
-            [[fallthrough]];
-        case 2:
-            to[1] = from[1];
-            [[fallthrough]];
-        case 1:
-            to[0] = from[0];
-            break;
-        default:
-            std::copy(from, from + count, to);
-    }
-}
-
 // The runs of a 32-bit picture without an alpha channel, whose hidden pixels are key.
 void collectRuns(const SDL_Surface& picture, Uint32 key, CutPicture& cut) {
     for (int y = 0; y < picture.h; ++y) {
@@ -355,7 +317,7 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
         const int last = std::min(start + run.length, right);
         if (first >= last) continue;
         auto* line = reinterpret_cast<Uint32*>(pixels + size_t(row) * destination->pitch);
-        copyPixels(line + first, runPixels + (first - start), last - first);
+        copyPixelRow(line + first, runPixels + (first - start), last - first);
     }
     return true;
 }

@@ -19,6 +19,7 @@
 
 #include "files/files.h"
 #include "gfx/display.h"
+#include "gfx/pixel_rows.h"
 #include "i18n/i18n.h"
 
 namespace {
@@ -343,6 +344,78 @@ void blendGlyph(SDL_Surface* destination, const BitmapFont& font, long long x, l
     }
 }
 
+// --- Text kept as blended ----------------------------------------------------
+//
+// A text's pixels depend only on its ink and on the pixels under it: drawn at
+// the same place over the same pixels, it writes what it wrote before. So each
+// text blended wholly inside the clipping rectangle is kept as its rectangle
+// before and after, and drawn again by comparing the rectangle with the one
+// before and copying the one after.
+
+// Texts larger than this (a help page's lines) are blended each time, and the
+// font keeps no more than this many of its texts' pixels.
+constexpr long long maxBlendedTextArea = 2048;
+constexpr size_t maxBlendedPixels = 96 * 1024;
+
+struct TextArea {
+    long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+// The rectangle the text's ink reaches with the pen starting at (x, y).
+TextArea inkedArea(const BitmapFont& font, long long x, long long y, const char* text) {
+    TextArea area;
+    long long pen = x;
+    for (const char* character = text; *character; ++character) {
+        const size_t code = static_cast<unsigned char>(*character);
+        const size_t first = font.glyphRuns[code], end = font.glyphRuns[code + 1];
+        if (first < end) {
+            area.top = std::min(area.top, y + font.inkRuns[first].y);
+            area.bottom = std::max(area.bottom, y + font.inkRuns[end - 1].y + 1);
+            for (size_t i = first; i < end; ++i) {
+                area.left = std::min(area.left, pen + font.inkRuns[i].x);
+                area.right = std::max(area.right, pen + font.inkRuns[i].x + font.inkRuns[i].length);
+            }
+        }
+        pen += glyphWidth(font, *character);
+    }
+    return area;
+}
+
+Uint64 penKey(int x, int y) {
+    return Uint64(Uint32(x)) << 32 | Uint32(y);
+}
+
+Uint32* areaRow(SDL_Surface* destination, const BlendedText& kept, int row) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
+                                     size_t(kept.top + row) * destination->pitch) +
+           kept.left;
+}
+
+// Whether the destination holds, in the kept text's rectangle, what it held before that text.
+bool holdsBefore(SDL_Surface* destination, const BlendedText& kept) {
+    for (int row = 0; row < kept.height; ++row)
+        if (!samePixelRow(areaRow(destination, kept, row),
+                          kept.pixels.data() + size_t(row) * size_t(kept.width), kept.width))
+            return false;
+    return true;
+}
+
+// Copies the rectangle from the destination into part (0: before, 1: after), or back.
+void keepPart(SDL_Surface* destination, BlendedText& kept, int part) {
+    const size_t area = size_t(kept.width) * size_t(kept.height);
+    for (int row = 0; row < kept.height; ++row)
+        copyPixelRow(kept.pixels.data() + part * area + size_t(row) * size_t(kept.width),
+                     areaRow(destination, kept, row), kept.width);
+}
+
+void putAfter(SDL_Surface* destination, const BlendedText& kept) {
+    const size_t area = size_t(kept.width) * size_t(kept.height);
+    for (int row = 0; row < kept.height; ++row)
+        copyPixelRow(areaRow(destination, kept, row),
+                     kept.pixels.data() + area + size_t(row) * size_t(kept.width), kept.width);
+}
+
 void drawGlyph(SDL_Surface* destination, const BitmapFont& font, bool blends, int x, int y,
                char character) {
     const int code = static_cast<unsigned char>(character);
@@ -380,6 +453,54 @@ long long advanceOf(const BitmapFont& font, const char* text) {
     for (; *text; ++text)
         pen += glyphWidth(font, *text);
     return pen;
+}
+
+void drawGlyphs(SDL_Surface* destination, const BitmapFont& font, bool blends, int x, int y,
+                const char* text) {
+    long long pen = 0;
+    for (const char* character = text; *character; ++character) {
+        drawGlyph(destination, font, blends, clampToInt(x + pen), y, *character);
+        pen += glyphWidth(font, *character);
+    }
+}
+
+// The place's kept text, made ready to keep this text when it holds another; null when
+// this text is not to be kept (cut by the clipping rectangle, too large, no room left).
+BlendedText* keptText(SDL_Surface* destination, const BitmapFont& font, int x, int y,
+                      const char* text) {
+    const SDL_Rect& clip = destination->clip_rect;
+    const auto inside = [&clip](const TextArea& area) {
+        return !area.empty() && area.left >= clip.x && area.top >= clip.y &&
+               area.right <= clip.x + clip.w && area.bottom <= clip.y + clip.h;
+    };
+    auto& texts = font.blendedTexts;
+    const auto found = texts.find(penKey(x, y));
+    if (found != texts.end() && found->second.text == text) {
+        const BlendedText& known = found->second;
+        const TextArea area{known.left, known.top, 1LL * known.left + known.width,
+                            1LL * known.top + known.height};
+        return inside(area) ? &found->second : nullptr;
+    }
+    const TextArea area = inkedArea(font, x, y, text);
+    const long long size = (area.right - area.left) * (area.bottom - area.top);
+    if (found != texts.end()) {
+        font.blendedPixels -= found->second.pixels.size() / 2;
+        texts.erase(found);
+    }
+    if (!inside(area) || size > maxBlendedTextArea) return nullptr;
+    // Full of texts no longer drawn, most likely: they are let go all at once.
+    if (font.blendedPixels + size_t(size) > maxBlendedPixels) {
+        texts.clear();
+        font.blendedPixels = 0;
+    }
+    BlendedText& kept = texts[penKey(x, y)];
+    kept.left = int(area.left);
+    kept.top = int(area.top);
+    kept.width = int(area.right - area.left);
+    kept.height = int(area.bottom - area.top);
+    kept.pixels.resize(2 * size_t(size));
+    font.blendedPixels += size_t(size);
+    return &kept;
 }
 
 }  // namespace
@@ -427,11 +548,17 @@ void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, 
     const SDL_Rect& clip = destination->clip_rect;
     if (1LL * y + font->cellSize <= clip.y || 1LL * y >= 1LL * clip.y + clip.h) return;
     const bool blends = blendsInk(destination, *font);
-    long long pen = 0;
-    for (const char* character = text; *character; ++character) {
-        drawGlyph(destination, *font, blends, clampToInt(x + pen), y, *character);
-        pen += glyphWidth(*font, *character);
+    BlendedText* kept = blends ? keptText(destination, *font, x, y, text) : nullptr;
+    if (kept && kept->text == text && holdsBefore(destination, *kept)) {
+        putAfter(destination, *kept);
+        return;
     }
+    if (kept) {
+        kept->text = text;
+        keepPart(destination, *kept, 0);
+    }
+    drawGlyphs(destination, *font, blends, x, y, text);
+    if (kept) keepPart(destination, *kept, 1);
 }
 
 int measureString(const BitmapFont* font, const char* text) {

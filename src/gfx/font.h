@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 // A row of a glyph from its first pixel that is not transparent to its last,
@@ -16,6 +17,14 @@ inline constexpr int inkBlock = 4;
 struct InkRun {
     int x, y, length;
     size_t first;
+};
+
+// A text as it was blended at a place: the rectangle its ink reaches, as it was before and
+// after. Drawn again at that place over the same pixels, it writes the same pixels again.
+struct BlendedText {
+    std::string text;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<Uint32> pixels;  // width * height before, then as many after
 };
 
 struct BitmapFont {
@@ -37,6 +46,10 @@ struct BitmapFont {
     std::vector<InkRun> inkRuns;
     std::vector<size_t> glyphRuns;
     std::vector<Uint32> ink;
+    // The texts last blended at each place, by where their pen started (see BlendedText): the
+    // score card draws the same numbers over the same cells frame after frame.
+    mutable std::unordered_map<Uint64, BlendedText> blendedTexts;
+    mutable size_t blendedPixels = 0;  // width * height over all of them
 };
 
 // Where the glyph of code (0 to 255) is cut from the font's texture: its left

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +39,7 @@ struct BitmapFont {
     unsigned char* pixels = nullptr;
     Uint8 colour[3] = {};  // the glyphs' red, green and blue, as the loader coloured them
     // fontGlyphDrawn for every character, worked out as the font is loaded.
-    std::vector<bool> glyphDrawn;
+    std::array<bool, 256> glyphDrawn{};
     // Each glyph's rows of ink in the texture's format, read from inkOf; text
     // is blended from them while texture is still that surface.
     const SDL_Surface* inkOf = nullptr;
@@ -45,7 +47,7 @@ struct BitmapFont {
     // list for all, made in one piece.
     std::vector<InkRun> inkRuns;
     std::vector<size_t> glyphRuns;
-    std::vector<Uint32> ink;
+    std::shared_ptr<Uint32[]> ink;  // shared by a copy of the font, which never changes it
     // The texts last blended at each place, by where their pen started (see BlendedText): the
     // score card draws the same numbers over the same cells frame after frame.
     mutable std::unordered_map<Uint64, BlendedText> blendedTexts;

@@ -297,9 +297,17 @@ constexpr int keyedW = 40;
 constexpr int keyedH = 30;
 
 // Transparent blocks, a transparent top row and right column, and pixels of
-// red 254 beside them that must stay visible.
+// red 254 beside them that must stay visible. Below them a row of one long run
+// and runs of one pixel beside it, and rows dithered as a dialog's shadow is.
+bool keyedSheetHides(int x, int y) {
+    if (y == 0 || x == keyedW - 1) return true;
+    if (y == 22) return x >= 34 && x % 2 == 0;
+    if (y >= 24) return (x + y) % 2 == 0;
+    return (x / 3 + y / 2) % 4 == 0;
+}
+
 Uint32 keyedSheetColour(int x, int y) {
-    if ((x / 3 + y / 2) % 4 == 0 || y == 0 || x == keyedW - 1) return 0xFF00FFu;
+    if (keyedSheetHides(x, y)) return 0xFF00FFu;
     if ((x * 7 + y * 3) % 11 == 0) return 0xFE00FFu;
     return Uint32(x * 6) << 16 | Uint32(y * 8) << 8 | 0x33;
 }

@@ -235,34 +235,63 @@ struct PictureRun {
     Uint32 first;
 };
 
+// Short runs of a row no further apart than this are drawn as one span, the pixels between
+// them kept as the key that hides them: a dialog's dithered shadow is runs of one pixel apart.
+// A long run is copied whole, in a span of its own.
+constexpr int maxSpanGap = 16;
+
+// A stretch of a row as the picture is drawn: its runs and the hidden pixels between them.
+// Its pixels lie in CutPicture::pixels from first on, the runs' among them.
+struct PictureSpan {
+    int x, y, length;
+    Uint32 first;
+    bool keyed;  // whether it holds hidden pixels, which leave the destination's as they are
+};
+
 // A picture cut out of a sheet. A 32-bit one keeps the pixels its key does not
 // hide as runs, row by row, as SDL's run-length blit would, and is drawn from
-// them onto a surface of its layout; a keyed surface of its own serves SDL's
-// blits, made from the runs only when a blit needs one.
+// them, span by span, onto a surface of its layout; a keyed surface of its own
+// serves SDL's blits, made from the runs only when a blit needs one.
 struct CutPicture {
     int w = 0, h = 0;
+    Uint32 key = 0;
     std::vector<PictureRun> runs;
+    std::vector<PictureSpan> spans;
     std::vector<Uint32> pixels;
     SDL_Surface* surface = nullptr;
     SDL_Rect core{};  // see opaqueCore: worked out at its first use
     bool coreKnown = false;
 };
 
-// The runs of a 32-bit picture without an alpha channel, whose hidden pixels are key.
+// The runs and spans of a 32-bit picture without an alpha channel, whose hidden pixels are key.
 void collectRuns(const SDL_Surface& picture, Uint32 key, CutPicture& cut) {
+    cut.key = key;
+    std::vector<std::pair<int, int>> rowRuns;
     for (int y = 0; y < picture.h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(
             static_cast<const Uint8*>(picture.pixels) + size_t(y) * picture.pitch);
+        rowRuns.clear();
         for (int x = 0; x < picture.w;) {
             const Uint32* start = std::find_if(row + x, row + picture.w,
                                                [key](Uint32 pixel) { return pixel != key; });
             const Uint32* end = std::find(start, row + picture.w, key);
-            if (start < end) {
-                cut.runs.push_back(
-                    {int(start - row), y, int(end - start), Uint32(cut.pixels.size())});
-                cut.pixels.insert(cut.pixels.end(), start, end);
-            }
+            if (start < end) rowRuns.emplace_back(int(start - row), int(end - row));
             x = int(end - row);
+        }
+        const auto isShort = [&](size_t run) {
+            return rowRuns[run].second - rowRuns[run].first <= shortPixelRow;
+        };
+        for (size_t first = 0, last = 0; first < rowRuns.size(); first = ++last) {
+            while (isShort(last) && last + 1 < rowRuns.size() && isShort(last + 1) &&
+                   rowRuns[last + 1].first - rowRuns[last].second <= maxSpanGap)
+                ++last;
+            const int x = rowRuns[first].first, end = rowRuns[last].second;
+            const auto at = Uint32(cut.pixels.size());
+            cut.spans.push_back({x, y, end - x, at, last > first});
+            for (size_t run = first; run <= last; ++run)
+                cut.runs.push_back({rowRuns[run].first, y, rowRuns[run].second - rowRuns[run].first,
+                                    at + Uint32(rowRuns[run].first - x)});
+            cut.pixels.insert(cut.pixels.end(), row + x, row + end);
         }
     }
 }
@@ -275,12 +304,10 @@ SDL_Surface* pictureSurface(CutPicture& cut, const SDL_PixelFormat& format, Uint
                              format.Gmask, format.Bmask, format.Amask);
     if (!made) return nullptr;
     SDL_FillRect(made, nullptr, key);
-    const Uint32* from = cut.pixels.data();
     for (const PictureRun& run : cut.runs) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(made->pixels) +
                                               size_t(run.y) * made->pitch);
-        std::copy_n(from, run.length, row + run.x);
-        from += run.length;
+        std::copy_n(cut.pixels.data() + run.first, run.length, row + run.x);
     }
     SDL_SetColorKey(made, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
     cut.surface = made;
@@ -303,21 +330,24 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
     const int shiftX = to.x - from.x;
     const int shiftY = to.y - from.y;
     auto* pixels = static_cast<Uint8*>(destination->pixels);
-    // The background is drawn band by band: the runs above the band are passed over at once.
+    // The background is drawn band by band: the spans above the band are passed over at once.
     const auto firstShown =
-        std::partition_point(cut.runs.begin(), cut.runs.end(),
-                             [&](const PictureRun& run) { return run.y + shiftY < top; });
-    for (auto each = firstShown; each != cut.runs.end(); ++each) {
-        const PictureRun& run = *each;
-        const Uint32* runPixels = cut.pixels.data() + run.first;
-        const int row = run.y + shiftY;
+        std::partition_point(cut.spans.begin(), cut.spans.end(),
+                             [&](const PictureSpan& span) { return span.y + shiftY < top; });
+    for (auto each = firstShown; each != cut.spans.end(); ++each) {
+        const PictureSpan& span = *each;
+        const int row = span.y + shiftY;
         if (row >= bottom) break;
-        const int start = run.x + shiftX;
+        const int start = span.x + shiftX;
         const int first = std::max(start, left);
-        const int last = std::min(start + run.length, right);
+        const int last = std::min(start + span.length, right);
         if (first >= last) continue;
         auto* line = reinterpret_cast<Uint32*>(pixels + size_t(row) * destination->pitch);
-        copyPixelRow(line + first, runPixels + (first - start), last - first);
+        const Uint32* spanPixels = cut.pixels.data() + span.first + (first - start);
+        if (span.keyed)
+            copyShownPixels(line + first, spanPixels, last - first, cut.key);
+        else
+            copyPixelRow(line + first, spanPixels, last - first);
     }
     return true;
 }
@@ -421,7 +451,9 @@ CutPicture* cutOut(SheetCutOuts& cutOuts, const Area& area) {
                                ? cutOuts.pixels->copy(area.x, area.y, area.w, area.h)
                                : plainCopy(cutOuts.sheet, area.x, area.y, area.w, area.h);
     if (!picture) return nullptr;
-    CutPicture cut{area.w, area.h, {}, {}, nullptr, {}, false};
+    CutPicture cut;
+    cut.w = area.w;
+    cut.h = area.h;
     if (picture->format->BytesPerPixel == 4 && picture->format->Amask == 0) {
         collectRuns(*picture, cutOuts.key, cut);
         SDL_FreeSurface(picture);

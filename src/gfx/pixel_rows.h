@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 // A long row goes to memcpy; for the short ones a call costs more than the copy.
@@ -63,4 +63,56 @@ inline bool samePixelRow(const Uint32* a, const Uint32* b, int count) {
     }
 #endif
     return std::equal(a, a + count, b);
+}
+
+// Whether the processor runs AVX2, asked once: the game is built for any x86-64.
+inline bool runsAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// copyShownPixels eight pixels at a time, count at least 8. A block blended
+// again writes what it wrote: the last one overlaps the ones before it.
+__attribute__((target("avx2"))) inline void copyShownPixelsAvx2(Uint32* to, const Uint32* from,
+                                                                int count, Uint32 key) {
+    const __m256i hidden = _mm256_set1_epi32(int(key));
+    for (int at = 0;; at = std::min(at + 8, count - 8)) {
+        const __m256i shown = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
+        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + at));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at),
+                            _mm256_blendv_epi8(shown, under, _mm256_cmpeq_epi32(shown, hidden)));
+        if (at == count - 8) return;
+    }
+}
+#endif
+
+// Copies the pixels of from that are not key; where from holds key, to keeps its own.
+inline void copyShownPixels(Uint32* to, const Uint32* from, int count, Uint32 key) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (count >= 8 && runsAvx2()) {
+        copyShownPixelsAvx2(to, from, count, key);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (count >= 4) {
+        const __m128i hidden = _mm_set1_epi32(int(key));
+        for (int at = 0;; at = std::min(at + 4, count - 4)) {
+            const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + at));
+            const __m128i keyed = _mm_cmpeq_epi32(shown, hidden);
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(to + at),
+                _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, shown)));
+            if (at == count - 4) return;
+        }
+    }
+#endif
+    for (int pixel = 0; pixel < count; ++pixel)
+        if (from[pixel] != key) to[pixel] = from[pixel];
 }

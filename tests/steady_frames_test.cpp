@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/replay_run.h"
 #include "skintools/frames.h"
 #include "support/support.h"
 #include "support/test_skin.h"
@@ -74,6 +75,53 @@ void expectSteadyFramesDrawWhole(Pass& pass) {
     }
 }
 
+// While the game rests, the window may show the turn indicator's next frames by itself
+// and the loop sleeps through them: the frames passed that way must leave the game where
+// running each of them would have, so that the frame it wakes at draws what it would have.
+
+// What the screen, the indicator and the frame count are after frames.
+struct AfterFrames {
+    std::vector<Uint8> pixels;
+    int indicatorFrame;
+    long frameCount;
+};
+
+AfterFrames stepped(Pass& pass, int frames) {
+    for (int frame = 0; frame < frames; ++frame)
+        gameFrame(pass);
+    return {rawPixels(pass.screen->getSurface()), pass.indicatorSheet->frame, moveLog.frame};
+}
+
+// One frame run, the frames between passed as shown by the window, and the one woken at run.
+AfterFrames passedThrough(Pass& pass, int frames) {
+    gameFrame(pass);
+    passShownFrames(pass, frames - 2);
+    return stepped(pass, 1);
+}
+
+// From the same start, a frame count within the indicator's cycle and one past its end.
+void expectPassedFramesLikeRunOnes(Pass& pass) {
+    SDL_Surface* screen = pass.screen->getSurface();
+    SpriteSheet& indicator = *pass.indicatorSheet;
+    const std::vector<Uint8> start = rawPixels(screen);
+    const int startFrame = indicator.frame;
+    const long startCount = moveLog.frame;
+    for (const int frames : {2, 7, indicator.lastFrame + 4}) {
+        SCOPED_TRACE(testing::Message() << frames << " frames");
+        const AfterFrames run = stepped(pass, frames);
+        putRawPixels(screen, start);
+        indicator.frame = startFrame;
+        moveLog.frame = startCount;
+        const AfterFrames passed = passedThrough(pass, frames);
+        EXPECT_EQ(passed.indicatorFrame, run.indicatorFrame);
+        EXPECT_EQ(passed.frameCount, run.frameCount);
+        EXPECT_TRUE(passed.pixels == run.pixels);
+        putRawPixels(screen, start);
+        indicator.frame = startFrame;
+        moveLog.frame = startCount;
+    }
+}
+
 // Each shipped skin, with its extension, in each game state its previews show.
 class SteadyShippedFramesTest : public testing::TestWithParam<const char*> {
   protected:
@@ -87,24 +135,36 @@ class SteadyShippedFramesTest : public testing::TestWithParam<const char*> {
         testskin::resetGlobals();
         computerStepMilliseconds = 500;
     }
+    // The game of the skin drawn in each state its previews show, then checked.
+    void inEachPreviewedGameState(void (*check)(Pass&)) {
+        useDummyDrivers();
+        const std::string directory = sourceDir() + "/skins/" + GetParam();
+        loadSkinFiles({directory, musicOfSkin(directory)}, nullptr);
+        Pass pass;
+        ASSERT_TRUE(openToolPass(pass));
+        for (const PreviewState& state : previewStates()) {
+            if (state.title) continue;
+            SCOPED_TRACE(state.name);
+            soundEnabled = 0;
+            state.setUp(pass);
+            drawGame(pass);
+            check(pass);
+        }
+        shutDown(pass);
+    }
     ScratchDir scratch;
 };
 
 TEST_P(SteadyShippedFramesTest, EqualWholeDrawingsInEveryPreviewedState) {
-    useDummyDrivers();
-    const std::string directory = sourceDir() + "/skins/" + GetParam();
-    loadSkinFiles({directory, musicOfSkin(directory)}, nullptr);
-    Pass pass;
-    ASSERT_TRUE(openToolPass(pass));
-    for (const PreviewState& state : previewStates()) {
-        if (state.title) continue;
-        SCOPED_TRACE(state.name);
-        soundEnabled = 0;
-        state.setUp(pass);
-        drawGame(pass);
-        expectSteadyFramesDrawWhole(pass);
-    }
-    shutDown(pass);
+    inEachPreviewedGameState(expectSteadyFramesDrawWhole);
+}
+
+TEST_P(SteadyShippedFramesTest, PassedFramesLeaveTheGameAsRunOnesInEveryPreviewedState) {
+    inEachPreviewedGameState([](Pass& pass) {
+        // Without an X11 window nothing is shown ahead: the loop runs every frame.
+        EXPECT_EQ(showFramesAhead(pass, SDL_GetTicks(), 1000.0 / 60, 60), 0);
+        expectPassedFramesLikeRunOnes(pass);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedSkins, SteadyShippedFramesTest,

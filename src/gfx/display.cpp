@@ -701,9 +701,13 @@ void SpriteSheet::drawFrame(Screen& screen, int player) {
 }
 
 bool SpriteSheet::frameRepeats(const SDL_Surface* target) {
-    if (!target || frame < 0 || frame > lastFrame) return false;
+    return frameRepeatsAt(frame, target);
+}
+
+bool SpriteSheet::frameRepeatsAt(int index, const SDL_Surface* target) {
+    if (!target || index < 0 || index > lastFrame) return false;
     if (repeats_.size() != size_t(lastFrame) + 1) findRepeats(target);
-    return repeats_[size_t(frame)];
+    return repeats_[size_t(index)];
 }
 
 // Each frame is drawn over two plain backgrounds: a hidden pixel shows the

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "gfx/window_put.h"
+
 // The game's picture: every skin is laid out on it, and the window shows it.
 inline constexpr int pictureWidth = 640;
 inline constexpr int pictureHeight = 480;
@@ -49,8 +51,15 @@ struct Screen {
     // frames (the turn indicator). Magnified, it goes to the X server
     // straight from the picture; the window's own surface is brought up to
     // date by catchUp, before anything else is shown and when the window was
-    // uncovered.
-    void showMoving(const SDL_Rect& area);
+    // uncovered. With a number, the server keeps that picture for
+    // showMovingAhead until anything else is shown; a number shown again
+    // before then is taken as the same picture.
+    void showMoving(const SDL_Rect& area, int picture = -1);
+    // Has the window show pictures kept by showMoving in area, each at its
+    // time, by itself; anything the screen shows next drops those still to
+    // come. False, with nothing changed, where any is not kept or the window
+    // cannot (a driver other than X11, a server without the SYNC extension).
+    bool showMovingAhead(const SDL_Rect& area, const std::vector<TimedPut>& pictures);
     // The window's own surface as the picture shows it, also where
     // showMoving passed it by; the part that differed is shown again.
     void catchUp();
@@ -103,6 +112,8 @@ struct Screen {
     void separatePicture();
     void showWhole();
     void magnify(const SDL_Rect& area);
+    void showAreas(int count, const SDL_Rect* areas);
+    SDL_Rect windowPlace(const SDL_Rect& area) const;
 };
 
 // A skin's BMP, which the screens cut their pictures from. The turn indicator's
@@ -138,6 +149,8 @@ struct SpriteSheet {
     // True when the current frame draws onto target exactly the pixels of
     // the frame before it, so that a screen showing that one shows this one.
     bool frameRepeats(const SDL_Surface* target);
+    // The same for frame index of the strip.
+    bool frameRepeatsAt(int index, const SDL_Surface* target);
     // Converts the keyed sheet to the display's format once, so blits neither
     // convert nor test the key pixel by pixel; the key still applies.
     void prepareForDisplay();

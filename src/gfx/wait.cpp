@@ -5,6 +5,9 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "files/files.h"
 
 namespace {
@@ -94,6 +97,40 @@ void napWatchingEvents(Uint32 milliseconds) {
     const Uint32 now = SDL_GetTicks();
     quietNap = now - lastActivity >= settleMilliseconds && now - lastLook < lookMilliseconds &&
                XEventsQueued(display, QueuedAlready) == 0;
+}
+
+// Like napWatchingEvents, a nap cut short by something that came still ends
+// at a frame's start.
+int napFramesWatchingEvents(double firstMilliseconds, double frameMilliseconds, int count) {
+    Display* display = eventDisplay();
+    if (!display || count <= 1) {
+        napWatchingEvents(Uint32(std::max(firstMilliseconds, 0.0)));
+        return 0;
+    }
+    quietNap = false;
+    const Uint32 start = SDL_GetTicks();
+    const double last = firstMilliseconds + frameMilliseconds * (count - 1);
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&readable, 1, int(std::max(last, 0.0))) == 0) {
+        const Uint32 now = SDL_GetTicks();
+        quietNap = now - lastLook < lookMilliseconds && XEventsQueued(display, QueuedAlready) == 0;
+        return count - 1;
+    }
+    lastActivity = SDL_GetTicks();
+    const double slept = lastActivity - start;
+    const int woken =
+        slept <= firstMilliseconds
+            ? 0
+            : std::min(count - 1, int(std::ceil((slept - firstMilliseconds) / frameMilliseconds)));
+    const double until = firstMilliseconds + woken * frameMilliseconds;
+    if (until > slept) SDL_Delay(Uint32(until - slept));
+    return woken;
+}
+
+bool eventsSettled() {
+    Display* display = eventDisplay();
+    return display && SDL_GetTicks() - lastActivity >= settleMilliseconds &&
+           XEventsQueued(display, QueuedAlready) == 0;
 }
 
 bool noTimeToLook() {

@@ -12,6 +12,18 @@ Uint32 waitForEvent();
 // connection stayed quiet, so that the next look for events can be left out.
 void napWatchingEvents(Uint32 milliseconds);
 
+// Sleeps through count frames, the first starting in firstMilliseconds and
+// each frameMilliseconds after the one before, to the start of the last; once
+// anything comes on the event connection, to the start of the next frame
+// instead. Returns the frame it woke at, from 0. Without an X11 window it
+// sleeps to the first.
+int napFramesWatchingEvents(double firstMilliseconds, double frameMilliseconds, int count);
+
+// Whether the window's connection has stayed quiet long enough for the game
+// to sleep through frames: SDL's own timers run in its looks for a while after
+// anything came.
+bool eventsSettled();
+
 // True once after a quiet nap, when nothing is queued either: SDL need not
 // look for events at the start of this frame. Else false, and SDL looks.
 bool noTimeToLook();

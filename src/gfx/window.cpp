@@ -174,6 +174,7 @@ void Screen::setBorder(Uint32 rgb) {
 }
 
 void Screen::showWhole() {
+    forgetKeptPuts();
     if (!window || !surface || surface == window) return;
     behind_ = {};
     const Uint32 colour =
@@ -204,6 +205,7 @@ void Screen::magnify(const SDL_Rect& area) {
 
 void Screen::flip() {
     if (!surface) return;
+    forgetKeptPuts();
     if (surface == window) {
         SDL_Flip(surface);
         return;
@@ -218,6 +220,11 @@ void Screen::flip() {
 }
 
 void Screen::update(int count, const SDL_Rect* areas) {
+    forgetKeptPuts();
+    showAreas(count, areas);
+}
+
+void Screen::showAreas(int count, const SDL_Rect* areas) {
     if (!surface || count <= 0) return;
     if (surface == window) {
         SDL_UpdateRects(window, count, const_cast<SDL_Rect*>(areas));
@@ -253,15 +260,30 @@ void Screen::update(int count, const SDL_Rect* areas) {
 // surface is brought up to date when the indicator stops changing (the
 // game's next whole frame, a frame that repeats the last) or the window was
 // uncovered, which SDL answers from that surface.
-void Screen::showMoving(const SDL_Rect& given) {
+// At 1x the picture is the window's own surface, which needs no catching up.
+void Screen::showMoving(const SDL_Rect& given, int picture) {
     const SDL_Rect area = clipped(given, width, height);
-    if (!surface || surface == window || windowFlips_ || area.w == 0 ||
-        !putMagnified(*surface, area, scale, shown.x + area.x * scale, shown.y + area.y * scale)) {
-        update(1, &given);
+    stopPutsAhead();
+    const SDL_Rect place = windowPlace(area);
+    if (!surface || windowFlips_ || area.w == 0 ||
+        !(putKept(picture, place) ||
+          putMagnified(*surface, area, scale, place.x, place.y, picture))) {
+        showAreas(1, &given);
         return;
     }
-    behind_ = united(behind_, area);
+    if (surface != window) behind_ = united(behind_, area);
     if (windowExposed()) catchUp();
+}
+
+bool Screen::showMovingAhead(const SDL_Rect& given, const std::vector<TimedPut>& pictures) {
+    const SDL_Rect area = clipped(given, width, height);
+    if (!surface || windowFlips_ || area.w == 0 || pictures.empty()) return false;
+    return putKeptAhead(pictures.data(), int(pictures.size()), windowPlace(area));
+}
+
+SDL_Rect Screen::windowPlace(const SDL_Rect& area) const {
+    return {Sint16(shown.x + area.x * scale), Sint16(shown.y + area.y * scale),
+            Uint16(area.w * scale), Uint16(area.h * scale)};
 }
 
 void Screen::catchUp() {
@@ -269,7 +291,7 @@ void Screen::catchUp() {
     if (behind_.w == 0 || behind_.h == 0) return;
     const SDL_Rect area = behind_;
     behind_ = {};
-    update(1, &area);
+    showAreas(1, &area);
 }
 
 bool Screen::toPicture(int windowX, int windowY, int& x, int& y) const {

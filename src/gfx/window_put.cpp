@@ -5,10 +5,12 @@
 
 #include <SDL_syswm.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/sync.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,62 @@ struct PutTarget {
 };
 
 PutTarget target;
+
+// The moving part's pictures, each kept in a pixmap on the server as last
+// put under its number, for the place and size they were put at.
+struct KeptPictures {
+    std::vector<Pixmap> pixmaps;
+    std::vector<bool> fresh;  // put since the rest of the window last changed
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+KeptPictures kept;
+
+// At most this much of the server's memory for the kept pictures.
+constexpr long keptBytesMost = 32L << 20;
+
+// Puts the server makes by itself at their times: a connection of the game's
+// own, whose requests wait on the server's clock (the SYNC extension's
+// SERVERTIME counter) each before its put. Waiting, it takes no other
+// request, so SDL's connection drops the waiting puts: it empties their
+// graphics context's clip, so that they draw nothing, and raises a counter
+// that ends their waits.
+struct PutsAhead {
+    Display* display = nullptr;
+    bool tried = false;
+    XSyncCounter clock = None;
+    XSyncCounter release = None;  // on SDL's connection
+    unsigned generation = 0;
+    GC gc = nullptr;  // SDL's connection's
+    bool waiting = false;
+};
+
+PutsAhead ahead;
+XErrorHandler errorsBefore = nullptr;
+
+// A dropped put may find its window gone: what the server says about the
+// game's own connection is not an error of the game.
+int ignoreAheadErrors(Display* display, XErrorEvent* error) {
+    if (display == ahead.display) return 0;
+    return errorsBefore ? errorsBefore(display, error) : 0;
+}
+
+XSyncValue syncValue(long long value) {
+    XSyncValue made;
+    XSyncIntsToValue(&made, unsigned(value & 0xFFFFFFFFLL), int(value >> 32));
+    return made;
+}
+
+XSyncWaitCondition reaching(XSyncCounter counter, long long value) {
+    XSyncWaitCondition condition{};
+    condition.trigger.counter = counter;
+    condition.trigger.value_type = XSyncAbsolute;
+    condition.trigger.wait_value = syncValue(value);
+    condition.trigger.test_type = XSyncPositiveComparison;
+    // Met by more than this, the server would tell the connection, which reads nothing.
+    condition.event_threshold = syncValue(0x7FFFFFFFFFFFFFFFLL);
+    return condition;
+}
 
 // SDL 2's stand-in for SDL 1.2 calls itself 1.2.50 and later; its window is
 // not drawn the way SDL 1.2's is.
@@ -110,7 +168,9 @@ bool takeWindow(Window window) {
         target.gc = nullptr;
     }
     target.depth = attributes.depth;
-    if (!target.gc) target.gc = XCreateGC(target.display, window, 0, nullptr);
+    XGCValues values{};
+    values.graphics_exposures = False;
+    if (!target.gc) target.gc = XCreateGC(target.display, window, GCGraphicsExposures, &values);
     XSelectInput(target.display, window, ExposureMask | StructureNotifyMask);
     return target.gc != nullptr;
 }
@@ -167,11 +227,72 @@ bool readyFor(const SDL_Surface& picture) {
            takenAsTheyAre(picture);
 }
 
+// The pixmap to keep picture number keep in, width x height at (x, y) of the
+// window; null where it cannot be kept. Pictures of another place or size
+// are forgotten for it.
+Pixmap keptPixmap(int keep, int x, int y, int width, int height) {
+    if (keep < 0) return None;
+    if (kept.x != x || kept.y != y || kept.width != width || kept.height != height) {
+        stopPutsAhead();
+        if (ahead.display) XSync(ahead.display, True);
+        for (Pixmap pixmap : kept.pixmaps)
+            if (pixmap) XFreePixmap(target.display, pixmap);
+        kept = KeptPictures{{}, {}, x, y, width, height};
+    }
+    if ((long(keep) + 1) * width * height * 4 > keptBytesMost) return None;
+    if (size_t(keep) >= kept.pixmaps.size()) {
+        kept.pixmaps.resize(size_t(keep) + 1, None);
+        kept.fresh.resize(size_t(keep) + 1, false);
+    }
+    Pixmap& pixmap = kept.pixmaps[size_t(keep)];
+    if (!pixmap)
+        pixmap = XCreatePixmap(target.display, target.window, unsigned(width), unsigned(height),
+                               unsigned(target.depth));
+    return pixmap;
+}
+
+// The game's own connection, the server's clock and the counter and
+// graphics context that drop its puts; once a display, and only where the
+// server has the SYNC extension.
+bool openAhead() {
+    if (ahead.tried) return ahead.display != nullptr;
+    ahead.tried = true;
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XSyncQueryExtension(target.display, &eventBase, &errorBase) ||
+        !XSyncInitialize(target.display, &major, &minor))
+        return false;
+    Display* own = XOpenDisplay(DisplayString(target.display));
+    if (!own) return false;
+    int count = 0;
+    XSyncSystemCounter* counters = nullptr;
+    if (XSyncQueryExtension(own, &eventBase, &errorBase) && XSyncInitialize(own, &major, &minor))
+        counters = XSyncListSystemCounters(own, &count);
+    for (int index = 0; index < count; ++index)
+        if (std::strcmp(counters[index].name, "SERVERTIME") == 0)
+            ahead.clock = counters[index].counter;
+    if (counters) XSyncFreeSystemCounterList(counters);
+    if (!ahead.clock) {
+        XCloseDisplay(own);
+        return false;
+    }
+    ahead.release = XSyncCreateCounter(target.display, syncValue(0));
+    XGCValues values{};
+    values.graphics_exposures = False;
+    ahead.gc = XCreateGC(target.display, target.window, GCGraphicsExposures, &values);
+    XSync(target.display, False);
+    static bool ignoring = false;
+    if (!ignoring) errorsBefore = XSetErrorHandler(ignoreAheadErrors);
+    ignoring = true;
+    ahead.display = own;
+    return true;
+}
+
 }  // namespace
 
 // The server's report that it has read a buffer is taken when the buffer is
 // filled again instead of being waited for at once, as SDL's update does.
-bool putMagnified(const SDL_Surface& picture, const SDL_Rect& area, int scale, int x, int y) {
+bool putMagnified(const SDL_Surface& picture, const SDL_Rect& area, int scale, int x, int y,
+                  int keep) {
     const long pixels = long(area.w) * area.h * scale * scale;
     if (area.w <= 0 || area.h <= 0 || scale < 1 || pixels > windowPutPixels || !readyFor(picture))
         return false;
@@ -186,11 +307,79 @@ bool putMagnified(const SDL_Surface& picture, const SDL_Rect& area, int scale, i
     image.depth = target.depth;
     image.data = buffer->segment.shmaddr;
     image.obdata = reinterpret_cast<char*>(&buffer->segment);
-    XShmPutImage(target.display, target.window, target.gc, &image, 0, 0, x, y,
+    const Pixmap pixmap = keptPixmap(keep, x, y, image.width, image.height);
+    const Drawable to = pixmap ? pixmap : target.window;
+    XShmPutImage(target.display, to, target.gc, &image, 0, 0, pixmap ? 0 : x, pixmap ? 0 : y,
                  unsigned(image.width), unsigned(image.height), True);
+    if (pixmap) {
+        XCopyArea(target.display, pixmap, target.window, target.gc, 0, 0, unsigned(image.width),
+                  unsigned(image.height), x, y);
+        kept.fresh[size_t(keep)] = true;
+    }
     ++buffer->unread;
     XFlush(target.display);
     return true;
+}
+
+bool keptPicture(int keep, const SDL_Rect& place) {
+    return target.usable && keep >= 0 && size_t(keep) < kept.fresh.size() &&
+           kept.fresh[size_t(keep)] && kept.x == place.x && kept.y == place.y &&
+           kept.width == place.w && kept.height == place.h;
+}
+
+bool putKept(int keep, const SDL_Rect& place) {
+    if (!keptPicture(keep, place)) return false;
+    const int x = place.x, y = place.y;
+    XCopyArea(target.display, kept.pixmaps[size_t(keep)], target.window, target.gc, 0, 0,
+              unsigned(kept.width), unsigned(kept.height), x, y);
+    XFlush(target.display);
+    return true;
+}
+
+void forgetKeptPuts() {
+    stopPutsAhead();
+    kept.fresh.assign(kept.fresh.size(), false);
+}
+
+// The puts of the last call that are still waiting are dropped first and
+// seen through, so that none of them draws once the clip is open again; the
+// server's clock is read on SDL's connection, after the clip opened.
+bool putKeptAhead(const TimedPut* puts, int count, const SDL_Rect& place) {
+    if (!target.usable || count <= 0) return false;
+    for (int index = 0; index < count; ++index)
+        if (!keptPicture(puts[index].keep, place)) return false;
+    const int x = place.x, y = place.y;
+    if (!openAhead()) return false;
+    stopPutsAhead();
+    XSync(ahead.display, True);
+    XSetClipMask(target.display, ahead.gc, None);
+    XFlushGC(target.display, ahead.gc);
+    XSyncValue clock;
+    if (!XSyncQueryCounter(target.display, ahead.clock, &clock)) return false;
+    const Uint32 ticks = SDL_GetTicks();
+    const long long serverNow =
+        (long long)XSyncValueHigh32(clock) << 32 | (long long)XSyncValueLow32(clock);
+    ++ahead.generation;
+    for (int index = 0; index < count; ++index) {
+        const long long at = serverNow + Sint32(puts[index].ticks - ticks);
+        XSyncWaitCondition waits[2] = {reaching(ahead.clock, at),
+                                       reaching(ahead.release, ahead.generation)};
+        XSyncAwait(ahead.display, waits, 2);
+        XCopyArea(ahead.display, kept.pixmaps[size_t(puts[index].keep)], target.window, ahead.gc, 0,
+                  0, unsigned(kept.width), unsigned(kept.height), x, y);
+    }
+    XFlush(ahead.display);
+    ahead.waiting = true;
+    return true;
+}
+
+void stopPutsAhead() {
+    if (!ahead.waiting) return;
+    ahead.waiting = false;
+    XRectangle nothing{};
+    XSetClipRectangles(target.display, ahead.gc, 0, 0, &nothing, 0, Unsorted);
+    XSyncSetCounter(target.display, ahead.release, syncValue(ahead.generation));
+    XFlush(target.display);
 }
 
 bool windowExposed() {
@@ -203,6 +392,8 @@ bool windowExposed() {
 
 void finishWindowPuts() {
     if (!target.usable) return;
+    stopPutsAhead();
+    if (ahead.display) XSync(ahead.display, True);
     bool unread = false;
     for (const SharedBuffer& buffer : target.buffers)
         unread = unread || buffer.unread > 0;
@@ -217,4 +408,7 @@ void releaseWindowPuts() {
     for (SharedBuffer& buffer : target.buffers)
         if (buffer.segment.shmaddr) shmdt(buffer.segment.shmaddr);
     target = PutTarget{};
+    kept = KeptPictures{};
+    if (ahead.display) XCloseDisplay(ahead.display);
+    ahead = PutsAhead{};
 }

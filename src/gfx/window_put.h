@@ -19,8 +19,35 @@ void magnifyArea(const SDL_Surface& picture, const SDL_Rect& area, int scale, Ui
 // Only for SDL 1.2's own X11 window on a server that shares memory with the
 // game, whose pixels are the picture's: false, with nothing shown, anywhere
 // else (another driver, SDL 2 standing in for SDL 1.2, a remote server, a
-// window SDL converts for, more than windowPutPixels).
-bool putMagnified(const SDL_Surface& picture, const SDL_Rect& area, int scale, int x, int y);
+// window SDL converts for, more than windowPutPixels). With keep 0 or more
+// the server also keeps the magnified picture under that number, for
+// putKept and putKeptAhead at the same place.
+bool putMagnified(const SDL_Surface& picture, const SDL_Rect& area, int scale, int x, int y,
+                  int keep = -1);
+
+// Shows the picture kept under keep again, at place of the window; false
+// where none is kept for that place and size since forgetKeptPuts.
+bool putKept(int keep, const SDL_Rect& place);
+
+// The rest of the window changed: the kept pictures no longer show what the
+// window would (their memory stays for the next ones).
+void forgetKeptPuts();
+
+// A kept picture, to be shown when SDL_GetTicks reaches ticks.
+struct TimedPut {
+    int keep;
+    Uint32 ticks;
+};
+
+// Has the server show the kept pictures at place, each at its time, by
+// itself, while the game sleeps; the waiting ones of an earlier call are
+// dropped. False, with nothing shown, where a picture is not kept there or
+// the server cannot wait on its clock.
+bool putKeptAhead(const TimedPut* puts, int count, const SDL_Rect& place);
+
+// The puts of putKeptAhead not yet shown are dropped: none of them draws after
+// whatever the game shows next.
+void stopPutsAhead();
 
 // Whether the server said, since the last call, that the window was uncovered
 // or mapped: SDL then showed the window's own surface again.

@@ -28,6 +28,11 @@ namespace {
 
 constexpr int screenDepth = 32;
 constexpr double frameMilliseconds = 1000.0 / 60.0;
+// A second of the indicator handed to the window at a time: SDL still looks
+// for events once a second.
+constexpr int framesShownAhead = 60;
+// When the next frame starts, on SDL_GetTicks's clock.
+double frameDeadline = 0;
 
 // Where a sheet is drawn: on the title, in a game, or at the end of a game only.
 enum class SheetUse { Title, Game, EndOfGame };
@@ -195,6 +200,36 @@ void runTitleLoop(Pass& pass) {
     }
 }
 
+// The next frame's start, after a stall (a dragged window, a slow disk)
+// afresh rather than racing through the missed frames.
+double nextFrameStart(double now) {
+    if (frameDeadline < now - frameMilliseconds) frameDeadline = now;
+    return frameDeadline + frameMilliseconds;
+}
+
+// A game resting until the next event hands the indicator's next second to
+// the window, which shows it by itself, and sleeps until something comes or
+// the second is over. The frames slept through are passed as if each had run,
+// and the loop goes on with the frame it woke at, the one at which the event
+// would have been taken anyway.
+void paceGameFrame(Pass& pass) {
+    if (moveLog.replaying) {
+        paceFrame();
+        return;
+    }
+    const double now = SDL_GetTicks();
+    const double first = nextFrameStart(now);
+    const int ahead =
+        eventsSettled() ? showFramesAhead(pass, first, frameMilliseconds, framesShownAhead) : 0;
+    if (ahead <= 1) {
+        paceFrame();
+        return;
+    }
+    const int woken = napFramesWatchingEvents(first - now, frameMilliseconds, ahead);
+    passShownFrames(pass, woken);
+    frameDeadline = first + woken * frameMilliseconds;
+}
+
 FrameOutcome runGameLoop(Pass& pass) {
     pass.fullRefresh = true;
     while (ui.running) {
@@ -202,7 +237,7 @@ FrameOutcome runGameLoop(Pass& pass) {
         const FrameOutcome outcome = gameFrame(pass);
         rememberChoices(pass);
         if (outcome == FrameOutcome::BackToTitle) return outcome;
-        paceFrame();
+        paceGameFrame(pass);
     }
     return FrameOutcome::GoOn;
 }
@@ -388,11 +423,7 @@ void applyMusicRule() {
 
 void paceFrame() {
     if (moveLog.replaying && moveLog.fast) return;
-    static double deadline = 0;
     const double now = SDL_GetTicks();
-    // After a stall (a dragged window, a slow disk) start afresh rather than
-    // racing through the missed frames.
-    if (deadline < now - frameMilliseconds) deadline = now;
-    deadline += frameMilliseconds;
-    if (deadline > now) napWatchingEvents(Uint32(deadline - now));
+    frameDeadline = nextFrameStart(now);
+    if (frameDeadline > now) napWatchingEvents(Uint32(frameDeadline - now));
 }

@@ -210,6 +210,15 @@ FrameOutcome handleGameEvents(Screen& screen);
 // Brakes a loop to the 60 Hz of a display refresh: waits out the rest of the
 // current 1/60 s frame. Frame functions called by tests never wait.
 void paceFrame();
+// While nothing but the turn indicator can change before the next event, has
+// the window show the indicator's pictures of the next count frames by
+// itself, the first at firstTick (SDL_GetTicks) and each frameMilliseconds
+// after the one before: count when it does, else 0 and the loop runs each
+// frame itself.
+int showFramesAhead(Pass& pass, double firstTick, double frameMilliseconds, int count);
+// The frames the window showed by itself, as if each had run: the frame count
+// and the indicator stand where those frames would have left them.
+void passShownFrames(Pass& pass, int frames);
 
 // Computer seats and the hint, for a skin whose Extras.txt offers them.
 struct Move;

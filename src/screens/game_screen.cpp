@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gfx/extras.h"
 #include "gfx/font.h"
@@ -15,6 +16,7 @@
 #include "screens/keyboard.h"
 #include "screens/replay_run.h"
 #include "state/state.h"
+#include "strategy/strategy.h"
 
 namespace {
 
@@ -316,6 +318,22 @@ void drawGameScreen(Pass& pass) {
     drawOverIndicator(pass, target, sheet);
 }
 
+// The indicator's frame over the scene kept from under it, and what lies over
+// it, drawn inside its rectangle alone; that rectangle, empty when the screen
+// shows none of it.
+SDL_Rect drawIndicatorFrame(Pass& pass) {
+    SDL_Surface* target = pass.screen->getSurface();
+    SDL_Rect area = indicatorArea(pass);
+    if (area.w == 0 || area.h == 0) return area;
+    SDL_SetClipRect(target, &area);
+    if (!pass.underIndicator.restore(target, area))
+        drawUnderIndicator(pass, target, pass.guiSheet->getSurface());
+    pass.indicatorSheet->drawFrame(*pass.screen, indicatorPlayer());
+    drawOverIndicator(pass, target, pass.guiSheet->getSurface());
+    SDL_SetClipRect(target, nullptr);
+    return area;
+}
+
 // Nothing but the turn indicator has moved: the scene kept from under it is
 // put back, the indicator's next frame and what lies over it are drawn inside
 // its rectangle alone, and only that rectangle is shown. A frame that draws
@@ -333,18 +351,49 @@ void redrawIndicator(Pass& pass) {
         pass.screen->catchUp();
         return;
     }
-    SDL_Rect area = indicatorArea(pass);
-    if (area.w == 0 || area.h == 0) return;
-    SDL_SetClipRect(target, &area);
-    if (!pass.underIndicator.restore(target, area))
-        drawUnderIndicator(pass, target, pass.guiSheet->getSurface());
-    indicator.drawFrame(*pass.screen, indicatorPlayer());
-    drawOverIndicator(pass, target, pass.guiSheet->getSurface());
-    SDL_SetClipRect(target, nullptr);
-    pass.screen->showMoving(area);
+    const SDL_Rect area = drawIndicatorFrame(pass);
+    if (area.w > 0 && area.h > 0) pass.screen->showMoving(area, indicator.frame);
+}
+
+// Nothing but the turn indicator changes before the next event: no computer
+// to move, no dice tumbling, no table awaited for the hint or the coach, no
+// replay bringing moves, and the screen shows the game as it stands.
+bool restsUntilEvent(const Pass& pass) {
+    return ui.highScoreQualified == 0 && !computerToMove() && pass.tumbleFramesLeft == 0 &&
+           !moveLog.replaying && (!gameStrategyStarted() || gameStrategy()) &&
+           !pass.screen->doubleBuffered && sceneUnchanged(pass);
 }
 
 }  // namespace
+
+// The indicator's pictures are those its frames showed since the scene was last drawn whole:
+// the window has every one that differs from the one before.
+int showFramesAhead(Pass& pass, double firstTick, double frameMilliseconds, int count) {
+    if (!pass.indicatorSheet || !restsUntilEvent(pass)) return 0;
+    SpriteSheet& indicator = *pass.indicatorSheet;
+    SDL_Surface* target = pass.screen->getSurface();
+    std::vector<TimedPut> pictures;
+    int frame = indicator.frame;
+    for (int index = 0; index < count; ++index) {
+        frame = frame >= indicator.lastFrame ? 0 : frame + 1;
+        if (!indicator.frameRepeatsAt(frame, target))
+            pictures.push_back({frame, Uint32(std::lround(firstTick + index * frameMilliseconds))});
+    }
+    if (pictures.empty()) return count;
+    return pass.screen->showMovingAhead(indicatorArea(pass), pictures) ? count : 0;
+}
+
+// The picture shows what the window showed last, for the frames to come that
+// repeat it.
+void passShownFrames(Pass& pass, int frames) {
+    if (frames <= 0) return;
+    for (int passed = 0; passed < frames; ++passed)
+        beginFrame();
+    if (!pass.indicatorSheet || ui.highScoreQualified != 0) return;
+    for (int passed = 0; passed < frames; ++passed)
+        pass.indicatorSheet->advance();
+    if (sceneUnchanged(pass) && !pass.screen->doubleBuffered) drawIndicatorFrame(pass);
+}
 
 TextPlace cardNumberPlace(const BitmapFont* font, int player, int row, int value) {
     return cardTextPlace(font, player, row, NumberText(value).text);

@@ -534,12 +534,14 @@ BlendedText* keptText(SDL_Surface* destination, const BitmapFont& font, int x, i
         return inside(area) ? &found->second : nullptr;
     }
     const TextArea area = inkedArea(font, x, y, text);
-    const long long size = (area.right - area.left) * (area.bottom - area.top);
     if (found != texts.end()) {
         font.blendedPixels -= found->second.pixels.size() / 2;
         texts.erase(found);
     }
-    if (!inside(area) || size > maxBlendedTextArea) return nullptr;
+    // A text with no ink has no area to keep (its edges are still the empty area's).
+    if (!inside(area)) return nullptr;
+    const long long size = (area.right - area.left) * (area.bottom - area.top);
+    if (size > maxBlendedTextArea) return nullptr;
     // Full of texts no longer drawn, most likely: they are let go all at once.
     if (font.blendedPixels + size_t(size) > maxBlendedPixels) {
         texts.clear();

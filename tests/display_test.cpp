@@ -362,10 +362,12 @@ class CutOutTest : public testing::Test {
         SDL_FreeSurface(drawn);
     }
 
-    // A sheet keyed and prepared as the game prepares its four.
-    static void prepare(SpriteSheet& sheet) {
+    // A sheet keyed and prepared as the game prepares its four, and with asRuns held as
+    // runs, as the game holds the sheets it draws only in pictures.
+    static void prepare(SpriteSheet& sheet, bool asRuns = false) {
         applyColorKey(sheet.surface, 255, 0, 255);
         sheet.prepareForDisplay();
+        if (asRuns) sheet.holdAsRuns();
     }
     void blitBoth(SpriteSheet& sheet, int dx, int dy, int sx, int sy, int w, int h) {
         blitPart(drawn, dx, dy, sheet.surface, sx, sy, w, h);
@@ -406,17 +408,7 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
         {"a source beyond 16 bits", 1, 1, 65536 + 3, 2, 10, 8},
         {"a size beyond 16 bits", 1, 1, 3, 2, 65536 + 4, 65536 + 4},
     };
-    SpriteSheet sheet("keyed.bmp");
-    prepare(sheet);
-    ASSERT_TRUE(sheet.surface->flags & SDL_RLEACCELOK);
-    // Onto the display's layout the cut pictures are drawn from their runs; onto
-    // another, by SDL from a surface made from them.
-    for (const int depth : {32, 24}) {
-        SCOPED_TRACE(std::to_string(depth) + " bits");
-        for (SDL_Surface** destination : {&drawn, &expected}) {
-            SDL_FreeSurface(*destination);
-            *destination = makeSurface(64, 48, depth);
-        }
+    const auto drawEachCase = [&](SpriteSheet& sheet) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             SDL_Rect clip{8, 6, 5, 4};
@@ -430,8 +422,26 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
                 EXPECT_EQ(firstDifference(drawn, expected), "") << blit << " blit";
             }
         }
+    };
+    // Onto the display's layout the cut pictures are drawn from their runs; onto
+    // another, by SDL from a surface made from them. Held as runs, the sheet gets its
+    // pixels back for the pictures too large to cut out, which SDL draws from it.
+    for (const bool asRuns : {false, true}) {
+        SCOPED_TRACE(asRuns ? "held as runs" : "its own pixels");
+        SpriteSheet sheet("keyed.bmp");
+        prepare(sheet, asRuns);
+        ASSERT_TRUE(sheet.surface->flags & SDL_RLEACCELOK);
+        EXPECT_EQ(sheet.surface->pixels == nullptr, asRuns);
+        for (const int depth : {32, 24}) {
+            SCOPED_TRACE(std::to_string(depth) + " bits");
+            for (SDL_Surface** destination : {&drawn, &expected}) {
+                SDL_FreeSurface(*destination);
+                *destination = makeSurface(64, 48, depth);
+            }
+            drawEachCase(sheet);
+        }
+        EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
     }
-    EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
 }
 
 // A sheet as large as the game's own has its pictures cut out as a small one
@@ -441,21 +451,27 @@ TEST_F(CutOutTest, ASheetAsLargeAsTheGamesHasItsPicturesCutOut) {
     writeBmp("large.bmp", 2 * pictureWidth, pictureHeight + 8, [](int x, int y) {
         return x < pictureWidth ? 0x203040u : keyedSheetColour(x % keyedW, y % keyedH);
     });
-    SpriteSheet sheet("large.bmp");
-    prepare(sheet);
     SDL_Surface* large = uncutSheet("large.bmp");
     ASSERT_NE(large, nullptr);
-    for (int frame = 0; frame < 2; ++frame) {
-        clear(drawn);
-        clear(expected);
-        for (const SDL_Rect& from :
-             {SDL_Rect{0, 0, 64, 48}, SDL_Rect{pictureWidth + 3, 2, 10, 8}}) {
-            blitPart(drawn, 4, 4, sheet.surface, from.x, from.y, from.w, from.h);
-            blitPart(expected, 4, 4, large, from.x, from.y, from.w, from.h);
+    // Held as runs, the columns right of the picture's width lie apart from the others:
+    // a picture across that seam is made of both.
+    for (const bool asRuns : {false, true}) {
+        SCOPED_TRACE(asRuns ? "held as runs" : "its own pixels");
+        SpriteSheet sheet("large.bmp");
+        prepare(sheet, asRuns);
+        for (int frame = 0; frame < 2; ++frame) {
+            clear(drawn);
+            clear(expected);
+            for (const SDL_Rect& from :
+                 {SDL_Rect{0, 0, 64, 48}, SDL_Rect{pictureWidth + 3, 2, 10, 8},
+                  SDL_Rect{pictureWidth - 30, 3, 60, 40}}) {
+                blitPart(drawn, 2, 4, sheet.surface, from.x, from.y, from.w, from.h);
+                blitPart(expected, 2, 4, large, from.x, from.y, from.w, from.h);
+            }
+            EXPECT_EQ(firstDifference(drawn, expected), "") << "frame " << frame;
         }
-        EXPECT_EQ(firstDifference(drawn, expected), "") << "frame " << frame;
+        EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
     }
-    EXPECT_GT(sheet.cutOutCount(), 0) << "every blit went to the sheet itself";
     SDL_FreeSurface(large);
 }
 
@@ -539,18 +555,42 @@ TEST_F(CutOutTest, ASheetMadeAgainDrawsItsOwnPictures) {
 }
 
 TEST_F(CutOutTest, AKeySetAfterPreparingAppliesToEveryPicture) {
+    for (const bool asRuns : {false, true}) {
+        SCOPED_TRACE(asRuns ? "held as runs" : "its own pixels");
+        SpriteSheet sheet("keyed.bmp");
+        prepare(sheet, asRuns);
+        applyColorKey(uncut, 255, 0, 255);
+        clear(drawn);
+        clear(expected);
+        blitBoth(sheet, 5, 4, 3, 2, 10, 8);
+        ASSERT_GT(sheet.cutOutCount(), 0);
+        // Red 254 transparent, magenta drawn.
+        applyColorKey(sheet.surface, 254, 0, 255);
+        applyColorKey(uncut, 254, 0, 255);
+        clear(drawn);
+        clear(expected);
+        blitBoth(sheet, 5, 4, 3, 2, 10, 8);
+        EXPECT_EQ(pixelAt(drawn, 8, 6), 0xFF00FFu) << "magenta at (6, 4) of the sheet";
+        EXPECT_EQ(pixelAt(drawn, 5, 6), background) << "red 254 at (3, 4) of the sheet";
+        EXPECT_EQ(firstDifference(drawn, expected), "");
+    }
+}
+
+// Back on the title the game's sheets let go of their pictures; held as runs, they keep
+// the runs to cut them from again.
+TEST_F(CutOutTest, PicturesForgottenAreCutAgainFromTheRuns) {
     SpriteSheet sheet("keyed.bmp");
-    prepare(sheet);
+    prepare(sheet, true);
     blitBoth(sheet, 5, 4, 3, 2, 10, 8);
     ASSERT_GT(sheet.cutOutCount(), 0);
-    // Red 254 transparent, magenta drawn.
-    applyColorKey(sheet.surface, 254, 0, 255);
-    applyColorKey(uncut, 254, 0, 255);
+    sheet.forgetPictures();
+    EXPECT_EQ(sheet.cutOutCount(), 0);
     clear(drawn);
     clear(expected);
     blitBoth(sheet, 5, 4, 3, 2, 10, 8);
-    EXPECT_EQ(pixelAt(drawn, 8, 6), 0xFF00FFu) << "magenta at (6, 4) of the sheet";
-    EXPECT_EQ(pixelAt(drawn, 5, 6), background) << "red 254 at (3, 4) of the sheet";
+    blitBoth(sheet, 20, 30, 30, 20, 20, 20);
+    EXPECT_GT(sheet.cutOutCount(), 0);
+    EXPECT_EQ(sheet.surface->pixels, nullptr);
     EXPECT_EQ(firstDifference(drawn, expected), "");
 }
 

@@ -56,9 +56,15 @@ TEST_F(SheetsByScreenTest, EachScreenDrawsTheSameWhenItsSheetsComeBack) {
     const std::vector<Uint8> game = shown();
     EXPECT_EQ(pass.startUpSheet->getSurface(), nullptr) << "the game holds the title's sheet";
     EXPECT_EQ(pass.dialogsSheet->getSurface(), nullptr) << "the dialogs before the end";
+    // Drawn only in pictures, the game's sheets keep their shown pixels as runs alone, and
+    // the frames pinned by their checksums are drawn from those. The tests' GUI.bmp is
+    // mostly its background, which SDL draws from the sheet itself: it has its pixels back.
+    EXPECT_EQ(pass.indicatorSheet->getSurface()->pixels, nullptr);
+    EXPECT_NE(pass.guiSheet->getSurface()->pixels, nullptr);
     fillCards();
     drawGame();
     ASSERT_TRUE(turn.gameOver);
+    EXPECT_EQ(pass.dialogsSheet->getSurface()->pixels, nullptr);
     const std::vector<Uint8> end = shown();
 
     for (int again = 1; again <= 2; ++again) {

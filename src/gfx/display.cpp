@@ -261,39 +261,57 @@ struct CutPicture {
     SDL_Surface* surface = nullptr;
     SDL_Rect core{};  // see opaqueCore: worked out at its first use
     bool coreKnown = false;
+    // Cut from a sheet held as runs (SheetRuns), the runs and spans point into the sheet's
+    // pixels, and the picture keeps no copy of them.
+    const Uint32* sheetPixels = nullptr;
+
+    const Uint32* pixelData() const { return sheetPixels ? sheetPixels : pixels.data(); }
 };
+
+// What collectRowRuns adds to: the runs and spans of rows, and the spans' pixels.
+struct RunsAndSpans {
+    std::vector<PictureRun>& runs;
+    std::vector<PictureSpan>& spans;
+    std::vector<Uint32>& pixels;
+};
+
+// The runs and spans of row y of a 32-bit surface without an alpha channel, whose hidden
+// pixels are key, from column left to right; rowRuns is room to work in.
+void collectRowRuns(const SDL_Surface& surface, int y, int left, int right, Uint32 key,
+                    std::vector<std::pair<int, int>>& rowRuns, const RunsAndSpans& into) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                                      size_t(y) * surface.pitch);
+    rowRuns.clear();
+    for (int x = left; x < right;) {
+        const Uint32* start =
+            std::find_if(row + x, row + right, [key](Uint32 pixel) { return pixel != key; });
+        const Uint32* end = std::find(start, row + right, key);
+        if (start < end) rowRuns.emplace_back(int(start - row), int(end - row));
+        x = int(end - row);
+    }
+    const auto isShort = [&](size_t run) {
+        return rowRuns[run].second - rowRuns[run].first <= shortPixelRow;
+    };
+    for (size_t first = 0, last = 0; first < rowRuns.size(); first = ++last) {
+        while (isShort(last) && last + 1 < rowRuns.size() && isShort(last + 1) &&
+               rowRuns[last + 1].first - rowRuns[last].second <= maxSpanGap)
+            ++last;
+        const int x = rowRuns[first].first, end = rowRuns[last].second;
+        const auto at = Uint32(into.pixels.size());
+        into.spans.push_back({x, y, end - x, at, last > first});
+        for (size_t run = first; run <= last; ++run)
+            into.runs.push_back({rowRuns[run].first, y, rowRuns[run].second - rowRuns[run].first,
+                                 at + Uint32(rowRuns[run].first - x)});
+        into.pixels.insert(into.pixels.end(), row + x, row + end);
+    }
+}
 
 // The runs and spans of a 32-bit picture without an alpha channel, whose hidden pixels are key.
 void collectRuns(const SDL_Surface& picture, Uint32 key, CutPicture& cut) {
     cut.key = key;
     std::vector<std::pair<int, int>> rowRuns;
-    for (int y = 0; y < picture.h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(picture.pixels) + size_t(y) * picture.pitch);
-        rowRuns.clear();
-        for (int x = 0; x < picture.w;) {
-            const Uint32* start = std::find_if(row + x, row + picture.w,
-                                               [key](Uint32 pixel) { return pixel != key; });
-            const Uint32* end = std::find(start, row + picture.w, key);
-            if (start < end) rowRuns.emplace_back(int(start - row), int(end - row));
-            x = int(end - row);
-        }
-        const auto isShort = [&](size_t run) {
-            return rowRuns[run].second - rowRuns[run].first <= shortPixelRow;
-        };
-        for (size_t first = 0, last = 0; first < rowRuns.size(); first = ++last) {
-            while (isShort(last) && last + 1 < rowRuns.size() && isShort(last + 1) &&
-                   rowRuns[last + 1].first - rowRuns[last].second <= maxSpanGap)
-                ++last;
-            const int x = rowRuns[first].first, end = rowRuns[last].second;
-            const auto at = Uint32(cut.pixels.size());
-            cut.spans.push_back({x, y, end - x, at, last > first});
-            for (size_t run = first; run <= last; ++run)
-                cut.runs.push_back({rowRuns[run].first, y, rowRuns[run].second - rowRuns[run].first,
-                                    at + Uint32(rowRuns[run].first - x)});
-            cut.pixels.insert(cut.pixels.end(), row + x, row + end);
-        }
-    }
+    for (int y = 0; y < picture.h; ++y)
+        collectRowRuns(picture, y, 0, picture.w, key, rowRuns, {cut.runs, cut.spans, cut.pixels});
 }
 
 // The picture's surface for SDL's blits: hidden pixels exactly the key, as cut.
@@ -307,7 +325,7 @@ SDL_Surface* pictureSurface(CutPicture& cut, const SDL_PixelFormat& format, Uint
     for (const PictureRun& run : cut.runs) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(made->pixels) +
                                               size_t(run.y) * made->pitch);
-        std::copy_n(cut.pixels.data() + run.first, run.length, row + run.x);
+        std::copy_n(cut.pixelData() + run.first, run.length, row + run.x);
     }
     SDL_SetColorKey(made, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
     cut.surface = made;
@@ -334,6 +352,7 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
     const auto firstShown =
         std::partition_point(cut.spans.begin(), cut.spans.end(),
                              [&](const PictureSpan& span) { return span.y + shiftY < top; });
+    const Uint32* shownPixels = cut.pixelData();
     for (auto each = firstShown; each != cut.spans.end(); ++each) {
         const PictureSpan& span = *each;
         const int row = span.y + shiftY;
@@ -343,7 +362,7 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
         const int last = std::min(start + span.length, right);
         if (first >= last) continue;
         auto* line = reinterpret_cast<Uint32*>(pixels + size_t(row) * destination->pitch);
-        const Uint32* spanPixels = cut.pixels.data() + span.first + (first - start);
+        const Uint32* spanPixels = shownPixels + span.first + (first - start);
         if (span.keyed)
             copyShownPixels(line + first, spanPixels, last - first, cut.key);
         else
@@ -351,6 +370,84 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
     }
     return true;
 }
+
+// A 32-bit sheet's pixels that its key does not hide, held as runs and spans instead of
+// the sheet's own pixels, which are let go: a third of the game's sheets is key. Its
+// pictures are cut as runs and spans pointing into these pixels. Its columns lie in two
+// parts, as PlainSheet's do: those as wide as the picture the game draws on, row after
+// row, then those right of them, so that a background's rows follow one another in memory
+// as in a picture of its own.
+struct SheetRuns {
+    int split = 0;  // the first column of the second part
+    std::vector<PictureRun> runs;
+    std::vector<PictureSpan> spans;
+    std::vector<Uint32> pixels;
+    // Each part's first run and span of every row, and the end.
+    std::vector<size_t> runStarts[2], spanStarts[2];
+
+    SheetRuns(const SDL_Surface& sheet, Uint32 key, int pictureWidth)
+        : split(std::clamp(pictureWidth, 0, sheet.w)) {
+        std::vector<std::pair<int, int>> rowRuns;
+        for (int part = 0; part < 2; ++part) {
+            const int left = part == 0 ? 0 : split, right = part == 0 ? split : sheet.w;
+            for (int y = 0; y < sheet.h; ++y) {
+                runStarts[part].push_back(runs.size());
+                spanStarts[part].push_back(spans.size());
+                collectRowRuns(sheet, y, left, right, key, rowRuns, {runs, spans, pixels});
+            }
+            runStarts[part].push_back(runs.size());
+            spanStarts[part].push_back(spans.size());
+        }
+    }
+
+    // The picture at area, its runs and spans cut where the area's edges and the parts'
+    // seam cut them; a span cut short still says it holds hidden pixels.
+    CutPicture cut(int x, int y, int w, int h, Uint32 key) const {
+        CutPicture picture;
+        picture.w = w;
+        picture.h = h;
+        picture.key = key;
+        picture.sheetPixels = pixels.data();
+        const auto clipInto = [&](const auto& all, const std::vector<size_t>* starts, auto& into,
+                                  int row, auto make) {
+            for (int part = 0; part < 2; ++part)
+                for (size_t index = starts[part][size_t(row)];
+                     index < starts[part][size_t(row) + 1]; ++index) {
+                    const auto& stretch = all[index];
+                    const int first = std::max(stretch.x, x);
+                    const int last = std::min(stretch.x + stretch.length, x + w);
+                    if (first < last)
+                        into.push_back(
+                            make(stretch, first, last, stretch.first + Uint32(first - stretch.x)));
+                }
+        };
+        for (int row = y; row < y + h; ++row) {
+            clipInto(runs, runStarts, picture.runs, row,
+                     [&](const PictureRun&, int first, int last, Uint32 at) {
+                         return PictureRun{first - x, row - y, last - first, at};
+                     });
+            clipInto(spans, spanStarts, picture.spans, row,
+                     [&](const PictureSpan& span, int first, int last, Uint32 at) {
+                         return PictureSpan{first - x, row - y, last - first, at, span.keyed};
+                     });
+        }
+        return picture;
+    }
+
+    // Every pixel of the sheet back where it lay, the hidden ones the key.
+    void restore(SDL_Surface& sheet, Uint32 key) const {
+        for (int y = 0; y < sheet.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sheet.pixels) +
+                                                  size_t(y) * sheet.pitch);
+            std::fill_n(row, sheet.w, key);
+        }
+        for (const PictureRun& run : runs) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sheet.pixels) +
+                                                  size_t(run.y) * sheet.pitch);
+            std::copy_n(pixels.data() + run.first, run.length, row + run.x);
+        }
+    }
+};
 
 struct SheetCutOuts {
     const SpriteSheet* owner = nullptr;
@@ -366,6 +463,9 @@ struct SheetCutOuts {
     std::map<Area, CutPicture> pictures;
     long long pictureArea = 0;
     std::map<Area, bool> keyFree;  // whether an area too large to cut out hides no pixel
+    // Once the sheet is held as runs, its surface holds no pixels until a blit must go to
+    // the sheet itself through SDL.
+    std::unique_ptr<SheetRuns> runs;
 
     ~SheetCutOuts() {
         for (const auto& [area, picture] : pictures)
@@ -429,6 +529,26 @@ bool keyUnchanged(const SheetCutOuts& cutOuts) {
     return (sheet.flags & keySettings) == cutOuts.keyFlags && sheet.format->colorkey == cutOuts.key;
 }
 
+void forgetCutPictures(SheetCutOuts& cutOuts) {
+    for (const auto& [area, picture] : cutOuts.pictures)
+        SDL_FreeSurface(picture.surface);
+    cutOuts.pictures.clear();
+    cutOuts.pictureArea = 0;
+}
+
+// The sheet's own pixels again, for a blit that SDL makes from the sheet itself; its
+// pictures, which pointed into the runs, are cut from those pixels again as they are drawn.
+bool restoreSheetPixels(SheetCutOuts& cutOuts) {
+    SDL_Surface& sheet = *cutOuts.sheet;
+    if (!cutOuts.runs) return true;
+    sheet.pixels = SDL_malloc(size_t(sheet.h) * size_t(sheet.pitch));
+    if (!sheet.pixels) return false;
+    cutOuts.runs->restore(sheet, cutOuts.key);
+    forgetCutPictures(cutOuts);
+    cutOuts.runs.reset();
+    return true;
+}
+
 // The picture holding area of the sheet, cut out now if it is new; null when
 // the sheet itself is to be drawn from.
 CutPicture* cutOut(SheetCutOuts& cutOuts, const Area& area) {
@@ -444,6 +564,11 @@ CutPicture* cutOut(SheetCutOuts& cutOuts, const Area& area) {
     if (2 * areaSize >= sheetArea || cutOuts.pictures.size() >= maxCutOutsPerSheet ||
         cutOuts.pictureArea + areaSize > cutOutAreaPerSheetArea * sheetArea)
         return nullptr;
+    if (cutOuts.runs) {
+        cutOuts.pictureArea += areaSize;
+        CutPicture cut = cutOuts.runs->cut(area.x, area.y, area.w, area.h, cutOuts.key);
+        return &cutOuts.pictures.emplace(area, std::move(cut)).first->second;
+    }
     // Copied from the unkeyed pixels, the pixels the key hides are exactly the
     // key colour in the picture too, so its own key hides the same ones.
     if (!cutOuts.pixels && (cutOuts.sheet->flags & SDL_RLEACCEL)) return nullptr;
@@ -629,6 +754,10 @@ void SpriteSheet::release() {
 void SpriteSheet::forgetPictures() {
     // Once SDL has encoded the sheet's runs, its pictures could not be cut again.
     if (!surface || (surface->flags & SDL_RLEACCEL)) return;
+    if (SheetCutOuts* cutOuts = cutOutsOf(surface); cutOuts && cutOuts->runs) {
+        forgetCutPictures(*cutOuts);
+        return;
+    }
     forgetCutOuts(this);
     keepCutOuts(this, surface);
 }
@@ -636,6 +765,20 @@ void SpriteSheet::forgetPictures() {
 bool SpriteSheet::load(const char* path) {
     if (!surface) surface = loadSheetPicture(path);
     return surface != nullptr;
+}
+
+void SpriteSheet::holdAsRuns() {
+    SheetCutOuts* cutOuts = surface ? cutOutsOf(surface) : nullptr;
+    const SDL_PixelFormat* format = surface ? surface->format : nullptr;
+    if (!cutOuts || cutOuts->runs || !surface->pixels || (surface->flags & SDL_RLEACCEL) ||
+        SDL_MUSTLOCK(surface) || format->BytesPerPixel != 4 || format->Amask != 0 ||
+        !keyUnchanged(*cutOuts) || (cutOuts->pixels && !cutOuts->pixels->view))
+        return;
+    cutOuts->runs = std::make_unique<SheetRuns>(*surface, cutOuts->key, pictureWidth);
+    cutOuts->pixels.reset();
+    forgetCutPictures(*cutOuts);
+    SDL_free(surface->pixels);
+    surface->pixels = nullptr;
 }
 
 int SpriteSheet::cutOutCount() const {
@@ -778,7 +921,9 @@ bool SavedArea::restore(SDL_Surface* to, const SDL_Rect& rect) const {
 
 void SpriteSheet::prepareForDisplay() {
     const SDL_Surface* display = SDL_GetVideoSurface();
-    if (!surface || !display || !displayKeepsEveryColour(*display->format)) return;
+    // A sheet held as runs is in the display's format already.
+    if (!surface || !surface->pixels || !display || !displayKeepsEveryColour(*display->format))
+        return;
     Uint32 key = 0;
     const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
     if (keyed && !convertedKey(surface, key)) return;
@@ -824,6 +969,7 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
             source = pictureSurface(*picture, *source->format, cutOuts->key);
             if (!source) return;
         } else {
+            if (!restoreSheetPixels(*cutOuts)) return;
             if (!cutOuts->pixels && !(source->flags & SDL_RLEACCEL))
                 cutOuts->pixels = std::make_unique<PlainSheet>(source);
             if (keyUnchanged(*cutOuts) && copyOpaqueRows(*cutOuts, from, destination, to)) return;
@@ -881,6 +1027,8 @@ void applyColorKey(SDL_Surface* surface, int red, int green, int blue) {
         }
         return;
     }
+    // A sheet held as runs gets its own pixels back, for the new key to test.
+    if (SheetCutOuts* cutOuts = cutOutsOf(surface)) restoreSheetPixels(*cutOuts);
     clearUnusedBits(surface);
     SDL_SetColorKey(surface, SDL_SRCCOLORKEY,
                     SDL_MapRGB(surface->format, Uint8(red), Uint8(green), Uint8(blue)));

@@ -162,6 +162,10 @@ struct SpriteSheet {
     void release();
     // Frees the pictures cut from it, which are cut again as they are drawn.
     void forgetPictures();
+    // Keeps a prepared, keyed 32-bit sheet's shown pixels as runs and lets go of the
+    // sheet's own, a third of them the key; its pictures are cut from the runs and draw the
+    // same pixels. A blit that must go to the sheet itself through SDL puts them back first.
+    void holdAsRuns();
     // Loads the picture from path while none is held; false when it will not load.
     bool load(const char* path);
 

@@ -129,9 +129,12 @@ void holdSheets(Pass& pass, SheetStep (*step)(SheetUse)) {
         const bool broken = pass.brokenSheets & (1u << index);
         if (!sheet || step(sheets[index].use) != SheetStep::Load || sheet->getSurface() || broken)
             continue;
-        if (sheet->load(sheets[index].path))
+        if (sheet->load(sheets[index].path)) {
             keyAndPrepare(*sheet);
-        else
+            // The game's sheets are only ever drawn in pictures; the title's background is
+            // copied from the sheet's own rows.
+            if (sheets[index].use != SheetUse::Title) sheet->holdAsRuns();
+        } else
             pass.brokenSheets |= 1u << index;
     }
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -504,6 +506,15 @@ bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& tok
     return true;
 }
 
+void indexByField(SkinLoadRecord& record) {
+    const std::vector<SkinValueRecord>& values = record.values;
+    record.byField.resize(values.size());
+    std::iota(record.byField.begin(), record.byField.end(), size_t(0));
+    std::stable_sort(record.byField.begin(), record.byField.end(), [&](size_t a, size_t b) {
+        return std::less<const uint32_t*>()(values[a].field, values[b].field);
+    });
+}
+
 template <size_t N>
 void setText(char (&field)[N], const std::string& text) {
     const size_t length = text.copy(field, N - 1);
@@ -568,6 +579,8 @@ void loadSkinDirectory(const std::string& dir, Skin& target, SkinLayout& targetL
     setText(target.fontColorPath, dir + "/FontColor.txt");
     readFontColor(target.fontColorPath, target, record);
 
+    if (record) indexByField(*record);
+
     setText(target.guiPath, dir + "/GUI.bmp");
     setText(target.startUpPath, dir + "/StartUp.bmp");
     setText(target.indicatorPath, dir + "/Indicator.bmp");
@@ -576,7 +589,16 @@ void loadSkinDirectory(const std::string& dir, Skin& target, SkinLayout& targetL
 }
 
 const SkinValueRecord* SkinLoadRecord::find(const uint32_t& field) const {
-    for (const SkinValueRecord& value : values)
-        if (value.field == &field) return &value;
-    return nullptr;
+    if (byField.size() != values.size()) {
+        // Values added after the load: no index covers them.
+        for (const SkinValueRecord& value : values)
+            if (value.field == &field) return &value;
+        return nullptr;
+    }
+    const auto found = std::lower_bound(
+        byField.begin(), byField.end(), &field, [&](size_t index, const uint32_t* wanted) {
+            return std::less<const uint32_t*>()(values[index].field, wanted);
+        });
+    if (found == byField.end() || values[*found].field != &field) return nullptr;
+    return &values[*found];
 }

@@ -136,6 +136,9 @@ struct SkinLoadRecord {
     std::vector<SkinPatternStop> stops;
     std::vector<SkinFileProblem> problems;  // files that cannot be read, a short FontColor.txt
     std::vector<SkinPlace> trailing;        // text after a file's last pattern, which is ignored
+    // Indices into values in the order of their fields' addresses (a field's first value
+    // first), made once a load is done, so that finding a field's value is a binary search.
+    std::vector<size_t> byField;
     const SkinValueRecord* find(const uint32_t& field) const;
 };
 

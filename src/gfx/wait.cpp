@@ -63,7 +63,9 @@ Uint32 waitForEvent() {
         pollfd readable{connection, POLLIN, 0};
         poll(&readable, 1, 250);
     }
-    return SDL_GetTicks() - start;
+    // What woke it counts as the window's activity, after which SDL looks every frame for a while.
+    lastActivity = SDL_GetTicks();
+    return lastActivity - start;
 }
 
 bool keepWindowWhileWaiting() {

@@ -1,5 +1,7 @@
 // Keeping finished games in the history: each game's seats, totals, replay and the coach's
 // figures written as the game ends, the name typed after it, and what went wrong said once.
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,9 @@ void keepFinishedGame() {
     const HistoryOutcome outcome = addHistoryGame(runHistory.path, finishedGame());
     kept.id = outcome.id;
     tell(outcome);
+    // The database's pages and statements, freed as it closed, leave the process before the
+    // end of the game's dialogs are loaded.
+    malloc_trim(0);
 }
 
 void keepTypedName(int seat, const char* name) {

@@ -453,11 +453,11 @@ TEST_F(CutOutTest, ASheetAsLargeAsTheGamesHasItsPicturesCutOut) {
     });
     SDL_Surface* large = uncutSheet("large.bmp");
     ASSERT_NE(large, nullptr);
-    // Held as runs, the columns right of the picture's width lie apart from the others:
-    // a picture across that seam is made of both.
+    // Held as runs, the columns right of its background (as GUI.bmp's, the sheet's one
+    // frame) lie apart from the others: a picture across that seam is made of both.
     for (const bool asRuns : {false, true}) {
         SCOPED_TRACE(asRuns ? "held as runs" : "its own pixels");
-        SpriteSheet sheet("large.bmp");
+        SpriteSheet sheet("large.bmp", 0, pictureWidth, pictureHeight, 0, 0);
         prepare(sheet, asRuns);
         for (int frame = 0; frame < 2; ++frame) {
             clear(drawn);

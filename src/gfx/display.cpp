@@ -268,6 +268,22 @@ struct CutPicture {
     const Uint32* pixelData() const { return sheetPixels ? sheetPixels : pixels.data(); }
 };
 
+// The last of a row's runs (each from its first column to past its last) from first on that
+// one span takes in: short runs no further apart than maxSpanGap, while joins(run) allows
+// the run after run to join it.
+template <class Joins>
+size_t lastOfSpan(const std::vector<std::pair<int, int>>& rowRuns, size_t first,
+                  const Joins& joins) {
+    const auto isShort = [&](size_t run) {
+        return rowRuns[run].second - rowRuns[run].first <= shortPixelRow;
+    };
+    size_t last = first;
+    while (isShort(last) && last + 1 < rowRuns.size() && isShort(last + 1) &&
+           rowRuns[last + 1].first - rowRuns[last].second <= maxSpanGap && joins(last))
+        ++last;
+    return last;
+}
+
 // What collectRowRuns adds to: the runs and spans of rows, and the spans' pixels.
 struct RunsAndSpans {
     std::vector<PictureRun>& runs;
@@ -289,13 +305,8 @@ void collectRowRuns(const SDL_Surface& surface, int y, int left, int right, Uint
         if (start < end) rowRuns.emplace_back(int(start - row), int(end - row));
         x = int(end - row);
     }
-    const auto isShort = [&](size_t run) {
-        return rowRuns[run].second - rowRuns[run].first <= shortPixelRow;
-    };
     for (size_t first = 0, last = 0; first < rowRuns.size(); first = ++last) {
-        while (isShort(last) && last + 1 < rowRuns.size() && isShort(last + 1) &&
-               rowRuns[last + 1].first - rowRuns[last].second <= maxSpanGap)
-            ++last;
+        last = lastOfSpan(rowRuns, first, [](size_t) { return true; });
         const int x = rowRuns[first].first, end = rowRuns[last].second;
         const auto at = Uint32(into.pixels.size());
         into.spans.push_back({x, y, end - x, at, last > first});
@@ -373,63 +384,65 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
 
 // A 32-bit sheet's pixels that its key does not hide, held as runs and spans instead of
 // the sheet's own pixels, which are let go: a third of the game's sheets is key. Its
-// pictures are cut as runs and spans pointing into these pixels. Its columns lie in two
-// parts, as PlainSheet's do: those as wide as the picture the game draws on, row after
-// row, then those right of them, so that a background's rows follow one another in memory
-// as in a picture of its own.
+// pictures are cut as runs and spans pointing into these pixels. The columns of a sheet
+// whose top-left corner is a background lie in two parts, as PlainSheet's do: those as
+// wide as the background, row after row, then those right of them, so that the
+// background's rows follow one another in memory as in a picture of its own.
 struct SheetRuns {
     int split = 0;  // the first column of the second part
     std::vector<PictureRun> runs;
-    std::vector<PictureSpan> spans;
-    std::vector<Uint32> pixels;
-    // Each part's first run and span of every row, and the end.
-    std::vector<size_t> runStarts[2], spanStarts[2];
+    std::vector<Uint32> pixels;        // span by span: the hidden pixels between short runs too
+    std::vector<size_t> runStarts[2];  // each part's first run of every row, and the end
 
-    SheetRuns(const SDL_Surface& sheet, Uint32 key, int pictureWidth)
-        : split(std::clamp(pictureWidth, 0, sheet.w)) {
+    SheetRuns(const SDL_Surface& sheet, Uint32 key, int seam)
+        : split(std::clamp(seam, 0, sheet.w)) {
         std::vector<std::pair<int, int>> rowRuns;
+        std::vector<PictureSpan> spans;
         for (int part = 0; part < 2; ++part) {
             const int left = part == 0 ? 0 : split, right = part == 0 ? split : sheet.w;
             for (int y = 0; y < sheet.h; ++y) {
                 runStarts[part].push_back(runs.size());
-                spanStarts[part].push_back(spans.size());
+                spans.clear();
                 collectRowRuns(sheet, y, left, right, key, rowRuns, {runs, spans, pixels});
             }
             runStarts[part].push_back(runs.size());
-            spanStarts[part].push_back(spans.size());
         }
     }
 
-    // The picture at area, its runs and spans cut where the area's edges and the parts'
-    // seam cut them; a span cut short still says it holds hidden pixels.
+    // The picture at area, its runs cut where the area's edges and the parts' seam cut them,
+    // and its spans made of them as a picture of its own makes them, where the pixels
+    // between two runs lie here too.
     CutPicture cut(int x, int y, int w, int h, Uint32 key) const {
         CutPicture picture;
         picture.w = w;
         picture.h = h;
         picture.key = key;
         picture.sheetPixels = pixels.data();
-        const auto clipInto = [&](const auto& all, const std::vector<size_t>* starts, auto& into,
-                                  int row, auto make) {
-            for (int part = 0; part < 2; ++part)
-                for (size_t index = starts[part][size_t(row)];
-                     index < starts[part][size_t(row) + 1]; ++index) {
-                    const auto& stretch = all[index];
-                    const int first = std::max(stretch.x, x);
-                    const int last = std::min(stretch.x + stretch.length, x + w);
-                    if (first < last)
-                        into.push_back(
-                            make(stretch, first, last, stretch.first + Uint32(first - stretch.x)));
-                }
-        };
+        std::vector<std::pair<int, int>> rowRuns;
+        std::vector<Uint32> at;
         for (int row = y; row < y + h; ++row) {
-            clipInto(runs, runStarts, picture.runs, row,
-                     [&](const PictureRun&, int first, int last, Uint32 at) {
-                         return PictureRun{first - x, row - y, last - first, at};
-                     });
-            clipInto(spans, spanStarts, picture.spans, row,
-                     [&](const PictureSpan& span, int first, int last, Uint32 at) {
-                         return PictureSpan{first - x, row - y, last - first, at, span.keyed};
-                     });
+            rowRuns.clear();
+            at.clear();
+            for (int part = 0; part < 2; ++part)
+                for (size_t index = runStarts[part][size_t(row)];
+                     index < runStarts[part][size_t(row) + 1]; ++index) {
+                    const PictureRun& run = runs[index];
+                    const int first = std::max(run.x, x);
+                    const int last = std::min(run.x + run.length, x + w);
+                    if (first >= last) continue;
+                    rowRuns.emplace_back(first - x, last - x);
+                    at.push_back(run.first + Uint32(first - run.x));
+                    picture.runs.push_back({first - x, row - y, last - first, at.back()});
+                }
+            const auto together = [&](size_t run) {
+                return at[run + 1] == at[run] + Uint32(rowRuns[run + 1].first - rowRuns[run].first);
+            };
+            for (size_t first = 0, last = 0; first < rowRuns.size(); first = ++last) {
+                last = lastOfSpan(rowRuns, first, together);
+                picture.spans.push_back({rowRuns[first].first, row - y,
+                                         rowRuns[last].second - rowRuns[first].first, at[first],
+                                         last > first});
+            }
         }
         return picture;
     }
@@ -774,7 +787,9 @@ void SpriteSheet::holdAsRuns() {
         SDL_MUSTLOCK(surface) || format->BytesPerPixel != 4 || format->Amask != 0 ||
         !keyUnchanged(*cutOuts) || (cutOuts->pixels && !cutOuts->pixels->view))
         return;
-    cutOuts->runs = std::make_unique<SheetRuns>(*surface, cutOuts->key, pictureWidth);
+    // Only a background, a sheet's one frame drawn whole, wants its rows one after another.
+    const int seam = lastFrame == 0 && frameWidth > 0 ? frameWidth : surface->w;
+    cutOuts->runs = std::make_unique<SheetRuns>(*surface, cutOuts->key, seam);
     cutOuts->pixels.reset();
     forgetCutPictures(*cutOuts);
     SDL_free(surface->pixels);

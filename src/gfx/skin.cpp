@@ -68,9 +68,10 @@ void appendRect(Patterns& patterns, const char* sectionHeader, SkinRect& rect) {
 // Kept: The blank inside a header matches any run of whitespace, even none, so
 // "[ROLLBUTTON]" is read as "[ROLL BUTTON]".
 Patterns titlePatterns(SkinLayout& l) {
-    Patterns p = {header("[CURSOR]\n"), key("I:%lld\n", l.cursor.I),
-                  position(l.cursor),   size(l.cursor),
-                  source(l.cursor),     header("[LINKS]\n")};
+    Patterns p;
+    p.reserve(22);
+    p.insert(p.end(), {header("[CURSOR]\n"), key("I:%lld\n", l.cursor.I), position(l.cursor),
+                       size(l.cursor), source(l.cursor), header("[LINKS]\n")});
     appendRect(p, "[START]\n", l.startLink);
     appendRect(p, "[PLAYERS]\n", l.playersLink);
     appendSprite(p, "[#]\n", l.playersNumber);
@@ -81,7 +82,9 @@ Patterns titlePatterns(SkinLayout& l) {
 }
 
 Patterns guiPatterns(SkinLayout& l) {
-    Patterns p = {header("[GUI]\n")};
+    Patterns p;
+    p.reserve(52);
+    p.push_back(header("[GUI]\n"));
     appendSprite(p, "[ROLL BUTTON]\n", l.rollButton);
     // The quit button is part of the background picture, so its section has no source block.
     appendRect(p, "[QUIT BUTTON]\n", l.quitButton);
@@ -104,7 +107,9 @@ Patterns indicatorPatterns(SkinLayout& l) {
 }
 
 Patterns dialogPatterns(SkinLayout& l) {
-    Patterns p = {header("[DIALOG]\n")};
+    Patterns p;
+    p.reserve(19);
+    p.push_back(header("[DIALOG]\n"));
     // Kept: The two "[PLAYER]" sections are told apart only by their place in the file.
     appendSprite(p, "[WON]\n", l.wonBanner);
     appendSprite(p, "[PLAYER]\n", l.wonPlayer);
@@ -275,10 +280,12 @@ std::vector<std::string> tokensOf(const std::string& text) {
     return tokens;
 }
 
-// The whole file, to scan and to turn the scan's offsets into lines and columns.
-std::string contentsOf(FILE* file) {
+// The whole file, to scan and to turn the scan's offsets into lines and columns; size is
+// what it held when it was opened.
+std::string contentsOf(FILE* file, long long size) {
     std::rewind(file);
     std::string text;
+    text.reserve(size_t(std::clamp(size, 0LL, sizeLimit(FileKind::SkinText))));
     char block[4096];
     for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
         text.append(block, read);
@@ -287,7 +294,9 @@ std::string contentsOf(FILE* file) {
 
 // Where each line of text starts, to find a place without counting from the start each time.
 std::vector<long> lineStartsOf(const std::string& text) {
-    std::vector<long> starts{0};
+    std::vector<long> starts;
+    starts.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+    starts.push_back(0);
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
         starts.push_back(long(at) + 1);
     return starts;
@@ -343,10 +352,10 @@ void reportUnreadable(SkinLoadRecord* record, const std::string& path, FailedSte
         });
 }
 
-FILE* openSkinFile(const std::string& path, SkinLoadRecord* record) {
+GameFile openSkinFile(const std::string& path, SkinLoadRecord* record) {
     GameFile opened = openGameFile(path, FileKind::SkinText);
     if (!opened) reportUnreadable(record, path, FailedStep::Opened, opened.problem);
-    return opened.file;
+    return opened;
 }
 
 struct LayoutScan {
@@ -421,9 +430,10 @@ void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& 
 // Every pattern is tried even after one fails; only the first failure is
 // reported to the player, as the later ones usually follow from it.
 void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadRecord* record) {
-    FILE* file = openSkinFile(path, record);
+    const GameFile opened = openSkinFile(path, record);
+    FILE* file = opened.file;
     if (!file) return;
-    LayoutScan scan{path, record, contentsOf(file), ""};
+    LayoutScan scan{path, record, contentsOf(file, opened.size), ""};
     const bool failedToRead = std::ferror(file) != 0;
     std::fclose(file);
     std::vector<PatternOutcome> outcomes;
@@ -460,7 +470,8 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
 }
 
 void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record) {
-    FILE* file = openSkinFile(path, record);
+    const GameFile opened = openSkinFile(path, record);
+    FILE* file = opened.file;
     if (!file) return;
     long long rgb[3] = {};
     const int stored = std::fscanf(file, "%lld %lld %lld", &rgb[0], &rgb[1], &rgb[2]);
@@ -471,7 +482,7 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
         reportUnreadable(record, path, FailedStep::Read, std::strerror(errno));
     } else if (stored < 3) {
         const long stop = std::ftell(file);
-        const std::string text = contentsOf(file);
+        const std::string text = contentsOf(file, opened.size);
         const std::string found = lineFrom(text, stop);
         const int numbers = stored < 0 ? 0 : stored;
         // TRANSLATORS: how many of the three numbers were read (0 to 2); "red

@@ -266,7 +266,7 @@ void blendGlyph(SDL_Surface* destination, const BitmapFont& font, long long x, l
 // Texts larger than this (a help page's lines) are blended each time, and the
 // font keeps no more than this many of its texts' pixels.
 constexpr long long maxBlendedTextArea = 2048;
-constexpr size_t maxBlendedPixels = 96 * 1024;
+constexpr size_t maxBlendedPixels = 48 * 1024;
 
 struct TextArea {
     long long left = LLONG_MAX, top = LLONG_MAX, right = LLONG_MIN, bottom = LLONG_MIN;

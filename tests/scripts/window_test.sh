@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The built game in a real X window with the shipped skin: resized from
 # outside, then START, roll, hold, claim, sound and quit (twice: a game in
-# progress asks first) clicked with xdotool, checked on screenshots, and the
-# window closed the way a window manager closes it.
+# progress asks first) clicked with xdotool, checked on screenshots, the turn
+# indicator of a game at rest, and the window closed the way a window manager
+# closes it.
 set -euo pipefail
 
 source_dir=${QUINTROLL_SOURCE_DIR:?}
@@ -76,6 +77,21 @@ wait_change before-start 0 0 640 480 || fail "START did not open the game screen
 sleep 0.3
 shoot game
 
+# The turn indicator of a game at rest, whose pictures the X server puts by
+# itself once nothing has come for 2 s: it goes on moving, and once the turn
+# has passed nothing more is drawn where it stood; what stays there is what
+# the next whole drawing draws.
+eval "$(layout Indicator.txt INDICATOR | sed 's/^/indicator_/')"
+indicator_pictures() {  # indicator_pictures PLAYER: how many pictures 4 shots of its place show
+    local shot
+    for shot in 1 2 3 4; do
+        shoot "indicator-$shot"
+        region "indicator-$shot" $((indicator_X + $1 * indicator_I)) "$indicator_Y" \
+            "$indicator_W" "$indicator_H"
+        echo
+    done | sort -u | wc -l
+}
+
 # The box around the five die slots.
 dice_x=9999 dice_y=9999 dice_right=0 dice_bottom=0
 for slot in 1 2 3 4 5; do
@@ -103,12 +119,18 @@ click "$((die0_X + die0_W / 2))" "$((die0_Y + die0_H / 2))"
 wait_change rolled "$((die0_X - hold_O))" "$((die0_Y - hold_O))" "$hold_H" "$hold_W" ||
     fail "holding a die drew no marker"
 shoot held
+sleep 2.5
+[ "$(indicator_pictures 0)" -gt 1 ] || fail "the turn indicator stood still in a game at rest"
 
 eval "$(layout GUI.txt SCORE | sed 's/^/grid_/')"
 chance_x=$((grid_X + grid_W / 2)) chance_y=$((grid_Y + 15 * grid_H + grid_H / 2))
 click "$chance_x" "$chance_y"
 wait_change held "$grid_X" "$((grid_Y + 15 * grid_H))" "$grid_W" "$grid_H" ||
     fail "claiming Chance wrote nothing on the card"
+sleep 2.5
+[ "$(indicator_pictures 0)" = 1 ] || fail "the first player's indicator went on after the turn"
+left_place=$(region indicator-4 "$indicator_X" "$indicator_Y" "$indicator_W" "$indicator_H")
+[ "$(indicator_pictures 1)" -gt 1 ] || fail "the second player's indicator stood still at rest"
 shoot claimed
 
 eval "$(layout GUI.txt SOUND | sed 's/^/sound_/')"
@@ -116,6 +138,8 @@ click "$((sound_X + sound_W / 2))" "$((sound_Y + sound_H / 2))"
 wait_change claimed "$sound_X" "$sound_Y" "$sound_W" "$sound_H" ||
     fail "the sound button did not switch"
 shoot sound-off
+[ "$(region sound-off "$indicator_X" "$indicator_Y" "$indicator_W" "$indicator_H")" = \
+  "$left_place" ] || fail "a picture of the indicator stayed where the turn left"
 
 # A game in progress asks first: the question on the message line, the card as it was.
 read -r qx qy < <(centre GUI.txt 'QUIT BUTTON')

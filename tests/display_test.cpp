@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/display.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/skin.h"
 #include "support/support.h"
 
@@ -592,6 +593,58 @@ TEST_F(CutOutTest, PicturesForgottenAreCutAgainFromTheRuns) {
     EXPECT_GT(sheet.cutOutCount(), 0);
     EXPECT_EQ(sheet.surface->pixels, nullptr);
     EXPECT_EQ(firstDifference(drawn, expected), "");
+}
+
+// Every form of the row copies, whichever this processor takes, against the rule done pixel by
+// pixel: the block forms overlap their last block, where an off-by-one would hide.
+struct ShownPixelsForm {
+    const char* name;
+    void (*copy)(Uint32*, const Uint32*, int, Uint32);
+    int fewest;
+    bool runs;
+};
+
+TEST(PixelRows, EveryFormCopiesComparesAndKeysAsPixelByPixel) {
+    constexpr Uint32 key = 0xFF00FF;
+    std::vector<ShownPixelsForm> forms = {{"plain", copyShownPixelsPlain, 0, true},
+                                          {"chosen", copyShownPixels, 0, true}};
+#if defined(__SSE2__)
+    forms.push_back({"sse2", copyShownPixelsSse2, 4, true});
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+    forms.push_back({"avx2", copyShownPixelsAvx2, 8, runsAvx2()});
+#endif
+    const std::vector<std::function<bool(int)>> hiddenAt = {
+        [](int) { return false; }, [](int) { return true; }, [](int at) { return at % 2 == 0; },
+        [](int at) { return at % 7 == 3 || at == 0; }};
+    for (int count = 0; count <= 3 * shortPixelRow; ++count) {
+        for (size_t pattern = 0; pattern < hiddenAt.size(); ++pattern) {
+            std::vector<Uint32> from(count), under(count);
+            for (int at = 0; at < count; ++at) {
+                from[at] = hiddenAt[pattern](at) ? key : Uint32(0x010000 * at + 7);
+                under[at] = Uint32(0x000100 * at + 3);
+            }
+            std::vector<Uint32> expected = under;
+            copyShownPixelsPlain(expected.data(), from.data(), count, key);
+            for (const ShownPixelsForm& form : forms) {
+                if (!form.runs || count < form.fewest) continue;
+                std::vector<Uint32> to = under;
+                form.copy(to.data(), from.data(), count, key);
+                EXPECT_EQ(to, expected) << form.name << " of " << count << ", pattern " << pattern;
+            }
+            std::vector<Uint32> copied(count, 0);
+            copyPixelRow(copied.data(), from.data(), count);
+            EXPECT_EQ(copied, from) << "copyPixelRow of " << count;
+        }
+        std::vector<Uint32> row(count, 5);
+        EXPECT_TRUE(samePixelRow(row.data(), std::vector<Uint32>(row).data(), count));
+        for (int differs = 0; differs < count; ++differs) {
+            std::vector<Uint32> other = row;
+            other[differs] = 6;
+            EXPECT_FALSE(samePixelRow(row.data(), other.data(), count))
+                << "a difference at " << differs << " of " << count;
+        }
+    }
 }
 
 // A fresh process, so that SDL is not yet running when the display is opened.

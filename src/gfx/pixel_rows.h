@@ -91,6 +91,27 @@ __attribute__((target("avx2"))) inline void copyShownPixelsAvx2(Uint32* to, cons
 }
 #endif
 
+// copyShownPixels pixel by pixel: the rule the block forms below must keep.
+inline void copyShownPixelsPlain(Uint32* to, const Uint32* from, int count, Uint32 key) {
+    for (int pixel = 0; pixel < count; ++pixel)
+        if (from[pixel] != key) to[pixel] = from[pixel];
+}
+
+#if defined(__SSE2__)
+// copyShownPixels four pixels at a time, count at least 4, for processors without AVX2.
+inline void copyShownPixelsSse2(Uint32* to, const Uint32* from, int count, Uint32 key) {
+    const __m128i hidden = _mm_set1_epi32(int(key));
+    for (int at = 0;; at = std::min(at + 4, count - 4)) {
+        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + at));
+        const __m128i keyed = _mm_cmpeq_epi32(shown, hidden);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                         _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, shown)));
+        if (at == count - 4) return;
+    }
+}
+#endif
+
 // Copies the pixels of from that are not key; where from holds key, to keeps its own.
 inline void copyShownPixels(Uint32* to, const Uint32* from, int count, Uint32 key) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -101,18 +122,9 @@ inline void copyShownPixels(Uint32* to, const Uint32* from, int count, Uint32 ke
 #endif
 #if defined(__SSE2__)
     if (count >= 4) {
-        const __m128i hidden = _mm_set1_epi32(int(key));
-        for (int at = 0;; at = std::min(at + 4, count - 4)) {
-            const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + at));
-            const __m128i keyed = _mm_cmpeq_epi32(shown, hidden);
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(to + at),
-                _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, shown)));
-            if (at == count - 4) return;
-        }
+        copyShownPixelsSse2(to, from, count, key);
+        return;
     }
 #endif
-    for (int pixel = 0; pixel < count; ++pixel)
-        if (from[pixel] != key) to[pixel] = from[pixel];
+    copyShownPixelsPlain(to, from, count, key);
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -363,7 +362,8 @@ struct LayoutScan {
     SkinLoadRecord* record;
     std::string text;
     std::string_view section;  // the header above, in its pattern
-    std::vector<long> lineStarts = lineStartsOf(text);
+    // Only a load that keeps a record turns offsets into places more than once.
+    std::vector<long> lineStarts = record ? lineStartsOf(text) : std::vector<long>{};
 
     SkinPlace placeOf(long offset) const {
         return placeAt(path, lineStarts, long(text.size()), offset);
@@ -457,7 +457,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     }
     for (size_t i = 0; i < patterns.size(); ++i) {
         if (outcomes[i].matched) continue;
-        const int line = scan.placeOf(outcomes[i].stopOffset).line;
+        const int line = placeAt(path, scan.text, outcomes[i].stopOffset).line;
         // TRANSLATORS: the file, the line, then the text of the layout it looked for.
         const char* message =
             outcomes[i].atEnd
@@ -517,13 +517,18 @@ bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& tok
     return true;
 }
 
+// By field, and a field's values in the order they were recorded.
+bool fieldOrder(const SkinFieldIndex& a, const SkinFieldIndex& b) {
+    if (a.field != b.field) return std::less<const uint32_t*>()(a.field, b.field);
+    return a.value < b.value;
+}
+
 void indexByField(SkinLoadRecord& record) {
-    const std::vector<SkinValueRecord>& values = record.values;
-    record.byField.resize(values.size());
-    std::iota(record.byField.begin(), record.byField.end(), size_t(0));
-    std::stable_sort(record.byField.begin(), record.byField.end(), [&](size_t a, size_t b) {
-        return std::less<const uint32_t*>()(values[a].field, values[b].field);
-    });
+    record.byField.clear();
+    record.byField.reserve(record.values.size());
+    for (size_t value = 0; value < record.values.size(); ++value)
+        record.byField.push_back({record.values[value].field, value});
+    std::sort(record.byField.begin(), record.byField.end(), fieldOrder);
 }
 
 template <size_t N>
@@ -606,10 +611,8 @@ const SkinValueRecord* SkinLoadRecord::find(const uint32_t& field) const {
             if (value.field == &field) return &value;
         return nullptr;
     }
-    const auto found = std::lower_bound(
-        byField.begin(), byField.end(), &field, [&](size_t index, const uint32_t* wanted) {
-            return std::less<const uint32_t*>()(values[index].field, wanted);
-        });
-    if (found == byField.end() || values[*found].field != &field) return nullptr;
-    return &values[*found];
+    const auto found =
+        std::lower_bound(byField.begin(), byField.end(), SkinFieldIndex{&field, 0}, fieldOrder);
+    if (found == byField.end() || found->field != &field) return nullptr;
+    return &values[found->value];
 }

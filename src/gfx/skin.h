@@ -129,6 +129,12 @@ struct SkinFileProblem {
     std::string problem;
 };
 
+// Where a field's value lies in SkinLoadRecord::values.
+struct SkinFieldIndex {
+    const uint32_t* field = nullptr;
+    size_t value = 0;
+};
+
 // What a load learnt about the files beyond their values, for the skin
 // checker: the game itself only prints the first stop of each file.
 struct SkinLoadRecord {
@@ -136,9 +142,9 @@ struct SkinLoadRecord {
     std::vector<SkinPatternStop> stops;
     std::vector<SkinFileProblem> problems;  // files that cannot be read, a short FontColor.txt
     std::vector<SkinPlace> trailing;        // text after a file's last pattern, which is ignored
-    // Indices into values in the order of their fields' addresses (a field's first value
-    // first), made once a load is done, so that finding a field's value is a binary search.
-    std::vector<size_t> byField;
+    // The values by the addresses of their fields (a field's first value first), made once a
+    // load is done, so that finding a field's value is a binary search.
+    std::vector<SkinFieldIndex> byField;
     const SkinValueRecord* find(const uint32_t& field) const;
 };
 

@@ -246,8 +246,6 @@ GameFile openMemoryFile(const std::string& path, FileKind kind) {
     GameFile result;
     result.file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
     if (!result.file) return refused(-1, errno, std::strerror(errno));
-    // Read straight from the bytes: a buffer of its own would only copy them once more.
-    std::setvbuf(result.file, nullptr, _IONBF, 0);
     result.size = (long long)bytes.size();
     result.mode = memoryFileMode;
     return result;

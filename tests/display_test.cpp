@@ -363,12 +363,24 @@ class CutOutTest : public testing::Test {
         SDL_FreeSurface(drawn);
     }
 
-    // A sheet keyed and prepared as the game prepares its four, and with asRuns held as
-    // runs, as the game holds the sheets it draws only in pictures.
-    static void prepare(SpriteSheet& sheet, bool asRuns = false) {
+    // How a sheet is prepared: as the game prepares its four, and as it holds the three
+    // it draws only in pictures, converted straight into runs or held as runs once converted.
+    enum class Form { OwnPixels, ConvertedIntoRuns, RunsOnceConverted };
+    static constexpr Form forms[] = {Form::OwnPixels, Form::ConvertedIntoRuns,
+                                     Form::RunsOnceConverted};
+    static const char* nameOf(Form form) {
+        return form == Form::OwnPixels           ? "its own pixels"
+               : form == Form::ConvertedIntoRuns ? "converted into runs"
+                                                 : "held as runs once converted";
+    }
+    static void prepare(SpriteSheet& sheet, Form form = Form::OwnPixels) {
         applyColorKey(sheet.surface, 255, 0, 255);
+        if (form == Form::ConvertedIntoRuns) {
+            sheet.prepareAsRuns();
+            return;
+        }
         sheet.prepareForDisplay();
-        if (asRuns) sheet.holdAsRuns();
+        if (form == Form::RunsOnceConverted) sheet.holdAsRuns();
     }
     void blitBoth(SpriteSheet& sheet, int dx, int dy, int sx, int sy, int w, int h) {
         blitPart(drawn, dx, dy, sheet.surface, sx, sy, w, h);
@@ -427,12 +439,12 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
     // Onto the display's layout the cut pictures are drawn from their runs; onto
     // another, by SDL from a surface made from them. Held as runs, the sheet gets its
     // pixels back for the pictures too large to cut out, which SDL draws from it.
-    for (const bool asRuns : {false, true}) {
-        SCOPED_TRACE(asRuns ? "held as runs" : "its own pixels");
+    for (const Form form : forms) {
+        SCOPED_TRACE(nameOf(form));
         SpriteSheet sheet("keyed.bmp");
-        prepare(sheet, asRuns);
+        prepare(sheet, form);
         ASSERT_TRUE(sheet.surface->flags & SDL_RLEACCELOK);
-        EXPECT_EQ(sheet.surface->pixels == nullptr, asRuns);
+        EXPECT_EQ(sheet.surface->pixels == nullptr, form != Form::OwnPixels);
         for (const int depth : {32, 24}) {
             SCOPED_TRACE(std::to_string(depth) + " bits");
             for (SDL_Surface** destination : {&drawn, &expected}) {
@@ -456,10 +468,10 @@ TEST_F(CutOutTest, ASheetAsLargeAsTheGamesHasItsPicturesCutOut) {
     ASSERT_NE(large, nullptr);
     // Held as runs, the columns right of its background (as GUI.bmp's, the sheet's one
     // frame) lie apart from the others: a picture across that seam is made of both.
-    for (const bool asRuns : {false, true}) {
-        SCOPED_TRACE(asRuns ? "held as runs" : "its own pixels");
+    for (const Form form : forms) {
+        SCOPED_TRACE(nameOf(form));
         SpriteSheet sheet("large.bmp", 0, pictureWidth, pictureHeight, 0, 0);
-        prepare(sheet, asRuns);
+        prepare(sheet, form);
         for (int frame = 0; frame < 2; ++frame) {
             clear(drawn);
             clear(expected);
@@ -556,10 +568,10 @@ TEST_F(CutOutTest, ASheetMadeAgainDrawsItsOwnPictures) {
 }
 
 TEST_F(CutOutTest, AKeySetAfterPreparingAppliesToEveryPicture) {
-    for (const bool asRuns : {false, true}) {
-        SCOPED_TRACE(asRuns ? "held as runs" : "its own pixels");
+    for (const Form form : forms) {
+        SCOPED_TRACE(nameOf(form));
         SpriteSheet sheet("keyed.bmp");
-        prepare(sheet, asRuns);
+        prepare(sheet, form);
         applyColorKey(uncut, 255, 0, 255);
         clear(drawn);
         clear(expected);
@@ -581,7 +593,7 @@ TEST_F(CutOutTest, AKeySetAfterPreparingAppliesToEveryPicture) {
 // the runs to cut them from again.
 TEST_F(CutOutTest, PicturesForgottenAreCutAgainFromTheRuns) {
     SpriteSheet sheet("keyed.bmp");
-    prepare(sheet, true);
+    prepare(sheet, Form::ConvertedIntoRuns);
     blitBoth(sheet, 5, 4, 3, 2, 10, 8);
     ASSERT_GT(sheet.cutOutCount(), 0);
     sheet.forgetPictures();

@@ -291,12 +291,15 @@ struct RunsAndSpans {
     std::vector<Uint32>& pixels;
 };
 
-// The runs and spans of row y of a 32-bit surface without an alpha channel, whose hidden
-// pixels are key, from column left to right; rowRuns is room to work in.
-void collectRowRuns(const SDL_Surface& surface, int y, int left, int right, Uint32 key,
+const Uint32* rowOf(const SDL_Surface& surface, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                           size_t(y) * surface.pitch);
+}
+
+// The runs and spans of row y, the pixels of a 32-bit surface without an alpha channel,
+// whose hidden pixels are key, from column left to right; rowRuns is room to work in.
+void collectRowRuns(const Uint32* row, int y, int left, int right, Uint32 key,
                     std::vector<std::pair<int, int>>& rowRuns, const RunsAndSpans& into) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
-                                                      size_t(y) * surface.pitch);
     rowRuns.clear();
     for (int x = left; x < right;) {
         const Uint32* start =
@@ -322,7 +325,8 @@ void collectRuns(const SDL_Surface& picture, Uint32 key, CutPicture& cut) {
     cut.key = key;
     std::vector<std::pair<int, int>> rowRuns;
     for (int y = 0; y < picture.h; ++y)
-        collectRowRuns(picture, y, 0, picture.w, key, rowRuns, {cut.runs, cut.spans, cut.pixels});
+        collectRowRuns(rowOf(picture, y), y, 0, picture.w, key, rowRuns,
+                       {cut.runs, cut.spans, cut.pixels});
 }
 
 // The picture's surface for SDL's blits: hidden pixels exactly the key, as cut.
@@ -394,16 +398,17 @@ struct SheetRuns {
     std::vector<Uint32> pixels;        // span by span: the hidden pixels between short runs too
     std::vector<size_t> runStarts[2];  // each part's first run of every row, and the end
 
-    SheetRuns(const SDL_Surface& sheet, Uint32 key, int seam)
-        : split(std::clamp(seam, 0, sheet.w)) {
+    // The sheet of w x h pixels whose row y rowAt gives, asked for row after row, twice.
+    template <class RowAt>
+    SheetRuns(int w, int h, Uint32 key, int seam, RowAt&& rowAt) : split(std::clamp(seam, 0, w)) {
         std::vector<std::pair<int, int>> rowRuns;
         std::vector<PictureSpan> spans;
         for (int part = 0; part < 2; ++part) {
-            const int left = part == 0 ? 0 : split, right = part == 0 ? split : sheet.w;
-            for (int y = 0; y < sheet.h; ++y) {
+            const int left = part == 0 ? 0 : split, right = part == 0 ? split : w;
+            for (int y = 0; y < h; ++y) {
                 runStarts[part].push_back(runs.size());
                 spans.clear();
-                collectRowRuns(sheet, y, left, right, key, rowRuns, {runs, spans, pixels});
+                collectRowRuns(rowAt(y), y, left, right, key, rowRuns, {runs, spans, pixels});
             }
             runStarts[part].push_back(runs.size());
         }
@@ -556,6 +561,8 @@ bool restoreSheetPixels(SheetCutOuts& cutOuts) {
     if (!cutOuts.runs) return true;
     sheet.pixels = SDL_malloc(size_t(sheet.h) * size_t(sheet.pitch));
     if (!sheet.pixels) return false;
+    // A sheet converted straight into runs was made without pixels of its own; these are.
+    sheet.flags &= ~Uint32(SDL_PREALLOC);
     cutOuts.runs->restore(sheet, cutOuts.key);
     forgetCutPictures(cutOuts);
     cutOuts.runs.reset();
@@ -780,6 +787,89 @@ bool SpriteSheet::load(const char* path) {
     return surface != nullptr;
 }
 
+// A sheet's rows as read, converted to the display's format a band at a time as
+// SDL_DisplayFormat converts them all: by SDL's blit, the key not applied.
+class ConvertedRows {
+  public:
+    ConvertedRows(SDL_Surface* read, const SDL_PixelFormat& display) : read_(read) {
+        band_ = SDL_CreateRGBSurface(SDL_SWSURFACE, read->w, bandRows, display.BitsPerPixel,
+                                     display.Rmask, display.Gmask, display.Bmask, display.Amask);
+    }
+    ~ConvertedRows() { SDL_FreeSurface(band_); }
+    ConvertedRows(const ConvertedRows&) = delete;
+    ConvertedRows& operator=(const ConvertedRows&) = delete;
+
+    bool usable() const { return band_ && !SDL_MUSTLOCK(band_) && !failed_; }
+    const Uint32* row(int y) {
+        if (y < top_ || y >= top_ + rows_) convert(y);
+        return rowOf(*band_, y - top_);
+    }
+
+  private:
+    static constexpr int bandRows = 32;
+    SDL_Surface* read_;
+    SDL_Surface* band_ = nullptr;
+    int top_ = 0, rows_ = 0;
+    bool failed_ = false;
+
+    void convert(int y) {
+        top_ = y;
+        rows_ = std::min(bandRows, read_->h - y);
+        SDL_Rect from{0, Sint16(y), Uint16(read_->w), Uint16(rows_)};
+        SDL_Rect to = from;  // SDL's blitters go by the destination's size
+        to.y = 0;
+        failed_ = failed_ || SDL_LowerBlit(read_, &from, band_, &to) != 0;
+    }
+};
+
+int SpriteSheet::seam() const {
+    // Only a background, a sheet's one frame drawn whole, wants its rows one after another.
+    return lastFrame == 0 && frameWidth > 0 ? frameWidth : surface->w;
+}
+
+void SpriteSheet::prepareAsRuns() {
+    const SDL_Surface* display = SDL_GetVideoSurface();
+    Uint32 key = 0;
+    const bool convertible =
+        surface && surface->pixels && display && displayKeepsEveryColour(*display->format) &&
+        display->format->BytesPerPixel == 4 && display->format->Amask == 0 &&
+        (surface->flags & SDL_SRCCOLORKEY) && !(surface->flags & SDL_SRCALPHA) &&
+        surface->w <= SHRT_MAX && surface->h <= SHRT_MAX && convertedKey(surface, key);
+    if (!convertible) {
+        prepareForDisplay();
+        holdAsRuns();
+        return;
+    }
+    const SDL_PixelFormat& format = *display->format;
+    SDL_Surface* held =
+        SDL_CreateRGBSurfaceFrom(nullptr, surface->w, surface->h, format.BitsPerPixel,
+                                 surface->w * 4, format.Rmask, format.Gmask, format.Bmask, 0);
+    if (!held) return;
+    const Uint32 readKey = surface->format->colorkey;
+    SDL_SetColorKey(surface, 0, 0);
+    auto runs = [&] {
+        ConvertedRows rows(surface, format);
+        if (!rows.usable()) return std::unique_ptr<SheetRuns>();
+        auto made = std::make_unique<SheetRuns>(surface->w, surface->h, key, seam(),
+                                                [&rows](int y) { return rows.row(y); });
+        return rows.usable() ? std::move(made) : nullptr;
+    }();
+    SDL_SetColorKey(surface, SDL_SRCCOLORKEY, readKey);
+    if (!runs) {
+        SDL_FreeSurface(held);
+        prepareForDisplay();
+        holdAsRuns();
+        return;
+    }
+    SDL_SetColorKey(held, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+    forgetCutOuts(this);
+    SDL_FreeSurface(surface);
+    surface = held;
+    repeats_.clear();
+    keepCutOuts(this, surface);
+    if (SheetCutOuts* cutOuts = cutOutsOf(surface)) cutOuts->runs = std::move(runs);
+}
+
 void SpriteSheet::holdAsRuns() {
     SheetCutOuts* cutOuts = surface ? cutOutsOf(surface) : nullptr;
     const SDL_PixelFormat* format = surface ? surface->format : nullptr;
@@ -787,9 +877,8 @@ void SpriteSheet::holdAsRuns() {
         SDL_MUSTLOCK(surface) || format->BytesPerPixel != 4 || format->Amask != 0 ||
         !keyUnchanged(*cutOuts) || (cutOuts->pixels && !cutOuts->pixels->view))
         return;
-    // Only a background, a sheet's one frame drawn whole, wants its rows one after another.
-    const int seam = lastFrame == 0 && frameWidth > 0 ? frameWidth : surface->w;
-    cutOuts->runs = std::make_unique<SheetRuns>(*surface, cutOuts->key, seam);
+    cutOuts->runs = std::make_unique<SheetRuns>(surface->w, surface->h, cutOuts->key, seam(),
+                                                [this](int y) { return rowOf(*surface, y); });
     cutOuts->pixels.reset();
     forgetCutPictures(*cutOuts);
     SDL_free(surface->pixels);

@@ -166,11 +166,15 @@ struct SpriteSheet {
     // sheet's own, a third of them the key; its pictures are cut from the runs and draw the
     // same pixels. A blit that must go to the sheet itself through SDL puts them back first.
     void holdAsRuns();
+    // prepareForDisplay and holdAsRuns at once: the sheet as read is converted a band of
+    // rows at a time straight into its runs, so that the converted sheet is never held whole.
+    void prepareAsRuns();
     // Loads the picture from path while none is held; false when it will not load.
     bool load(const char* path);
 
   private:
     std::vector<bool> repeats_;  // frameRepeats for every frame, worked out at its first use
+    int seam() const;
     void findRepeats(const SDL_Surface* target);
 };
 

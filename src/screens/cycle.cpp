@@ -52,9 +52,12 @@ std::array<SheetOfScreen, 4> sheetsOfScreens() {
 }
 
 // Magenta is transparent on every sheet, the two backgrounds included.
-void keyAndPrepare(SpriteSheet& sheet) {
+void keyAndPrepare(SpriteSheet& sheet, bool asRuns = false) {
     applyColorKey(sheet.getSurface(), 255, 0, 255);
-    sheet.prepareForDisplay();
+    if (asRuns)
+        sheet.prepareAsRuns();
+    else
+        sheet.prepareForDisplay();
 }
 
 // The four sheets, each loaded when load says so, else left for later.
@@ -130,10 +133,9 @@ void holdSheets(Pass& pass, SheetStep (*step)(SheetUse)) {
         if (!sheet || step(sheets[index].use) != SheetStep::Load || sheet->getSurface() || broken)
             continue;
         if (sheet->load(sheets[index].path)) {
-            keyAndPrepare(*sheet);
-            // The game's sheets are only ever drawn in pictures; the title's background is
-            // copied from the sheet's own rows.
-            if (sheets[index].use != SheetUse::Title) sheet->holdAsRuns();
+            // The game's sheets are only ever drawn in pictures, and are held as runs; the
+            // title's background is copied from the sheet's own rows.
+            keyAndPrepare(*sheet, sheets[index].use != SheetUse::Title);
         } else
             pass.brokenSheets |= 1u << index;
     }

@@ -8,13 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "files/files.h"
+#include "gfx/skin_record.h"
 #include "i18n/i18n.h"
 
 Skin skin;
@@ -22,16 +20,8 @@ SkinLayout layout;
 
 namespace {
 
-// Kept: One formatted scan of a layout file, filling up to two numbers. Numbers are
-// scanned as long long so that no written number is too big for the scan, and
-// then wrapped to 32 bits: skins write negative positions to draw a picture
-// partly off screen, and those must land as 2^32 minus their magnitude.
-struct Pattern {
-    const char* text;
-    uint32_t* first = nullptr;
-    uint32_t* second = nullptr;
-};
-
+using Pattern = SkinPattern;
+using PatternOutcome = SkinPatternOutcome;
 using Patterns = std::vector<Pattern>;
 
 Pattern header(const char* text) {
@@ -141,17 +131,6 @@ Piece nextPiece(const char*& text) {
     return {PieceKind::Literal, *text++};
 }
 
-// Where the scan of one pattern got to, for the load record.
-struct PatternOutcome {
-    bool matched = true;
-    long stopOffset = 0;    // the character that did not match
-    long startOffset = 0;   // where the pattern began
-    long tokenOffset = 0;   // where the key or header holding it begins
-    size_t tokenIndex = 0;  // which blank-separated token of the pattern that is
-    bool atEnd = false;
-    long valueOffsets[2] = {-1, -1};  // where the key of each stored number begins
-};
-
 // Kept: Applies one pattern where the last one stopped, a piece at a time, which
 // scans exactly as the whole pattern in one formatted scan would. A character
 // that does not match stays unread for the next pattern, and the numbers read
@@ -252,33 +231,6 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
     return outcome;
 }
 
-// The pattern as a skin author writes it: "X:<number> Y:<number>".
-std::string readable(const char* patternText) {
-    std::string out;
-    for (const char* c = patternText; *c; ++c) {
-        if (std::strncmp(c, "%lld", 4) == 0) {
-            out += "<number>";
-            c += 3;
-        } else {
-            out += *c == '\n' ? ' ' : *c;
-        }
-    }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
-}
-
-std::vector<std::string> tokensOf(const std::string& text) {
-    std::vector<std::string> tokens;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start) tokens.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return tokens;
-}
-
 // The whole file, to scan and to turn the scan's offsets into lines and columns; size is
 // what it held when it was opened.
 std::string contentsOf(FILE* file, long long size) {
@@ -289,36 +241,6 @@ std::string contentsOf(FILE* file, long long size) {
     for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
         text.append(block, read);
     return text;
-}
-
-// Where each line of text starts, to find a place without counting from the start each time.
-std::vector<long> lineStartsOf(const std::string& text) {
-    std::vector<long> starts;
-    starts.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-    starts.push_back(0);
-    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-        starts.push_back(long(at) + 1);
-    return starts;
-}
-
-SkinPlace placeAt(const std::string& path, const std::vector<long>& lineStarts, long textSize,
-                  long offset) {
-    offset = std::clamp(offset, 0L, textSize);
-    const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
-    return {path, int(line - lineStarts.begin()) + 1, int(offset - *line) + 1};
-}
-
-SkinPlace placeAt(const std::string& path, const std::string& text, long offset) {
-    return placeAt(path, lineStartsOf(text), long(text.size()), offset);
-}
-
-// The rest of the line from offset, without its line end, as the file has it.
-std::string lineFrom(const std::string& text, long offset) {
-    if (offset < 0 || offset >= long(text.size())) return "";
-    const size_t end = std::min(text.find('\n', size_t(offset)), text.size());
-    std::string line = text.substr(size_t(offset), end - size_t(offset));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
 }
 
 // Messages for the player go to stderr; a load that keeps a record for the
@@ -357,73 +279,6 @@ GameFile openSkinFile(const std::string& path, SkinLoadRecord* record) {
     return opened;
 }
 
-struct LayoutScan {
-    const std::string& path;
-    SkinLoadRecord* record;
-    std::string text;
-    std::string_view section;  // the header above, in its pattern
-    // Only a load that keeps a record turns offsets into places more than once.
-    std::vector<long> lineStarts = record ? lineStartsOf(text) : std::vector<long>{};
-
-    SkinPlace placeOf(long offset) const {
-        return placeAt(path, lineStarts, long(text.size()), offset);
-    }
-};
-
-// The key of a pattern's number-th number, as the skin author reads it: "X" of "X:%lld". The
-// keys are written plainly in the patterns, so this is their text up to the colon.
-std::string_view numberKey(const char* patternText, int number) {
-    for (const char* c = patternText; *c;) {
-        const char* end = c + std::strcspn(c, " \n");
-        const std::string_view token(c, size_t(end - c));
-        if (token.find("%lld") != std::string_view::npos && number-- == 0)
-            return token.substr(0, token.find(':'));
-        c = *end ? end + 1 : end;
-    }
-    return {};
-}
-
-void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
-    if (!pattern.first) {
-        // A header stands alone on its line, as the skin author writes it.
-        if (pattern.text[0] == '[')
-            scan.section = std::string_view(pattern.text, std::strcspn(pattern.text, "\n"));
-        return;
-    }
-    uint32_t* const fields[2] = {pattern.first, pattern.second};
-    for (int k = 0; k < 2 && fields[k]; ++k) {
-        SkinValueRecord& value = scan.record->values.emplace_back();
-        value.field = fields[k];
-        value.section = scan.section;
-        value.key = numberKey(pattern.text, k);
-        value.read = outcome.valueOffsets[k] >= 0;
-        if (value.read) {
-            value.place = scan.placeOf(outcome.valueOffsets[k]);
-        } else {
-            value.stop = int(scan.record->stops.size()) - 1;
-            value.place = scan.record->stops.back().place;
-        }
-    }
-}
-
-// A stop at the same character as the one before is the same mistake: the
-// patterns after a stop fail where it failed until one begins with it.
-void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
-    std::vector<SkinPatternStop>& stops = scan.record->stops;
-    const bool header = !pattern.first;
-    const long from = header ? outcome.startOffset : outcome.tokenOffset;
-    if (!stops.empty() && stops.back().place.path == scan.path &&
-        stops.back().offset == outcome.stopOffset)
-        return;
-    std::string expected = readable(pattern.text);
-    if (!header) {
-        std::vector<std::string> tokens = tokensOf(expected);
-        if (outcome.tokenIndex < tokens.size()) expected = std::move(tokens[outcome.tokenIndex]);
-    }
-    stops.push_back({scan.placeOf(from), outcome.stopOffset, std::move(expected),
-                     lineFrom(scan.text, from), outcome.atEnd});
-}
-
 // Kept: The first header is matched at the file's first byte with nothing skipped
 // before it, so a byte-order mark or a blank line in front of it leaves the
 // whole file unread; shipped skins begin with the header itself.
@@ -433,38 +288,32 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     const GameFile opened = openSkinFile(path, record);
     FILE* file = opened.file;
     if (!file) return;
-    LayoutScan scan{path, record, contentsOf(file, opened.size), ""};
+    const std::string contents = contentsOf(file, opened.size);
     const bool failedToRead = std::ferror(file) != 0;
     std::fclose(file);
     std::vector<PatternOutcome> outcomes;
     outcomes.reserve(patterns.size());
-    TextScan text{scan.text};
+    TextScan text{contents};
     for (const Pattern& pattern : patterns)
         outcomes.push_back(applyPattern(text, pattern));
-    const long end = long(text.at);
     if (failedToRead) {
         reportUnreadable(record, path, FailedStep::Read, std::strerror(errno));
         return;
     }
     if (record) {
-        for (size_t i = 0; i < patterns.size(); ++i) {
-            if (!outcomes[i].matched) recordStop(scan, patterns[i], outcomes[i]);
-            recordValues(scan, patterns[i], outcomes[i]);
-        }
-        const size_t rest = scan.text.find_first_not_of(" \t\r\n", size_t(end));
-        if (rest != std::string::npos) record->trailing.push_back(scan.placeOf(long(rest)));
+        recordLayoutFile(path, contents, patterns, outcomes, long(text.at), *record);
         return;
     }
     for (size_t i = 0; i < patterns.size(); ++i) {
         if (outcomes[i].matched) continue;
-        const int line = placeAt(path, scan.text, outcomes[i].stopOffset).line;
+        const int line = skinPlaceAt(path, contents, outcomes[i].stopOffset).line;
         // TRANSLATORS: the file, the line, then the text of the layout it looked for.
         const char* message =
             outcomes[i].atEnd
                 ? _("%s:%d: the file ends before \"%s\"; the values from here on may stay zero\n")
                 : _("%s:%d: expected \"%s\"; the values from here on may stay zero\n");
         std::fprintf(stderr, message, printable(path).c_str(), line,
-                     readable(patterns[i].text).c_str());
+                     readableSkinPattern(patterns[i].text).c_str());
         break;
     }
 }
@@ -483,7 +332,7 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
     } else if (stored < 3) {
         const long stop = std::ftell(file);
         const std::string text = contentsOf(file, opened.size);
-        const std::string found = lineFrom(text, stop);
+        const std::string found = skinLineFrom(text, stop);
         const int numbers = stored < 0 ? 0 : stored;
         // TRANSLATORS: how many of the three numbers were read (0 to 2); "red
         // green blue" names the three.
@@ -495,7 +344,7 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
                 : formatText(_("found \"%s\" after %d of the three numbers, expected red green "
                                "blue as three numbers"),
                              found.c_str(), numbers);
-        reportProblem(record, placeAt(path, text, stop), problem, [&] {
+        reportProblem(record, skinPlaceAt(path, text, stop), problem, [&] {
             return formatText(
                 _("%s: expected three numbers, red green blue; the missing ones stay zero"),
                 printable(path).c_str());
@@ -515,20 +364,6 @@ bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& tok
     if (std::fscanf(file, pattern.c_str(), buffer.data()) != 1) return false;
     token = buffer.data();
     return true;
-}
-
-// By field, and a field's values in the order they were recorded.
-bool fieldOrder(const SkinFieldIndex& a, const SkinFieldIndex& b) {
-    if (a.field != b.field) return std::less<const uint32_t*>()(a.field, b.field);
-    return a.value < b.value;
-}
-
-void indexByField(SkinLoadRecord& record) {
-    record.byField.clear();
-    record.byField.reserve(record.values.size());
-    for (size_t value = 0; value < record.values.size(); ++value)
-        record.byField.push_back({record.values[value].field, value});
-    std::sort(record.byField.begin(), record.byField.end(), fieldOrder);
 }
 
 template <size_t N>
@@ -595,24 +430,11 @@ void loadSkinDirectory(const std::string& dir, Skin& target, SkinLayout& targetL
     setText(target.fontColorPath, dir + "/FontColor.txt");
     readFontColor(target.fontColorPath, target, record);
 
-    if (record) indexByField(*record);
+    if (record) indexSkinRecord(*record);
 
     setText(target.guiPath, dir + "/GUI.bmp");
     setText(target.startUpPath, dir + "/StartUp.bmp");
     setText(target.indicatorPath, dir + "/Indicator.bmp");
     setText(target.dialogsPath, dir + "/Dialogs.bmp");
     target.loaded = true;
-}
-
-const SkinValueRecord* SkinLoadRecord::find(const uint32_t& field) const {
-    if (byField.size() != values.size()) {
-        // Values added after the load: no index covers them.
-        for (const SkinValueRecord& value : values)
-            if (value.field == &field) return &value;
-        return nullptr;
-    }
-    const auto found =
-        std::lower_bound(byField.begin(), byField.end(), SkinFieldIndex{&field, 0}, fieldOrder);
-    if (found == byField.end() || found->field != &field) return nullptr;
-    return &values[found->value];
 }

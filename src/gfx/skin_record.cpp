@@ -1,0 +1,179 @@
+// The skin loader's record of a load for the skin checker: each value's place and key, the
+// patterns' stops, and the values' index by field.
+#include "gfx/skin_record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pattern = SkinPattern;
+using PatternOutcome = SkinPatternOutcome;
+
+std::vector<std::string> tokensOf(const std::string& text) {
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start) tokens.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return tokens;
+}
+
+// Where each line of text starts, to find a place without counting from the start each time.
+std::vector<long> lineStartsOf(const std::string& text) {
+    std::vector<long> starts;
+    starts.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+    starts.push_back(0);
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        starts.push_back(long(at) + 1);
+    return starts;
+}
+
+SkinPlace placeAt(const std::string& path, const std::vector<long>& lineStarts, long textSize,
+                  long offset) {
+    offset = std::clamp(offset, 0L, textSize);
+    const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - 1;
+    return {path, int(line - lineStarts.begin()) + 1, int(offset - *line) + 1};
+}
+
+struct LayoutScan {
+    const std::string& path;
+    SkinLoadRecord* record;
+    const std::string& text;
+    std::string_view section;  // the header above, in its pattern
+    std::vector<long> lineStarts = lineStartsOf(text);
+
+    SkinPlace placeOf(long offset) const {
+        return placeAt(path, lineStarts, long(text.size()), offset);
+    }
+};
+
+// The key of a pattern's number-th number, as the skin author reads it: "X" of "X:%lld". The
+// keys are written plainly in the patterns, so this is their text up to the colon.
+std::string_view numberKey(const char* patternText, int number) {
+    for (const char* c = patternText; *c;) {
+        const char* end = c + std::strcspn(c, " \n");
+        const std::string_view token(c, size_t(end - c));
+        if (token.find("%lld") != std::string_view::npos && number-- == 0)
+            return token.substr(0, token.find(':'));
+        c = *end ? end + 1 : end;
+    }
+    return {};
+}
+
+void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
+    if (!pattern.first) {
+        // A header stands alone on its line, as the skin author writes it.
+        if (pattern.text[0] == '[')
+            scan.section = std::string_view(pattern.text, std::strcspn(pattern.text, "\n"));
+        return;
+    }
+    uint32_t* const fields[2] = {pattern.first, pattern.second};
+    for (int k = 0; k < 2 && fields[k]; ++k) {
+        SkinValueRecord& value = scan.record->values.emplace_back();
+        value.field = fields[k];
+        value.section = scan.section;
+        value.key = numberKey(pattern.text, k);
+        value.read = outcome.valueOffsets[k] >= 0;
+        if (value.read) {
+            value.place = scan.placeOf(outcome.valueOffsets[k]);
+        } else {
+            value.stop = int(scan.record->stops.size()) - 1;
+            value.place = scan.record->stops.back().place;
+        }
+    }
+}
+
+// A stop at the same character as the one before is the same mistake: the
+// patterns after a stop fail where it failed until one begins with it.
+void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
+    std::vector<SkinPatternStop>& stops = scan.record->stops;
+    const bool header = !pattern.first;
+    const long from = header ? outcome.startOffset : outcome.tokenOffset;
+    if (!stops.empty() && stops.back().place.path == scan.path &&
+        stops.back().offset == outcome.stopOffset)
+        return;
+    std::string expected = readableSkinPattern(pattern.text);
+    if (!header) {
+        std::vector<std::string> tokens = tokensOf(expected);
+        if (outcome.tokenIndex < tokens.size()) expected = std::move(tokens[outcome.tokenIndex]);
+    }
+    stops.push_back({scan.placeOf(from), outcome.stopOffset, std::move(expected),
+                     skinLineFrom(scan.text, from), outcome.atEnd});
+}
+
+// By field, and a field's values in the order they were recorded.
+bool fieldOrder(const SkinFieldIndex& a, const SkinFieldIndex& b) {
+    if (a.field != b.field) return std::less<const uint32_t*>()(a.field, b.field);
+    return a.value < b.value;
+}
+
+}  // namespace
+
+void indexSkinRecord(SkinLoadRecord& record) {
+    record.byField.clear();
+    record.byField.reserve(record.values.size());
+    for (size_t value = 0; value < record.values.size(); ++value)
+        record.byField.push_back({record.values[value].field, value});
+    std::sort(record.byField.begin(), record.byField.end(), fieldOrder);
+}
+
+std::string readableSkinPattern(const char* patternText) {
+    std::string out;
+    for (const char* c = patternText; *c; ++c) {
+        if (std::strncmp(c, "%lld", 4) == 0) {
+            out += "<number>";
+            c += 3;
+        } else {
+            out += *c == '\n' ? ' ' : *c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+SkinPlace skinPlaceAt(const std::string& path, const std::string& text, long offset) {
+    return placeAt(path, lineStartsOf(text), long(text.size()), offset);
+}
+
+std::string skinLineFrom(const std::string& text, long offset) {
+    if (offset < 0 || offset >= long(text.size())) return "";
+    const size_t end = std::min(text.find('\n', size_t(offset)), text.size());
+    std::string line = text.substr(size_t(offset), end - size_t(offset));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+void recordLayoutFile(const std::string& path, const std::string& text,
+                      const std::vector<SkinPattern>& patterns,
+                      const std::vector<SkinPatternOutcome>& outcomes, long end,
+                      SkinLoadRecord& record) {
+    LayoutScan scan{path, &record, text, ""};
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        if (!outcomes[i].matched) recordStop(scan, patterns[i], outcomes[i]);
+        recordValues(scan, patterns[i], outcomes[i]);
+    }
+    const size_t rest = text.find_first_not_of(" \t\r\n", size_t(end));
+    if (rest != std::string::npos) record.trailing.push_back(scan.placeOf(long(rest)));
+}
+
+const SkinValueRecord* SkinLoadRecord::find(const uint32_t& field) const {
+    if (byField.size() != values.size()) {
+        // Values added after the load: no index covers them.
+        for (const SkinValueRecord& value : values)
+            if (value.field == &field) return &value;
+        return nullptr;
+    }
+    const auto found =
+        std::lower_bound(byField.begin(), byField.end(), SkinFieldIndex{&field, 0}, fieldOrder);
+    if (found == byField.end() || found->field != &field) return nullptr;
+    return &values[found->value];
+}

@@ -6,7 +6,9 @@
 // loader's opener finds them; files the input does not reach are missing, so
 // that missing files are exercised too. The loader names every
 // malformed file on stderr, so run with -close_fd_mask=2 to keep the fuzzer's
-// own output readable (sanitizer reports still show).
+// own output readable (sanitizer reports still show); stderr is then buffered.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,9 +88,23 @@ void checkRecordedLoad(const Skin& loaded, const SkinLayout& loadedLayout) {
     }
 }
 
+// Once -close_fd_mask=2 has sent stderr to /dev/null, the loaders' lines for the player need
+// not each be a write of their own: stderr is buffered, and what it holds is discarded anyway.
+void bufferDiscardedStderr() {
+    struct stat errors = {};
+    struct stat null = {};
+    if (fstat(2, &errors) != 0 || stat("/dev/null", &null) != 0) return;
+    if (!S_ISCHR(errors.st_mode) || errors.st_rdev != null.st_rdev) return;
+    static char buffer[1 << 16];
+    std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The fuzzer closes stderr after its own start, so this is decided at the first input.
+    static const bool stderrSet = (bufferDiscardedStderr(), true);
+    (void)stderrSet;
     const auto files =
         filesOf(splitFiles(std::string_view(reinterpret_cast<const char*>(data), size)));
     readFilesFromMemory(&files);

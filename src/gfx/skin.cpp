@@ -124,7 +124,7 @@ Piece nextPiece(const char*& text) {
             ++text;
         return {PieceKind::Blank};
     }
-    if (std::strncmp(text, "%lld", 4) == 0) {
+    if (startsWithSkinNumber(text)) {
         text += 4;
         return {PieceKind::Number};
     }

@@ -125,10 +125,16 @@ void indexSkinRecord(SkinLoadRecord& record) {
     std::sort(record.byField.begin(), record.byField.end(), fieldOrder);
 }
 
+bool startsWithSkinNumber(const char* patternText) {
+    for (const char piece : std::string_view("%lld"))
+        if (*patternText++ != piece) return false;
+    return true;
+}
+
 std::string readableSkinPattern(const char* patternText) {
     std::string out;
     for (const char* c = patternText; *c; ++c) {
-        if (std::strncmp(c, "%lld", 4) == 0) {
+        if (startsWithSkinNumber(c)) {
             out += "<number>";
             c += 3;
         } else {

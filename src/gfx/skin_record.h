@@ -30,6 +30,9 @@ struct SkinPatternOutcome {
     long valueOffsets[2] = {-1, -1};  // where the key of each stored number begins
 };
 
+// Whether a pattern's text goes on with a number, "%lld". The patterns are the game's own
+// text, so this is no strncmp, whose every call the fuzzer would record as if it read the file.
+bool startsWithSkinNumber(const char* patternText);
 // The pattern as a skin author writes it: "X:<number> Y:<number>".
 std::string readableSkinPattern(const char* patternText);
 // The line and column of offset in text, which was read from path.

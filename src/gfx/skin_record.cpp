@@ -55,15 +55,28 @@ struct LayoutScan {
     }
 };
 
+// The length of the pattern's token at text, up to the blank or line end after it. The
+// patterns are the game's own text, so they are read a character at a time rather than through
+// the string functions, whose every call the sanitizers and the fuzzer would check and record.
+size_t tokenLength(const char* text) {
+    size_t length = 0;
+    while (text[length] && text[length] != ' ' && text[length] != '\n')
+        ++length;
+    return length;
+}
+
 // The key of a pattern's number-th number, as the skin author reads it: "X" of "X:%lld". The
 // keys are written plainly in the patterns, so this is their text up to the colon.
 std::string_view numberKey(const char* patternText, int number) {
     for (const char* c = patternText; *c;) {
-        const char* end = c + std::strcspn(c, " \n");
-        const std::string_view token(c, size_t(end - c));
-        if (token.find("%lld") != std::string_view::npos && number-- == 0)
-            return token.substr(0, token.find(':'));
-        c = *end ? end + 1 : end;
+        const size_t length = tokenLength(c);
+        size_t at = 0, colon = 0;
+        while (at < length && !startsWithSkinNumber(c + at))
+            ++at;
+        while (colon < length && c[colon] != ':')
+            ++colon;
+        if (at < length && number-- == 0) return std::string_view(c, colon);
+        c += c[length] ? length + 1 : length;
     }
     return {};
 }

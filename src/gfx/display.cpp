@@ -296,6 +296,21 @@ const Uint32* rowOf(const SDL_Surface& surface, int y) {
                                            size_t(y) * surface.pitch);
 }
 
+Uint32* rowOf(SDL_Surface& surface, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                     size_t(y) * surface.pitch);
+}
+
+// Every pixel of a 32-bit surface the key but those of runs, copied from pixels: a picture
+// or a sheet made again from the runs that hold it.
+void putRuns(SDL_Surface& surface, const std::vector<PictureRun>& runs, const Uint32* pixels,
+             Uint32 key) {
+    for (int y = 0; y < surface.h; ++y)
+        std::fill_n(rowOf(surface, y), surface.w, key);
+    for (const PictureRun& run : runs)
+        std::copy_n(pixels + run.first, run.length, rowOf(surface, run.y) + run.x);
+}
+
 // The runs and spans of row y, the pixels of a 32-bit surface without an alpha channel,
 // whose hidden pixels are key, from column left to right; rowRuns is room to work in.
 void collectRowRuns(const Uint32* row, int y, int left, int right, Uint32 key,
@@ -336,12 +351,7 @@ SDL_Surface* pictureSurface(CutPicture& cut, const SDL_PixelFormat& format, Uint
         SDL_CreateRGBSurface(SDL_SWSURFACE, cut.w, cut.h, format.BitsPerPixel, format.Rmask,
                              format.Gmask, format.Bmask, format.Amask);
     if (!made) return nullptr;
-    SDL_FillRect(made, nullptr, key);
-    for (const PictureRun& run : cut.runs) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(made->pixels) +
-                                              size_t(run.y) * made->pitch);
-        std::copy_n(cut.pixelData() + run.first, run.length, row + run.x);
-    }
+    putRuns(*made, cut.runs, cut.pixelData(), key);
     SDL_SetColorKey(made, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
     cut.surface = made;
     return made;
@@ -453,18 +463,7 @@ struct SheetRuns {
     }
 
     // Every pixel of the sheet back where it lay, the hidden ones the key.
-    void restore(SDL_Surface& sheet, Uint32 key) const {
-        for (int y = 0; y < sheet.h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sheet.pixels) +
-                                                  size_t(y) * sheet.pitch);
-            std::fill_n(row, sheet.w, key);
-        }
-        for (const PictureRun& run : runs) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(sheet.pixels) +
-                                                  size_t(run.y) * sheet.pitch);
-            std::copy_n(pixels.data() + run.first, run.length, row + run.x);
-        }
-    }
+    void restore(SDL_Surface& sheet, Uint32 key) const { putRuns(sheet, runs, pixels.data(), key); }
 };
 
 struct SheetCutOuts {

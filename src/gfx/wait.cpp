@@ -44,6 +44,33 @@ bool eventPending() {
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0;
 }
 
+// Sleeps on the X server's connection as napFramesWatchingEvents does; the
+// rest of one frame is a nap of count 1. A quiet nap lets SDL's next look be
+// left out only once the window has settled, as it has whenever the game
+// sleeps through frames.
+int napFramesOn(Display* display, double firstMilliseconds, double frameMilliseconds, int count) {
+    quietNap = false;
+    const Uint32 start = SDL_GetTicks();
+    const double last = firstMilliseconds + frameMilliseconds * (count - 1);
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    if (poll(&readable, 1, int(std::max(last, 0.0))) == 0) {
+        const Uint32 now = SDL_GetTicks();
+        quietNap = now - lastActivity >= settleMilliseconds && now - lastLook < lookMilliseconds &&
+                   XEventsQueued(display, QueuedAlready) == 0;
+        return count - 1;
+    }
+    lastActivity = SDL_GetTicks();
+    const double slept = lastActivity - start;
+    // A nap of one frame has no later frame to wake at.
+    const int woken =
+        count == 1 || slept <= firstMilliseconds
+            ? 0
+            : std::min(count - 1, int(std::ceil((slept - firstMilliseconds) / frameMilliseconds)));
+    const double until = firstMilliseconds + woken * frameMilliseconds;
+    if (until > slept) SDL_Delay(Uint32(until - slept));
+    return woken;
+}
+
 }  // namespace
 
 // SDL's own wait wakes every 10 ms to poll, a hundred times a second; on X11
@@ -82,51 +109,22 @@ bool keepWindowWhileWaiting() {
 // comes during the nap does not cut it short: the frame still starts when it
 // would have, and SDL looks then.
 void napWatchingEvents(Uint32 milliseconds) {
-    quietNap = false;
     Display* display = eventDisplay();
     if (!display) {
+        quietNap = false;
         SDL_Delay(milliseconds);
         return;
     }
-    const Uint32 start = SDL_GetTicks();
-    pollfd readable{ConnectionNumber(display), POLLIN, 0};
-    if (poll(&readable, 1, int(milliseconds)) != 0) {
-        lastActivity = SDL_GetTicks();
-        const Uint32 slept = lastActivity - start;
-        if (slept < milliseconds) SDL_Delay(milliseconds - slept);
-        return;
-    }
-    const Uint32 now = SDL_GetTicks();
-    quietNap = now - lastActivity >= settleMilliseconds && now - lastLook < lookMilliseconds &&
-               XEventsQueued(display, QueuedAlready) == 0;
+    napFramesOn(display, milliseconds, milliseconds, 1);
 }
 
-// Like napWatchingEvents, a nap cut short by something that came still ends
-// at a frame's start.
 int napFramesWatchingEvents(double firstMilliseconds, double frameMilliseconds, int count) {
     Display* display = eventDisplay();
     if (!display || count <= 1) {
         napWatchingEvents(Uint32(std::max(firstMilliseconds, 0.0)));
         return 0;
     }
-    quietNap = false;
-    const Uint32 start = SDL_GetTicks();
-    const double last = firstMilliseconds + frameMilliseconds * (count - 1);
-    pollfd readable{ConnectionNumber(display), POLLIN, 0};
-    if (poll(&readable, 1, int(std::max(last, 0.0))) == 0) {
-        const Uint32 now = SDL_GetTicks();
-        quietNap = now - lastLook < lookMilliseconds && XEventsQueued(display, QueuedAlready) == 0;
-        return count - 1;
-    }
-    lastActivity = SDL_GetTicks();
-    const double slept = lastActivity - start;
-    const int woken =
-        slept <= firstMilliseconds
-            ? 0
-            : std::min(count - 1, int(std::ceil((slept - firstMilliseconds) / frameMilliseconds)));
-    const double until = firstMilliseconds + woken * frameMilliseconds;
-    if (until > slept) SDL_Delay(Uint32(until - slept));
-    return woken;
+    return napFramesOn(display, firstMilliseconds, frameMilliseconds, count);
 }
 
 bool eventsSettled() {

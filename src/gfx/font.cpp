@@ -312,19 +312,20 @@ bool holdsBefore(SDL_Surface* destination, const BlendedText& kept) {
     return true;
 }
 
-// Copies the rectangle from the destination into part (0: before, 1: after), or back.
-void keepPart(SDL_Surface* destination, BlendedText& kept, int part) {
-    const size_t area = size_t(kept.width) * size_t(kept.height);
-    for (int row = 0; row < kept.height; ++row)
-        copyPixelRow(kept.pixels.data() + part * area + size_t(row) * size_t(kept.width),
-                     areaRow(destination, kept, row), kept.width);
-}
+// Which way copyPart goes: the destination's rectangle into the kept part, or the part back.
+enum class Copy { keep, putBack };
 
-void putAfter(SDL_Surface* destination, const BlendedText& kept) {
+// Copies between the destination's rectangle and part (0: before, 1: after) of the kept pixels.
+void copyPart(SDL_Surface* destination, BlendedText& kept, int part, Copy copy) {
     const size_t area = size_t(kept.width) * size_t(kept.height);
-    for (int row = 0; row < kept.height; ++row)
-        copyPixelRow(areaRow(destination, kept, row),
-                     kept.pixels.data() + area + size_t(row) * size_t(kept.width), kept.width);
+    for (int row = 0; row < kept.height; ++row) {
+        Uint32* shown = areaRow(destination, kept, row);
+        Uint32* held = kept.pixels.data() + part * area + size_t(row) * size_t(kept.width);
+        if (copy == Copy::keep)
+            copyPixelRow(held, shown, kept.width);
+        else
+            copyPixelRow(shown, held, kept.width);
+    }
 }
 
 void drawGlyph(SDL_Surface* destination, const BitmapFont& font, bool blends, int x, int y,
@@ -442,15 +443,15 @@ void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, 
     const bool blends = blendsInk(destination, *font);
     BlendedText* kept = blends ? keptText(destination, *font, x, y, text) : nullptr;
     if (kept && kept->text == text && holdsBefore(destination, *kept)) {
-        putAfter(destination, *kept);
+        copyPart(destination, *kept, 1, Copy::putBack);
         return;
     }
     if (kept) {
         kept->text = text;
-        keepPart(destination, *kept, 0);
+        copyPart(destination, *kept, 0, Copy::keep);
     }
     drawGlyphs(destination, *font, blends, x, y, text);
-    if (kept) keepPart(destination, *kept, 1);
+    if (kept) copyPart(destination, *kept, 1, Copy::keep);
 }
 
 int measureString(const BitmapFont* font, const char* text) {

@@ -291,16 +291,6 @@ struct RunsAndSpans {
     std::vector<Uint32>& pixels;
 };
 
-const Uint32* rowOf(const SDL_Surface& surface, int y) {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
-                                           size_t(y) * surface.pitch);
-}
-
-Uint32* rowOf(SDL_Surface& surface, int y) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
-                                     size_t(y) * surface.pitch);
-}
-
 // Every pixel of a 32-bit surface the key but those of runs, copied from pixels: a picture
 // or a sheet made again from the runs that hold it.
 void putRuns(SDL_Surface& surface, const std::vector<PictureRun>& runs, const Uint32* pixels,

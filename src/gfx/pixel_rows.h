@@ -1,4 +1,4 @@
-// Rows of 32-bit pixels copied and compared in place: the short ones a frame draws by the
+// Rows of pixels found, copied and compared in place: the short ones a frame draws by the
 // thousand cost less without a call.
 #pragma once
 
@@ -10,6 +10,24 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+
+// Row y of a surface's pixels, whatever their depth, from its left edge.
+inline Uint8* rowBytesOf(SDL_Surface& surface, int y) {
+    return static_cast<Uint8*>(surface.pixels) + size_t(y) * surface.pitch;
+}
+
+inline const Uint8* rowBytesOf(const SDL_Surface& surface, int y) {
+    return static_cast<const Uint8*>(surface.pixels) + size_t(y) * surface.pitch;
+}
+
+// Row y of a 32-bit surface's pixels.
+inline Uint32* rowOf(SDL_Surface& surface, int y) {
+    return reinterpret_cast<Uint32*>(rowBytesOf(surface, y));
+}
+
+inline const Uint32* rowOf(const SDL_Surface& surface, int y) {
+    return reinterpret_cast<const Uint32*>(rowBytesOf(surface, y));
+}
 
 // A long row goes to memcpy; for the short ones a call costs more than the copy.
 inline constexpr int shortPixelRow = 32;

@@ -234,13 +234,12 @@ void blendGlyph(SDL_Surface* destination, const BitmapFont& font, long long x, l
     const long long clipRight = clip.x + clip.w;
     // Every row of the cut is inside when its first and last are.
     const bool rowsInside = y >= clip.y && y + font.cellSize <= clip.y + clip.h;
-    auto* pixels = static_cast<Uint8*>(destination->pixels);
     const InkRun* runs = font.inkRuns.data();
     for (size_t i = font.glyphRuns[size_t(code)]; i < font.glyphRuns[size_t(code) + 1]; ++i) {
         const InkRun& run = runs[i];
         const long long row = y + run.y;
         if (!rowsInside && (row < clip.y || row >= clip.y + clip.h)) continue;
-        auto* line = reinterpret_cast<Uint32*>(pixels + size_t(row) * destination->pitch);
+        Uint32* line = rowOf(*destination, int(row));
         const Uint32* ink = font.ink.get() + run.first;
         const long long start = x + run.x;
         if (start >= clip.x && start + run.length <= clipRight) {
@@ -298,9 +297,7 @@ Uint64 penKey(int x, int y) {
 }
 
 Uint32* areaRow(SDL_Surface* destination, const BlendedText& kept, int row) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(destination->pixels) +
-                                     size_t(kept.top + row) * destination->pitch) +
-           kept.left;
+    return rowOf(*destination, kept.top + row) + kept.left;
 }
 
 // Whether the destination holds, in the kept text's rectangle, what it held before that text.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/display.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/wait.h"
 #include "gfx/window_put.h"
 #include "i18n/i18n.h"
@@ -77,8 +78,7 @@ void magnifyArea(const SDL_Surface& picture, const SDL_Rect& area, int scale, Ui
     const int bytes = picture.format->BytesPerPixel;
     const size_t rowBytes = size_t(area.w) * size_t(scale) * size_t(bytes);
     for (int row = area.y; row < area.y + area.h; ++row, to += toPitch * size_t(scale)) {
-        const Uint8* from = static_cast<const Uint8*>(picture.pixels) +
-                            size_t(row) * picture.pitch + size_t(area.x) * size_t(bytes);
+        const Uint8* from = rowBytesOf(picture, row) + size_t(area.x) * size_t(bytes);
         if (bytes == 4) {
             widenRow(reinterpret_cast<const Uint32*>(from), reinterpret_cast<Uint32*>(to), area.w,
                      scale);
@@ -195,8 +195,7 @@ void Screen::magnify(const SDL_Rect& area) {
         SDL_UnlockSurface(window);
         return;
     }
-    Uint8* to = static_cast<Uint8*>(window->pixels) +
-                size_t(shown.y + area.y * scale) * window->pitch +
+    Uint8* to = rowBytesOf(*window, shown.y + area.y * scale) +
                 size_t(shown.x + area.x * scale) * size_t(bytes);
     magnifyArea(*surface, area, scale, to, window->pitch);
     SDL_UnlockSurface(surface);

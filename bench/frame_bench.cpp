@@ -84,6 +84,29 @@ BENCHMARK(BM_GameFrameMidGame)->ComputeStatistics("min", fastest);
 const bool midGameFramesRegistered =
     registerTextBySdl("BM_GameFrameMidGame_TextBySdl", midGameFrames);
 
+// The same frames drawn over a picture the game knows nothing of, as its first frame and
+// the first after the window changed are: the background is copied whole, not only where
+// the frame before drew over it.
+void framesFromNothing(benchmark::State& state, void (*setUp)()) {
+    Pass& pass = startedGame();
+    setUp();
+    pass.fullRefresh = true;
+    gameFrame(pass);  // at the end of a game, ranks the players and opens the name entry
+    for (auto _ : state) {
+        forgetDrawn();
+        pass.drawn.valid = false;
+        gameFrame(pass);
+    }
+}
+const bool framesFromNothingRegistered = [] {
+    benchmark::RegisterBenchmark("BM_GameFrameEndOfGameFromNothing", framesFromNothing,
+                                 setUpEndOfGame)
+        ->ComputeStatistics("min", fastest);
+    benchmark::RegisterBenchmark("BM_GameFrameMidGameFromNothing", framesFromNothing, setUpMidGame)
+        ->ComputeStatistics("min", fastest);
+    return true;
+}();
+
 // The frame of a turn in which nothing is clicked: the state stays as drawn,
 // and only the turn indicator's rectangle is drawn again and shown.
 void BM_GameFrameMidGameSteady(benchmark::State& state) {
@@ -337,6 +360,7 @@ void BM_EndOfGameFramePart(benchmark::State& state) {
     for (auto _ : state) {
         switch (part) {
             case background:
+                forgetDrawn();  // whole, not only where the frame drew over it
                 pass.guiSheet->draw(*pass.screen);
                 break;
             case scoreCardText:

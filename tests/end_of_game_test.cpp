@@ -70,9 +70,14 @@ class EndOfGameTest : public GameTest {
                 finishWith({80, 150});
                 ASSERT_EQ(ui.highScoreQualified, c.tableScore == 100 ? 1 : 0);
             }
+            // Once a picture the game knows nothing of, once one it was told was drawn over.
             std::vector<Uint8> frames[2][2];
             for (int held = 0; held < 2; ++held) {
                 fillSurface(surface(), held ? 255 : 0, 7, held ? 0 : 255);
+                if (held)
+                    noteDrawn(surface(), 0, 0, surface()->w, surface()->h);
+                else
+                    forgetDrawn();
                 pass.indicatorSheet->frame = 0;
                 pass.drawn.valid = false;
                 gameFrame(pass);

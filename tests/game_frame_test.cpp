@@ -332,7 +332,7 @@ TEST_F(GameFrameTest, WhileOnlyTheIndicatorMovesOnlyItsRectangleIsRedrawn) {
     gameFrame(pass);
     const Point elsewhere{320, 470};
     SDL_Rect mark{Sint16(elsewhere.x), Sint16(elsewhere.y), 1, 1};
-    SDL_FillRect(surface(), &mark, SDL_MapRGB(surface()->format, 1, 2, 3));
+    fillArea(surface(), &mark, SDL_MapRGB(surface()->format, 1, 2, 3));
     for (int step = 0; step < 3; ++step) {
         gameFrame(pass);
         EXPECT_EQ(pixel(indicator.x + 1, indicator.y + 1),

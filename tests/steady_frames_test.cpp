@@ -1,6 +1,7 @@
 // While only the turn indicator moves, a game frame puts back the scene it kept from
 // under the indicator and draws the next frame over it, or nothing when that frame
-// looks like the last: every such frame shows what a whole drawing shows.
+// looks like the last; after a change, it puts the background back only where the
+// frames before drew over it: every such frame shows what a whole drawing shows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -67,12 +68,37 @@ void expectSteadyFramesDrawWhole(Pass& pass) {
         const int frame = indicator.frame;
         if (ui.highScoreQualified == 0)
             indicator.frame = frame == 0 ? indicator.lastFrame : frame - 1;
+        forgetDrawn();
         pass.drawn.valid = false;
         gameFrame(pass);
         ASSERT_EQ(indicator.frame, frame);
         EXPECT_TRUE(rawPixels(screen) == steady) << "indicator frame " << frame;
         putRawPixels(screen, steady);
     }
+}
+
+// Each state drawn as a frame after a change draws it, over the one drawn before it,
+// shows what it shows drawn over a picture the game knows nothing of; the states are
+// first all drawn that way, then all one after another.
+std::vector<std::vector<Uint8>> wholeDrawings;
+size_t nextState = 0;
+
+std::vector<Uint8> drawnAtFirstIndicatorFrame(Pass& pass) {
+    pass.indicatorSheet->frame = 0;
+    pass.drawn.valid = false;
+    gameFrame(pass);
+    return rawPixels(pass.screen->getSurface());
+}
+
+void drawWholeState(Pass& pass) {
+    fillSurface(pass.screen->getSurface(), 1, 2, 3);
+    forgetDrawn();
+    wholeDrawings.push_back(drawnAtFirstIndicatorFrame(pass));
+}
+
+void expectChangedFrameDrawsWhole(Pass& pass) {
+    ASSERT_LT(nextState, wholeDrawings.size());
+    EXPECT_TRUE(drawnAtFirstIndicatorFrame(pass) == wholeDrawings[nextState++]);
 }
 
 // While the game rests, the window may show the turn indicator's next frames by itself
@@ -135,8 +161,9 @@ class SteadyShippedFramesTest : public testing::TestWithParam<const char*> {
         testskin::resetGlobals();
         computerStepMilliseconds = 500;
     }
-    // The game of the skin drawn in each state its previews show, then checked.
-    void inEachPreviewedGameState(void (*check)(Pass&)) {
+    // The game of the skin in each state its previews show, one after another, drawn
+    // whole unless the check draws it, then checked.
+    void inEachPreviewedGameState(void (*check)(Pass&), bool drawnWhole = true) {
         useDummyDrivers();
         const std::string directory = sourceDir() + "/skins/" + GetParam();
         loadSkinFiles({directory, musicOfSkin(directory)}, nullptr);
@@ -147,7 +174,7 @@ class SteadyShippedFramesTest : public testing::TestWithParam<const char*> {
             SCOPED_TRACE(state.name);
             soundEnabled = 0;
             state.setUp(pass);
-            drawGame(pass);
+            if (drawnWhole) drawGame(pass);
             check(pass);
         }
         shutDown(pass);
@@ -165,6 +192,14 @@ TEST_P(SteadyShippedFramesTest, PassedFramesLeaveTheGameAsRunOnesInEveryPreviewe
         EXPECT_EQ(showFramesAhead(pass, SDL_GetTicks(), 1000.0 / 60, 60), 0);
         expectPassedFramesLikeRunOnes(pass);
     });
+}
+
+TEST_P(SteadyShippedFramesTest, FramesAfterAChangeEqualWholeDrawingsFromStateToState) {
+    wholeDrawings.clear();
+    nextState = 0;
+    inEachPreviewedGameState(drawWholeState, false);
+    inEachPreviewedGameState(expectChangedFrameDrawsWhole, false);
+    EXPECT_EQ(nextState, wholeDrawings.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedSkins, SteadyShippedFramesTest,

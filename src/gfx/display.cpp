@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/drawn_areas.h"
 #include "gfx/pixel_rows.h"
 #include "gfx/skin.h"
 #include "gfx/stream.h"
@@ -654,6 +656,110 @@ bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* de
     return true;
 }
 
+// --- The background put back where something was drawn over it -------------
+
+bool wholeClip(const SDL_Surface& target) {
+    const SDL_Rect& clip = target.clip_rect;
+    return clip.x == 0 && clip.y == 0 && clip.w == target.w && clip.h == target.h;
+}
+
+// The picture cut out of a sheet for its frame, drawn at its place, when it covers the
+// whole target with pixels of its own in the target's layout, row after row: the first
+// span of each of its rows holds the whole row. Null when any of that does not hold.
+const CutPicture* coveringBackground(const SpriteSheet& sheet, const SDL_Surface& target) {
+    const SDL_Surface* picture = sheet.surface;
+    if (!picture || sheet.x != 0 || sheet.y != 0 || sheet.frameWidth < target.w ||
+        sheet.frameHeight < target.h || picture->w < target.w || picture->h < target.h ||
+        target.w > maxMarkedWidth || !copiesRaw(*picture->format, &target))
+        return nullptr;
+    SheetCutOuts* cutOuts = cutOutsOf(picture);
+    if (!cutOuts || !keyUnchanged(*cutOuts)) return nullptr;
+    // As blitPart looks the frame's picture up: the frame, cut to the sheet.
+    const Area area{0, 0, std::min(sheet.frameWidth, picture->w),
+                    std::min(sheet.frameHeight, picture->h)};
+    const auto found = cutOuts->pictures.find(area);
+    if (found == cutOuts->pictures.end() || found->second.surface) return nullptr;
+    const CutPicture& cut = found->second;
+    if (cut.spans.size() < size_t(target.h)) return nullptr;
+    for (int y = 0; y < target.h; ++y) {
+        const PictureSpan& span = cut.spans[size_t(y)];
+        if (span.y != y || span.x != 0 || span.length < target.w || span.keyed) return nullptr;
+    }
+    return &cut;
+}
+
+// The marks of a row that lie wholly inside the covered rectangles.
+Uint64 coveredMarks(const std::vector<SDL_Rect>& covered, int row) {
+    Uint64 marks = 0;
+    for (const SDL_Rect& area : covered) {
+        if (row < area.y || row >= area.y + area.h) continue;
+        const int first =
+            (std::max(0, int(area.x)) + drawnColumnsPerMark - 1) / drawnColumnsPerMark;
+        const int end = std::min(64, (area.x + area.w) / drawnColumnsPerMark);
+        if (end > first) marks |= markRange(first, end);
+    }
+    return marks;
+}
+
+// Marks no further apart than this are copied as one stretch: a few columns copied
+// again cost less than one more copy.
+constexpr int maxCopiedGap = 2;
+
+// The background's row put back under the row's marks.
+void putBackRow(Uint32* to, const Uint32* from, Uint64 marks, int width) {
+    while (marks) {
+        const int first = std::countr_zero(marks);
+        int end = first + std::countr_one(marks >> first);
+        while (end < 64 && (marks >> end) && std::countr_zero(marks >> end) <= maxCopiedGap) {
+            const Uint64 after = marks >> end;
+            const int gap = std::countr_zero(after);
+            end += gap + std::countr_one(after >> gap);
+        }
+        const int left = first * drawnColumnsPerMark;
+        copyPixelRow(to + left, from + left, std::min(end * drawnColumnsPerMark, width) - left);
+        marks = end >= 64 ? 0 : marks & (~Uint64(0) << end);
+    }
+}
+
+// The sheet's background put back where the screen's picture was drawn over since it was
+// drawn whole, but under the covered rectangles, which this frame covers again; false, with
+// nothing drawn, when what the picture holds is not known for this background.
+bool putBackDrawn(const SpriteSheet& sheet, const Screen& screen,
+                  const std::vector<SDL_Rect>& covered) {
+    DrawnAreas& drawn = drawnAreas();
+    SDL_Surface& target = *screen.surface;
+    if (drawn.surface != &target || drawn.background != &sheet ||
+        drawn.backgroundPicture != sheet.surface || screen.doubleBuffered || !wholeClip(target))
+        return false;
+    const CutPicture* background = coveringBackground(sheet, target);
+    if (!background) return false;
+    const Uint32* pixels = background->pixelData();
+    for (int y = 0; y < target.h; ++y) {
+        const Uint64 marks = drawn.rows[size_t(y)] & ~coveredMarks(covered, y);
+        drawn.rows[size_t(y)] = 0;
+        if (marks)
+            putBackRow(rowOf(target, y), pixels + background->spans[size_t(y)].first, marks,
+                       target.w);
+    }
+    return true;
+}
+
+// After the sheet's background was drawn onto the screen's whole picture: from now on
+// what is drawn over it is noted, when the background can be put back from its marks.
+void followDrawn(const SpriteSheet& sheet, const Screen& screen) {
+    SDL_Surface& target = *screen.surface;
+    if (!wholeClip(target)) return;
+    if (screen.doubleBuffered || !coveringBackground(sheet, target)) {
+        forgetDrawn();
+        return;
+    }
+    DrawnAreas& drawn = drawnAreas();
+    drawn.surface = &target;
+    drawn.background = &sheet;
+    drawn.backgroundPicture = sheet.surface;
+    drawn.rows.assign(size_t(target.h), 0);
+}
+
 // The largest rectangle of the picture's runs that holds no hidden pixel: for
 // each row, how many rows up to it each column has been shown without a break,
 // and the widest rectangle those heights allow.
@@ -749,11 +855,11 @@ SpriteSheet::SpriteSheet(const char* path, int lastFrame, int frameWidth, int fr
       y(y) {}
 
 SpriteSheet::~SpriteSheet() {
-    forgetCutOuts(this);
-    SDL_FreeSurface(surface);
+    release();
 }
 
 void SpriteSheet::release() {
+    if (drawnAreas().background == this) forgetDrawn();
     forgetCutOuts(this);
     SDL_FreeSurface(surface);
     surface = nullptr;
@@ -880,14 +986,15 @@ int SpriteSheet::cutOutCount() const {
 }
 
 void SpriteSheet::draw(Screen& screen) {
-    blitPart(screen.surface, x, y, surface, 0, 0, frameWidth, frameHeight);
+    drawAround(screen, {});
 }
 
-// Cut into bands by the covered rectangles' top and bottom edges, each band is
-// drawn, through the clipping rectangle, where no covered rectangle crosses it.
+// Once drawn whole, the background is put back only where the screen's picture was drawn
+// over since. Otherwise, cut into bands by the covered rectangles' top and bottom edges,
+// each band is drawn, through the clipping rectangle, where no covered rectangle crosses it.
 void SpriteSheet::drawAround(Screen& screen, const std::vector<SDL_Rect>& covered) {
     SDL_Surface* target = screen.surface;
-    if (!target) return;
+    if (!target || putBackDrawn(*this, screen, covered)) return;
     SDL_Rect before;
     SDL_GetClipRect(target, &before);
     std::vector<int> edges{before.y, before.y + before.h};
@@ -911,12 +1018,13 @@ void SpriteSheet::drawAround(Screen& screen, const std::vector<SDL_Rect>& covere
                 SDL_Rect part{Sint16(left), Sint16(top), Uint16(right - left),
                               Uint16(bottom - top)};
                 SDL_SetClipRect(target, &part);
-                draw(screen);
+                blitPart(target, x, y, surface, 0, 0, frameWidth, frameHeight);
             }
             left = std::max(left, to);
         }
     }
     SDL_SetClipRect(target, &before);
+    followDrawn(*this, screen);
 }
 
 void SpriteSheet::animate(Screen& screen, int player) {
@@ -1002,6 +1110,7 @@ bool SavedArea::restore(SDL_Surface* to, const SDL_Rect& rect) const {
     if (!saved || !same || !to || to->format->BytesPerPixel != copy_->format->BytesPerPixel ||
         area.x + area.w > to->w || area.y + area.h > to->h || SDL_LockSurface(to) != 0)
         return false;
+    noteDrawn(to, area.x, area.y, area.w, area.h);
     const size_t bytes = to->format->BytesPerPixel;
     for (int row = 0; row < area.h; ++row)
         std::memcpy(static_cast<Uint8*>(to->pixels) + size_t(area.y + row) * to->pitch +
@@ -1046,6 +1155,7 @@ void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int
     SDL_Rect from{Sint16(across.source), Sint16(down.source), Uint16(across.length),
                   Uint16(down.length)};
     SDL_Rect to{Sint16(across.destination), Sint16(down.destination), 0, 0};
+    noteDrawn(destination, to.x, to.y, from.w, from.h);
     SheetCutOuts* cutOuts = cutOutsOf(source);
     if (cutOuts) {
         // The whole requested rectangle inside the sheet, whatever part of it

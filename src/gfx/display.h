@@ -204,6 +204,15 @@ void blitWhole(SDL_Surface* destination, int x, int y, SDL_Surface* source);
 void blitPart(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy, int w,
               int h);
 void applyColorKey(SDL_Surface* surface, int red, int green, int blue);
+// The screen's picture is followed between frames: once the game screen's background has
+// been drawn whole onto it, everything drawn over it is noted, and drawing the background
+// again puts it back only where something was (SpriteSheet::drawAround). The blits, the
+// font, fillArea and SavedArea::restore note what they draw; whatever else writes to the
+// picture must note it too, or forget what is known.
+void noteDrawn(const SDL_Surface* target, long long x, long long y, long long w, long long h);
+void forgetDrawn();
+// SDL_FillRect, noted.
+void fillArea(SDL_Surface* target, SDL_Rect* area, Uint32 colour);
 // The largest rectangle of the picture at (sx, sy, w, h) of a prepared sheet
 // whose every pixel blitPart draws, none hidden by the key: the picture covers
 // whatever lies there under it. In the picture's own coordinates; empty when

@@ -343,13 +343,19 @@ long long advanceOf(const BitmapFont& font, const char* text) {
     return pen;
 }
 
+// Blended glyphs are noted as drawn, from the first cut's left edge to the last's right one;
+// the others are blits, noted as such.
 void drawGlyphs(SDL_Surface* destination, const BitmapFont& font, bool blends, int x, int y,
                 const char* text) {
-    long long pen = 0;
+    long long pen = 0, left = LLONG_MAX, right = LLONG_MIN;
     for (const char* character = text; *character; ++character) {
         drawGlyph(destination, font, blends, clampToInt(x + pen), y, *character);
+        const long long start = clampToInt(x + pen);
+        left = std::min(left, start);
+        right = std::max(right, start + glyphCut(font, static_cast<unsigned char>(*character)).w);
         pen += glyphWidth(font, *character);
     }
+    if (blends && left < right) noteDrawn(destination, left, y, right - left, font.cellSize);
 }
 
 // The place's kept text, made ready to keep this text when it holds another; null when
@@ -440,6 +446,7 @@ void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, 
     const bool blends = blendsInk(destination, *font);
     BlendedText* kept = blends ? keptText(destination, *font, x, y, text) : nullptr;
     if (kept && kept->text == text && holdsBefore(destination, *kept)) {
+        noteDrawn(destination, kept->left, kept->top, kept->width, kept->height);
         copyPart(destination, *kept, 1, Copy::putBack);
         return;
     }

@@ -94,6 +94,7 @@ void magnifyArea(const SDL_Surface& picture, const SDL_Rect& area, int scale, Ui
 }
 
 Screen::~Screen() {
+    forgetDrawn();
     releaseWindowPuts();
     SDL_FreeSurface(picture_);
 }
@@ -112,6 +113,7 @@ void Screen::openWindow(WindowChoice choice) {
         return;
     }
     // Plain 1x: the window is the picture, as it has always been.
+    forgetDrawn();
     surface = window = SDL_SetVideoMode(width, height, depth_, flags_ | SDL_RESIZABLE);
     if (!surface)
         std::fprintf(stderr, _("Unable to set %d x %d video: %s\n"), width, height, SDL_GetError());
@@ -139,6 +141,7 @@ void Screen::separatePicture() {
 }
 
 bool Screen::setMode(int windowWidth, int windowHeight, int newScale, bool full) {
+    forgetDrawn();
     separatePicture();
     finishWindowPuts();
     const Uint32 flags = flags_ | (full ? SDL_FULLSCREEN : SDL_RESIZABLE);

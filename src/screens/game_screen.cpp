@@ -422,6 +422,7 @@ FrameOutcome gameFrame(Pass& pass) {
     if (pass.screen->wholeRedrawNeeded) {
         pass.screen->wholeRedrawNeeded = false;
         pass.drawn.valid = false;
+        forgetDrawn();
     }
     // A granted double buffer does not hold the last frame: no partial redraw.
     if (sceneUnchanged(pass) && !pass.screen->doubleBuffered) {

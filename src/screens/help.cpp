@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/display.h"
 #include "gfx/extras.h"
 #include "gfx/font.h"
 #include "i18n/i18n.h"
@@ -210,7 +211,7 @@ void drawHelp(const BitmapFont* font, SDL_Surface* target) {
     if (pages.empty() || ui.helpPage < 0 || ui.helpPage >= int(pages.size())) return;
     const ExtrasColour& colour = extras.helpPage;
     SDL_Rect whole{0, 0, Uint16(pageWidth), Uint16(pageHeight)};
-    SDL_FillRect(
+    fillArea(
         target, &whole,
         SDL_MapRGB(target->format, Uint8(colour.red), Uint8(colour.green), Uint8(colour.blue)));
     const Page& page = pages[size_t(ui.helpPage)];

@@ -453,7 +453,7 @@ Box focusedBox() {
 void fill(SDL_Surface* target, int x, int y, int w, int h, Uint32 colour) {
     if (w <= 0 || h <= 0) return;
     SDL_Rect area{Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
-    SDL_FillRect(target, &area, colour);
+    fillArea(target, &area, colour);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct Painter {
     void fill(int x, int y, int w, int h, Uint32 colour) const {
         if (w <= 0 || h <= 0) return;
         SDL_Rect area{Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
-        SDL_FillRect(target, &area, colour);
+        fillArea(target, &area, colour);
     }
     void text(int x, int y, const std::string& shown, const BitmapFont* in = nullptr) const {
         drawString(target, in ? in : font, x, y, shown.c_str());

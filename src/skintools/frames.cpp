@@ -16,8 +16,8 @@ namespace {
 
 void fillScreen(Pass& pass, Uint32 fill) {
     SDL_Surface* target = pass.screen->getSurface();
-    SDL_FillRect(target, nullptr,
-                 SDL_MapRGB(target->format, Uint8(fill >> 16), Uint8(fill >> 8), Uint8(fill)));
+    fillArea(target, nullptr,
+             SDL_MapRGB(target->format, Uint8(fill >> 16), Uint8(fill >> 8), Uint8(fill)));
 }
 
 void appendBigEndian(std::vector<unsigned char>& out, uint32_t value) {

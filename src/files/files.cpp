@@ -321,14 +321,27 @@ size_t utf8SequenceAt(const std::string& text, size_t at) {
     return length;
 }
 
+// Whether printable leaves every byte of text as it is: no control, no backslash, nothing
+// outside ASCII (the usual path).
+bool printsAsWritten(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || byte == '\\') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string printable(const std::string& text) {
+    if (printsAsWritten(text)) return text;
     static const char hex[] = "0123456789abcdef";
-    const auto escaped = [](unsigned char byte) {
-        return std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
-    };
     std::string out;
+    out.reserve(text.size() + 8);
+    const auto escape = [&out](unsigned char byte) {
+        const char code[] = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+        out.append(code, sizeof code);
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
@@ -340,17 +353,18 @@ std::string printable(const std::string& text) {
         } else if (byte == '\\') {
             out += "\\\\";
         } else if (byte < 0x20 || byte == 0x7f) {
-            out += escaped(byte);
+            escape(byte);
         } else if (byte == 0xc2 && next >= 0x80 && next < 0xa0) {
             // The C1 controls as UTF-8 (CSI among them); other UTF-8 stays as written.
-            out += escaped(byte) + escaped(next);
+            escape(byte);
+            escape(next);
             ++i;
         } else if (sequence > 0) {
             out.append(text, i, sequence);
             i += sequence - 1;
         } else if (byte >= 0x80 && byte < 0xa0) {
             // A byte of no UTF-8 character: a terminal of 8-bit controls takes 0x9b for CSI.
-            out += escaped(byte);
+            escape(byte);
         } else {
             out += char(byte);
         }

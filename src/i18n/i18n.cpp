@@ -84,10 +84,18 @@ std::string formatText(const char* format, ...) {
     va_start(arguments, format);
     va_list again;
     va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    // Most messages are a line: written once into a buffer on the stack, and only a longer one
+    // written again at its length.
+    char line[256];
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    std::string text(length > 0 ? size_t(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    std::string text;
+    if (length > 0 && size_t(length) < sizeof line) {
+        text.assign(line, size_t(length));
+    } else if (length > 0) {
+        text.resize(size_t(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    }
     va_end(again);
     return text;
 }

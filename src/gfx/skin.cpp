@@ -2,14 +2,15 @@
 #include "gfx/skin.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "files/files.h"
 #include "gfx/skin_record.h"
@@ -22,7 +23,23 @@ namespace {
 
 using Pattern = SkinPattern;
 using PatternOutcome = SkinPatternOutcome;
-using Patterns = std::vector<Pattern>;
+
+// A layout file's patterns, in the order of the file. Held on the stack: a load makes the four
+// lists afresh for the layout it fills, and none is longer than GUI.txt's.
+struct Patterns {
+    std::array<Pattern, 52> items{};
+    size_t count = 0;
+
+    void push_back(const Pattern& pattern) { items.at(count++) = pattern; }
+    size_t size() const { return count; }
+    std::span<const Pattern> list() const { return {items.data(), count}; }
+};
+
+// The streams' buffers for the skin files, which are read once and closed: kept on the stack
+// instead of each stream's own allocation. A layout file is read whole, a page at a time;
+// skin.txt and FontColor.txt hold a few words.
+constexpr size_t layoutFileBuffer = 4096;
+constexpr size_t smallFileBuffer = 512;
 
 Pattern header(const char* text) {
     return {text};
@@ -43,13 +60,17 @@ Pattern source(Rect& r) {
     return {"X2:%lld\nY2:%lld\n", &r.X2, &r.Y2};
 }
 
+template <class... More>
+void append(Patterns& patterns, const More&... more) {
+    (patterns.push_back(more), ...);
+}
+
 void appendSprite(Patterns& patterns, const char* sectionHeader, SkinSprite& sprite) {
-    patterns.insert(patterns.end(),
-                    {header(sectionHeader), position(sprite), size(sprite), source(sprite)});
+    append(patterns, header(sectionHeader), position(sprite), size(sprite), source(sprite));
 }
 
 void appendRect(Patterns& patterns, const char* sectionHeader, SkinRect& rect) {
-    patterns.insert(patterns.end(), {header(sectionHeader), position(rect), size(rect)});
+    append(patterns, header(sectionHeader), position(rect), size(rect));
 }
 
 // Kept: Sections are not looked up by name: the order below is the format, and
@@ -58,21 +79,18 @@ void appendRect(Patterns& patterns, const char* sectionHeader, SkinRect& rect) {
 // "[ROLLBUTTON]" is read as "[ROLL BUTTON]".
 Patterns titlePatterns(SkinLayout& l) {
     Patterns p;
-    p.reserve(22);
-    p.insert(p.end(), {header("[CURSOR]\n"), key("I:%lld\n", l.cursor.I), position(l.cursor),
-                       size(l.cursor), source(l.cursor), header("[LINKS]\n")});
+    append(p, header("[CURSOR]\n"), key("I:%lld\n", l.cursor.I), position(l.cursor), size(l.cursor),
+           source(l.cursor), header("[LINKS]\n"));
     appendRect(p, "[START]\n", l.startLink);
     appendRect(p, "[PLAYERS]\n", l.playersLink);
     appendSprite(p, "[#]\n", l.playersNumber);
     appendRect(p, "[QUIT]\n", l.quitLink);
-    p.insert(p.end(),
-             {header("[HIGH SCORE]\n"), position(l.titleScores), key("H:%lld\n", l.titleScores.H)});
+    append(p, header("[HIGH SCORE]\n"), position(l.titleScores), key("H:%lld\n", l.titleScores.H));
     return p;
 }
 
 Patterns guiPatterns(SkinLayout& l) {
     Patterns p;
-    p.reserve(52);
     p.push_back(header("[GUI]\n"));
     appendSprite(p, "[ROLL BUTTON]\n", l.rollButton);
     // The quit button is part of the background picture, so its section has no source block.
@@ -80,8 +98,8 @@ Patterns guiPatterns(SkinLayout& l) {
     appendSprite(p, "[ROLLS LEFT]\n", l.rollsLeftCounter);
     appendSprite(p, "[ROLL]\n", l.rollPrompt);
     appendRect(p, "[SCORE]\n", l.scoreGrid);
-    p.insert(p.end(), {header("[HOLD]\n"), key("O:%lld\n", l.holdMarker.O), size(l.holdMarker),
-                       source(l.holdMarker), header("[DICE]\n")});
+    append(p, header("[HOLD]\n"), key("O:%lld\n", l.holdMarker.O), size(l.holdMarker),
+           source(l.holdMarker), header("[DICE]\n"));
     static const char* const dieHeaders[] = {"[1]\n", "[2]\n", "[3]\n", "[4]\n", "[5]\n", "[6]\n"};
     for (int face = 0; face < 6; ++face)
         appendSprite(p, dieHeaders[face], l.dieSprites[face]);
@@ -91,20 +109,21 @@ Patterns guiPatterns(SkinLayout& l) {
 
 Patterns indicatorPatterns(SkinLayout& l) {
     IndicatorLayout& i = l.indicator;
-    return {header("[INDICATOR]\n"), key("I:%lld\n", i.I), key("F:%lld\n", i.F), position(i),
-            size(i)};
+    Patterns p;
+    append(p, header("[INDICATOR]\n"), key("I:%lld\n", i.I), key("F:%lld\n", i.F), position(i),
+           size(i));
+    return p;
 }
 
 Patterns dialogPatterns(SkinLayout& l) {
     Patterns p;
-    p.reserve(19);
     p.push_back(header("[DIALOG]\n"));
     // Kept: The two "[PLAYER]" sections are told apart only by their place in the file.
     appendSprite(p, "[WON]\n", l.wonBanner);
     appendSprite(p, "[PLAYER]\n", l.wonPlayer);
     appendSprite(p, "[HIGH SCORE]\n", l.highScoreBanner);
     appendSprite(p, "[PLAYER]\n", l.highScorePlayer);
-    p.insert(p.end(), {header("[TEXT BOX]\n"), position(l.textBox)});
+    append(p, header("[TEXT BOX]\n"), position(l.textBox));
     return p;
 }
 
@@ -232,11 +251,12 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
 }
 
 // The whole file, to scan and to turn the scan's offsets into lines and columns; size is
-// what it held when it was opened.
+// what it held when it was opened. What it held then is read straight into the text, the rest
+// (a file that grew since) a block at a time.
 std::string contentsOf(FILE* file, long long size) {
     std::rewind(file);
-    std::string text;
-    text.reserve(size_t(std::clamp(size, 0LL, sizeLimit(FileKind::SkinText))));
+    std::string text(size_t(std::clamp(size, 0LL, sizeLimit(FileKind::SkinText))), '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
     char block[4096];
     for (size_t read; (read = std::fread(block, 1, sizeof block, file)) > 0;)
         text.append(block, read);
@@ -244,13 +264,13 @@ std::string contentsOf(FILE* file, long long size) {
 }
 
 // Messages for the player go to stderr; a load that keeps a record for the
-// skin checker keeps them there instead. The player's line is made only for
-// the player.
-template <class GameMessage>
-void reportProblem(SkinLoadRecord* record, const SkinPlace& place, const std::string& problem,
+// skin checker keeps them there instead. Each is made only for the one who reads it: the
+// player's line for the player, the checker's problem for the record.
+template <class FileProblem, class GameMessage>
+void reportProblem(SkinLoadRecord* record, const FileProblem& fileProblem,
                    const GameMessage& gameMessage) {
     if (record) {
-        record->problems.push_back({place, problem});
+        record->problems.push_back(fileProblem());
     } else {
         std::fprintf(stderr, "%s\n", gameMessage().c_str());
     }
@@ -264,8 +284,13 @@ void reportUnreadable(SkinLoadRecord* record, const std::string& path, FailedSte
                       const std::string& reason) {
     const bool opened = step == FailedStep::Opened;
     reportProblem(
-        record, {path, 0, 0},
-        formatText(opened ? _("cannot be opened (%s)") : _("cannot be read (%s)"), reason.c_str()),
+        record,
+        [&] {
+            return SkinFileProblem{
+                {path, 0, 0},
+                formatText(opened ? _("cannot be opened (%s)") : _("cannot be read (%s)"),
+                           reason.c_str())};
+        },
         [&] {
             return formatText(opened ? _("%s: cannot be opened (%s); its values stay zero")
                                      : _("%s: cannot be read (%s); its values stay zero"),
@@ -288,20 +313,22 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     const GameFile opened = openSkinFile(path, record);
     FILE* file = opened.file;
     if (!file) return;
+    char buffer[layoutFileBuffer];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     const std::string contents = contentsOf(file, opened.size);
     const bool failedToRead = std::ferror(file) != 0;
     std::fclose(file);
-    std::vector<PatternOutcome> outcomes;
-    outcomes.reserve(patterns.size());
+    std::array<PatternOutcome, std::tuple_size_v<decltype(patterns.items)>> outcomes;
     TextScan text{contents};
-    for (const Pattern& pattern : patterns)
-        outcomes.push_back(applyPattern(text, pattern));
+    for (size_t i = 0; i < patterns.size(); ++i)
+        outcomes[i] = applyPattern(text, patterns.items[i]);
     if (failedToRead) {
         reportUnreadable(record, path, FailedStep::Read, std::strerror(errno));
         return;
     }
     if (record) {
-        recordLayoutFile(path, contents, patterns, outcomes, long(text.at), *record);
+        recordLayoutFile(path, contents, patterns.list(), {outcomes.data(), patterns.size()},
+                         long(text.at), *record);
         return;
     }
     for (size_t i = 0; i < patterns.size(); ++i) {
@@ -313,7 +340,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
                 ? _("%s:%d: the file ends before \"%s\"; the values from here on may stay zero\n")
                 : _("%s:%d: expected \"%s\"; the values from here on may stay zero\n");
         std::fprintf(stderr, message, printable(path).c_str(), line,
-                     readableSkinPattern(patterns[i].text).c_str());
+                     readableSkinPattern(patterns.items[i].text).c_str());
         break;
     }
 }
@@ -322,6 +349,8 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
     const GameFile opened = openSkinFile(path, record);
     FILE* file = opened.file;
     if (!file) return;
+    char buffer[smallFileBuffer];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     long long rgb[3] = {};
     const int stored = std::fscanf(file, "%lld %lld %lld", &rgb[0], &rgb[1], &rgb[2]);
     int* const components[3] = {&target.fontRed, &target.fontGreen, &target.fontBlue};
@@ -330,21 +359,24 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
     if (std::ferror(file)) {
         reportUnreadable(record, path, FailedStep::Read, std::strerror(errno));
     } else if (stored < 3) {
-        const long stop = std::ftell(file);
-        const std::string text = contentsOf(file, opened.size);
-        const std::string found = skinLineFrom(text, stop);
-        const int numbers = stored < 0 ? 0 : stored;
-        // TRANSLATORS: how many of the three numbers were read (0 to 2); "red
-        // green blue" names the three.
-        const std::string problem =
-            found.empty()
-                ? formatText(_("found the end of the file after %d of the three numbers, expected "
-                               "red green blue as three numbers"),
-                             numbers)
-                : formatText(_("found \"%s\" after %d of the three numbers, expected red green "
-                               "blue as three numbers"),
-                             found.c_str(), numbers);
-        reportProblem(record, skinPlaceAt(path, text, stop), problem, [&] {
+        const auto problem = [&] {
+            const long stop = std::ftell(file);
+            const std::string text = contentsOf(file, opened.size);
+            const std::string found = skinLineFrom(text, stop);
+            const int numbers = stored < 0 ? 0 : stored;
+            // TRANSLATORS: how many of the three numbers were read (0 to 2); "red
+            // green blue" names the three.
+            return SkinFileProblem{
+                skinPlaceAt(path, text, stop),
+                found.empty()
+                    ? formatText(_("found the end of the file after %d of the three numbers, "
+                                   "expected red green blue as three numbers"),
+                                 numbers)
+                    : formatText(_("found \"%s\" after %d of the three numbers, expected red "
+                                   "green blue as three numbers"),
+                                 found.c_str(), numbers)};
+        };
+        reportProblem(record, problem, [&] {
             return formatText(
                 _("%s: expected three numbers, red green blue; the missing ones stay zero"),
                 printable(path).c_str());
@@ -355,14 +387,13 @@ void readFontColor(const std::string& path, Skin& target, SkinLoadRecord* record
 
 // Scans one token, width-limited one past the longest allowed so that a
 // longer token is seen and refused instead of overflowing its field.
-bool scanToken(FILE* file, const char* trailing, int maxLength, std::string& token) {
-    std::vector<char> buffer(maxLength + 2, '\0');
-    std::string pattern = "%";
-    pattern += std::to_string(maxLength + 1);
-    pattern += 's';
-    pattern += trailing;
-    if (std::fscanf(file, pattern.c_str(), buffer.data()) != 1) return false;
-    token = buffer.data();
+template <int maxLength>
+bool scanToken(FILE* file, const char* trailing, std::string& token) {
+    char buffer[maxLength + 2] = {};
+    char pattern[16];
+    std::snprintf(pattern, sizeof pattern, "%%%ds%s", maxLength + 1, trailing);
+    if (std::fscanf(file, pattern, buffer) != 1) return false;
+    token = buffer;
     return true;
 }
 
@@ -382,10 +413,12 @@ SkinTxt readSkinTxt() {
             throw SkinError(_("skin.txt: not found in the working directory"));
         throw SkinError(formatText(_("skin.txt: cannot be opened (%s)"), opened.problem.c_str()));
     }
+    char buffer[smallFileBuffer];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     SkinTxt names;
     // The two tokens may share a line or stand on two; a missing second one means no music.
-    scanToken(file, "\n", maxSkinDirectoryLength, names.directory);
-    scanToken(file, "", maxMusicFileLength, names.music);
+    scanToken<maxSkinDirectoryLength>(file, "\n", names.directory);
+    scanToken<maxMusicFileLength>(file, "", names.music);
     std::fclose(file);
     if (names.directory.empty()) throw SkinError(_("skin.txt: names no skin directory"));
     if (names.directory.size() > size_t(maxSkinDirectoryLength)) {
@@ -418,9 +451,12 @@ void loadSkinDirectory(const std::string& dir, Skin& target, SkinLayout& targetL
                    indicator = indicatorPatterns(targetLayout),
                    dialog = dialogPatterns(targetLayout);
     // A pattern fills two numbers at the most.
-    if (record)
+    if (record) {
         record->values.reserve(record->values.size() +
                                2 * (title.size() + gui.size() + indicator.size() + dialog.size()));
+        // A problem at the most for each of the four layout files and FontColor.txt.
+        record->problems.reserve(record->problems.size() + 5);
+    }
     readLayoutFile(dir + "/Title.txt", title, record);
     readLayoutFile(dir + "/GUI.txt", gui, record);
     readLayoutFile(dir + "/Indicator.txt", indicator, record);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Field names are the layout files' keys, so a skin author can read them off the file.
@@ -108,8 +109,9 @@ struct SkinPlace {
 // pattern that should have read it stopped (it then stays 0).
 struct SkinValueRecord {
     const uint32_t* field = nullptr;  // the field of the loaded layout it fills
-    std::string section;              // the header above it: "[ROLL BUTTON]"
-    std::string key;                  // "W"
+    // Both in the loader's own patterns, which last as long as the game.
+    std::string_view section;  // the header above it: "[ROLL BUTTON]"
+    std::string_view key;      // "W"
     bool read = false;
     int stop = -1;  // the stop that left it unread, an index into SkinLoadRecord::stops
     SkinPlace place;

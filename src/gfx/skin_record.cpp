@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,15 +16,15 @@ namespace {
 using Pattern = SkinPattern;
 using PatternOutcome = SkinPatternOutcome;
 
-std::vector<std::string> tokensOf(const std::string& text) {
-    std::vector<std::string> tokens;
+// The index-th blank-separated token of text, or none when text has fewer.
+std::optional<std::string_view> tokenOf(std::string_view text, size_t index) {
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start) tokens.push_back(text.substr(start, end - start));
+        if (end > start && index-- == 0) return text.substr(start, end - start);
         start = end + 1;
     }
-    return tokens;
+    return std::nullopt;
 }
 
 // Where each line of text starts, to find a place without counting from the start each time.
@@ -115,18 +116,19 @@ void recordStop(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& 
         return;
     std::string expected = readableSkinPattern(pattern.text);
     if (!header) {
-        std::vector<std::string> tokens = tokensOf(expected);
-        if (outcome.tokenIndex < tokens.size()) expected = std::move(tokens[outcome.tokenIndex]);
+        if (const auto token = tokenOf(expected, outcome.tokenIndex)) expected = *token;
     }
     stops.push_back({scan.placeOf(from), outcome.stopOffset, std::move(expected),
                      skinLineFrom(scan.text, from), outcome.atEnd});
 }
 
 // By field, and a field's values in the order they were recorded.
-bool fieldOrder(const SkinFieldIndex& a, const SkinFieldIndex& b) {
-    if (a.field != b.field) return std::less<const uint32_t*>()(a.field, b.field);
-    return a.value < b.value;
-}
+struct FieldOrder {
+    bool operator()(const SkinFieldIndex& a, const SkinFieldIndex& b) const {
+        if (a.field != b.field) return std::less<const uint32_t*>()(a.field, b.field);
+        return a.value < b.value;
+    }
+};
 
 }  // namespace
 
@@ -135,7 +137,9 @@ void indexSkinRecord(SkinLoadRecord& record) {
     record.byField.reserve(record.values.size());
     for (size_t value = 0; value < record.values.size(); ++value)
         record.byField.push_back({record.values[value].field, value});
-    std::sort(record.byField.begin(), record.byField.end(), fieldOrder);
+    // The patterns follow the layout's fields in order, so a single load's values come sorted.
+    if (!std::is_sorted(record.byField.begin(), record.byField.end(), FieldOrder()))
+        std::sort(record.byField.begin(), record.byField.end(), FieldOrder());
 }
 
 bool startsWithSkinNumber(const char* patternText) {
@@ -160,7 +164,13 @@ std::string readableSkinPattern(const char* patternText) {
 }
 
 SkinPlace skinPlaceAt(const std::string& path, const std::string& text, long offset) {
-    return placeAt(path, lineStartsOf(text), long(text.size()), offset);
+    // One place: the line ends before it are counted, not every line start of the file found.
+    offset = std::clamp(offset, 0L, long(text.size()));
+    const std::string_view before(text.data(), size_t(offset));
+    const size_t lineEnd = before.rfind('\n');
+    const long lineStart = lineEnd == std::string_view::npos ? 0 : long(lineEnd) + 1;
+    return {path, int(std::count(before.begin(), before.end(), '\n')) + 1,
+            int(offset - lineStart) + 1};
 }
 
 std::string skinLineFrom(const std::string& text, long offset) {
@@ -172,8 +182,8 @@ std::string skinLineFrom(const std::string& text, long offset) {
 }
 
 void recordLayoutFile(const std::string& path, const std::string& text,
-                      const std::vector<SkinPattern>& patterns,
-                      const std::vector<SkinPatternOutcome>& outcomes, long end,
+                      std::span<const SkinPattern> patterns,
+                      std::span<const SkinPatternOutcome> outcomes, long end,
                       SkinLoadRecord& record) {
     LayoutScan scan{path, &record, text, ""};
     for (size_t i = 0; i < patterns.size(); ++i) {
@@ -192,7 +202,7 @@ const SkinValueRecord* SkinLoadRecord::find(const uint32_t& field) const {
         return nullptr;
     }
     const auto found =
-        std::lower_bound(byField.begin(), byField.end(), SkinFieldIndex{&field, 0}, fieldOrder);
+        std::lower_bound(byField.begin(), byField.end(), SkinFieldIndex{&field, 0}, FieldOrder());
     if (found == byField.end() || found->field != &field) return nullptr;
     return &values[found->value];
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "gfx/skin.h"
 
@@ -42,8 +42,8 @@ std::string skinLineFrom(const std::string& text, long offset);
 // What the scan of the layout file path, whose text is text, read and where it stopped; end is
 // where its last pattern left the scan.
 void recordLayoutFile(const std::string& path, const std::string& text,
-                      const std::vector<SkinPattern>& patterns,
-                      const std::vector<SkinPatternOutcome>& outcomes, long end,
+                      std::span<const SkinPattern> patterns,
+                      std::span<const SkinPatternOutcome> outcomes, long end,
                       SkinLoadRecord& record);
 // The record's values by field, once a load is done.
 void indexSkinRecord(SkinLoadRecord& record);

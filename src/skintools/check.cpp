@@ -42,14 +42,16 @@ void Checker::checkLoad() {
                              inQuotes(stop.found).c_str(), inQuotes(stop.expected).c_str()));
         }
         std::string left;
-        std::string section;
+        std::string_view section;
         for (const SkinValueRecord& value : record.values) {
             if (value.stop != int(s)) continue;
             if (value.section != section) {
-                left += (left.empty() ? " " : ", ") + value.section;
+                left += left.empty() ? " " : ", ";
+                left += value.section;
                 section = value.section;
             }
-            left += " " + value.key;
+            left += ' ';
+            left += value.key;
         }
         if (!left.empty())
             error(stop.place, formatText(_("so these stay 0:%s; expected them read from here on"),
@@ -98,9 +100,9 @@ void Checker::checkZeroes() {
     for (const Zero& zero : zeroes) {
         const SkinValueRecord* value = record.find(*zero.field);
         if (*zero.field == 0 && value && value->read)
-            warning(value->place,
-                    formatText(_("%s %s is 0: %s, expected a step of at least 1"),
-                               value->section.c_str(), value->key.c_str(), _(zero.consequence)));
+            warning(value->place, formatText(_("%s %s is 0: %s, expected a step of at least 1"),
+                                             std::string(value->section).c_str(),
+                                             std::string(value->key).c_str(), _(zero.consequence)));
     }
     for (int sheet = 0; sheet < 4; ++sheet) {
         for (const Cut& cut : cutsOf(sheet)) {

@@ -688,17 +688,31 @@ const CutPicture* coveringBackground(const SpriteSheet& sheet, const SDL_Surface
     return &cut;
 }
 
-// The marks of a row that lie wholly inside the covered rectangles.
-Uint64 coveredMarks(const std::vector<SDL_Rect>& covered, int row) {
-    Uint64 marks = 0;
-    for (const SDL_Rect& area : covered) {
-        if (row < area.y || row >= area.y + area.h) continue;
-        const int first =
-            (std::max(0, int(area.x)) + drawnColumnsPerMark - 1) / drawnColumnsPerMark;
-        const int end = std::min(64, (area.x + area.w) / drawnColumnsPerMark);
-        if (end > first) marks |= markRange(first, end);
+// The columns of a row that this frame's covering pictures draw over again, left to right;
+// past the first few, covered rectangles are put back under like any other.
+struct CoveredColumns {
+    static constexpr int most = 8;
+    std::pair<int, int> spans[most];
+    int count = 0;
+
+    CoveredColumns(const std::vector<SDL_Rect>& covered, int row) {
+        for (const SDL_Rect& area : covered)
+            if (count < most && area.w > 0 && row >= area.y && row < area.y + area.h)
+                spans[count++] = {area.x, area.x + area.w};
+        std::sort(spans, spans + count);
     }
-    return marks;
+};
+
+// A stretch of the background's row put back but for the columns covered again.
+void putBackStretch(Uint32* to, const Uint32* from, int left, int right,
+                    const CoveredColumns& covered) {
+    for (int span = 0; span < covered.count && left < right; ++span) {
+        const auto [first, end] = covered.spans[span];
+        if (end <= left || first >= right) continue;
+        if (first > left) copyPixelRow(to + left, from + left, first - left);
+        left = std::max(left, end);
+    }
+    if (left < right) copyPixelRow(to + left, from + left, right - left);
 }
 
 // Marks no further apart than this are copied as one stretch: a few columns copied
@@ -706,7 +720,8 @@ Uint64 coveredMarks(const std::vector<SDL_Rect>& covered, int row) {
 constexpr int maxCopiedGap = 2;
 
 // The background's row put back under the row's marks.
-void putBackRow(Uint32* to, const Uint32* from, Uint64 marks, int width) {
+void putBackRow(Uint32* to, const Uint32* from, Uint64 marks, int width,
+                const CoveredColumns& covered) {
     while (marks) {
         const int first = std::countr_zero(marks);
         int end = first + std::countr_one(marks >> first);
@@ -715,8 +730,8 @@ void putBackRow(Uint32* to, const Uint32* from, Uint64 marks, int width) {
             const int gap = std::countr_zero(after);
             end += gap + std::countr_one(after >> gap);
         }
-        const int left = first * drawnColumnsPerMark;
-        copyPixelRow(to + left, from + left, std::min(end * drawnColumnsPerMark, width) - left);
+        putBackStretch(to, from, first * drawnColumnsPerMark,
+                       std::min(end * drawnColumnsPerMark, width), covered);
         marks = end >= 64 ? 0 : marks & (~Uint64(0) << end);
     }
 }
@@ -735,11 +750,11 @@ bool putBackDrawn(const SpriteSheet& sheet, const Screen& screen,
     if (!background) return false;
     const Uint32* pixels = background->pixelData();
     for (int y = 0; y < target.h; ++y) {
-        const Uint64 marks = drawn.rows[size_t(y)] & ~coveredMarks(covered, y);
+        const Uint64 marks = drawn.rows[size_t(y)];
         drawn.rows[size_t(y)] = 0;
         if (marks)
             putBackRow(rowOf(target, y), pixels + background->spans[size_t(y)].first, marks,
-                       target.w);
+                       target.w, CoveredColumns(covered, y));
     }
     return true;
 }

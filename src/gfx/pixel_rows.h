@@ -94,18 +94,25 @@ inline bool runsAvx2() {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// copyShownPixels eight pixels at a time, count at least 8. A block blended
-// again writes what it wrote: the last one overlaps the ones before it.
+// Eight pixels of from blended onto to's: the pixels copyShownPixels leaves there.
+__attribute__((target("avx2"))) inline __m256i shownOverAvx2(Uint32* to, const Uint32* from,
+                                                             __m256i hidden) {
+    const __m256i shown = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
+    return _mm256_blendv_epi8(shown, under, _mm256_cmpeq_epi32(shown, hidden));
+}
+
+// copyShownPixels eight pixels at a time, count at least 8. The last block overlaps the ones
+// before it, and is blended first, from the pixels as they were: read back once the block
+// before it was written, it would wait for that write to reach it.
 __attribute__((target("avx2"))) inline void copyShownPixelsAvx2(Uint32* to, const Uint32* from,
                                                                 int count, Uint32 key) {
     const __m256i hidden = _mm256_set1_epi32(int(key));
-    for (int at = 0;; at = std::min(at + 8, count - 8)) {
-        const __m256i shown = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
-        const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + at));
+    const __m256i last = shownOverAvx2(to + count - 8, from + count - 8, hidden);
+    for (int at = 0; at < count - 8; at += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at),
-                            _mm256_blendv_epi8(shown, under, _mm256_cmpeq_epi32(shown, hidden)));
-        if (at == count - 8) return;
-    }
+                            shownOverAvx2(to + at, from + at, hidden));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + count - 8), last);
 }
 #endif
 
@@ -116,17 +123,23 @@ inline void copyShownPixelsPlain(Uint32* to, const Uint32* from, int count, Uint
 }
 
 #if defined(__SSE2__)
-// copyShownPixels four pixels at a time, count at least 4, for processors without AVX2.
+// Four pixels of from blended onto to's: the pixels copyShownPixels leaves there.
+inline __m128i shownOverSse2(Uint32* to, const Uint32* from, __m128i hidden) {
+    const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    const __m128i keyed = _mm_cmpeq_epi32(shown, hidden);
+    return _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, shown));
+}
+
+// copyShownPixels four pixels at a time, count at least 4, for processors without AVX2; the last
+// block blended first, as in the form above.
 inline void copyShownPixelsSse2(Uint32* to, const Uint32* from, int count, Uint32 key) {
     const __m128i hidden = _mm_set1_epi32(int(key));
-    for (int at = 0;; at = std::min(at + 4, count - 4)) {
-        const __m128i shown = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + at));
-        const __m128i keyed = _mm_cmpeq_epi32(shown, hidden);
+    const __m128i last = shownOverSse2(to + count - 4, from + count - 4, hidden);
+    for (int at = 0; at < count - 4; at += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
-                         _mm_or_si128(_mm_and_si128(keyed, under), _mm_andnot_si128(keyed, shown)));
-        if (at == count - 4) return;
-    }
+                         shownOverSse2(to + at, from + at, hidden));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 4), last);
 }
 #endif
 

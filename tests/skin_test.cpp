@@ -236,8 +236,15 @@ TEST(SkinLoader, StoresNumbersWrappedToUnsigned32Bits) {
         const char* written;
         uint32_t stored;
     } cases[] = {
-        {"-5", 4294967291u}, {"-1", 4294967295u},         {"0", 0u},
-        {"+7", 7u},          {"4294967295", 4294967295u}, {"-2147483648", 2147483648u},
+        {"-5", 4294967291u},
+        {"-1", 4294967295u},
+        {"0", 0u},
+        {"+7", 7u},
+        {"4294967295", 4294967295u},
+        {"-2147483648", 2147483648u},
+        // Beyond 64 bits the number saturates as strtoll saturates it.
+        {"99999999999999999999", 4294967295u},
+        {"-99999999999999999999", 0u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);

@@ -161,13 +161,20 @@ Piece nextPiece(const char*& text) {
 // of file would be. Scanning the text in memory instead of calling the
 // formatted scan a character at a time reads the same values from the same
 // places at a small part of the cost.
+// The scan's place is a pointer into the text: the fuzz build traces the integer comparisons
+// of this file to learn the files' headers and keys, and where the text ends is none of them.
 struct TextScan {
-    const std::string& text;
-    size_t at = 0;
+    explicit TextScan(const std::string& text)
+        : begin(text.data()), end(text.data() + text.size()), at(begin) {}
+
+    const char* begin;
+    const char* end;  // the string's terminating NUL
+    const char* at;
     bool endSeen = false;
 
+    long offset() const { return long(at - begin); }
     int next() {
-        if (at < text.size()) return static_cast<unsigned char>(text[at++]);
+        if (at != end) return static_cast<unsigned char>(*at++);
         endSeen = true;
         return EOF;
     }
@@ -190,20 +197,19 @@ struct TextScan {
     // As "%lld": white space skipped, a sign and decimal digits taken, the
     // value saturated as strtoll saturates it. A sign without digits stays
     // taken, as the formatted scan, which can put back one character only, leaves it.
+    // strtoll reads the sign and digits where they lie and stops where the scan
+    // stopped: at the character after them, or at the end's NUL.
     bool number(long long& value) {
         skipBlanks();
-        std::string digits;
+        const char* const start = at;
         int c = next();
-        if (c == '+' || c == '-') {
-            digits += char(c);
-            c = next();
+        if (c == '+' || c == '-') c = next();
+        const char* const firstDigit = c == EOF ? at : at - 1;
+        for (; c != EOF && std::isdigit(c); c = next()) {
         }
-        const size_t signLength = digits.size();
-        for (; c != EOF && std::isdigit(c); c = next())
-            digits += char(c);
         unread(c);
-        if (digits.size() == signLength) return false;
-        value = std::strtoll(digits.c_str(), nullptr, 10);
+        if (at == firstDigit) return false;
+        value = std::strtoll(start, nullptr, 10);
         return true;
     }
 };
@@ -212,7 +218,7 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
     PatternOutcome outcome;
     uint32_t* const fields[2] = {pattern.first, pattern.second};
     int numbers = 0;
-    long tokenOffset = long(scan.at);
+    long tokenOffset = scan.offset();
     outcome.startOffset = tokenOffset;
     size_t tokenIndex = 0;
     bool tokenStarted = false;
@@ -222,7 +228,7 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
             scan.skipBlanks();
             if (tokenStarted) ++tokenIndex;
             tokenStarted = false;
-            tokenOffset = long(scan.at);
+            tokenOffset = scan.offset();
             continue;
         }
         tokenStarted = true;
@@ -240,7 +246,7 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
         }
         if (!matched) {
             outcome.matched = false;
-            outcome.stopOffset = long(scan.at);
+            outcome.stopOffset = scan.offset();
             outcome.tokenOffset = tokenOffset;
             outcome.tokenIndex = tokenIndex;
             outcome.atEnd = scan.endSeen;
@@ -319,7 +325,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     const bool failedToRead = std::ferror(file) != 0;
     std::fclose(file);
     std::array<PatternOutcome, std::tuple_size_v<decltype(patterns.items)>> outcomes;
-    TextScan text{contents};
+    TextScan text(contents);
     for (size_t i = 0; i < patterns.size(); ++i)
         outcomes[i] = applyPattern(text, patterns.items[i]);
     if (failedToRead) {
@@ -328,7 +334,7 @@ void readLayoutFile(const std::string& path, const Patterns& patterns, SkinLoadR
     }
     if (record) {
         recordLayoutFile(path, contents, patterns.list(), {outcomes.data(), patterns.size()},
-                         long(text.at), *record);
+                         text.offset(), *record);
         return;
     }
     for (size_t i = 0; i < patterns.size(); ++i) {

@@ -91,17 +91,13 @@ void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome
     }
     uint32_t* const fields[2] = {pattern.first, pattern.second};
     for (int k = 0; k < 2 && fields[k]; ++k) {
-        SkinValueRecord& value = scan.record->values.emplace_back();
-        value.field = fields[k];
-        value.section = scan.section;
-        value.key = numberKey(pattern.text, k);
-        value.read = outcome.valueOffsets[k] >= 0;
-        if (value.read) {
-            value.place = scan.placeOf(outcome.valueOffsets[k]);
-        } else {
-            value.stop = int(scan.record->stops.size()) - 1;
-            value.place = scan.record->stops.back().place;
-        }
+        const bool read = outcome.valueOffsets[k] >= 0;
+        const std::vector<SkinPatternStop>& stops = scan.record->stops;
+        // Made whole in its place rather than filled in field by field after.
+        scan.record->values.push_back(
+            {fields[k], scan.section, numberKey(pattern.text, k), read,
+             read ? -1 : int(stops.size()) - 1,
+             read ? scan.placeOf(outcome.valueOffsets[k]) : stops.back().place});
     }
 }
 

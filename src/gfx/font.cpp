@@ -300,29 +300,32 @@ Uint32* areaRow(SDL_Surface* destination, const BlendedText& kept, int row) {
     return rowOf(*destination, kept.top + row) + kept.left;
 }
 
-// Whether the destination holds, in the kept text's rectangle, what it held before that text.
-bool holdsBefore(SDL_Surface* destination, const BlendedText& kept) {
-    for (int row = 0; row < kept.height; ++row)
-        if (!samePixelRow(areaRow(destination, kept, row),
-                          kept.pixels.data() + size_t(row) * size_t(kept.width), kept.width))
+// The kept text drawn again in one pass over its rectangle: row by row, where the destination
+// holds what it held before the text, the pixels after it. False, with the destination as it
+// was, at the first row that holds anything else.
+bool putAgain(SDL_Surface* destination, const BlendedText& kept) {
+    const size_t width = size_t(kept.width);
+    const Uint32* before = kept.pixels.data();
+    const Uint32* after = before + width * size_t(kept.height);
+    for (int row = 0; row < kept.height; ++row) {
+        Uint32* shown = areaRow(destination, kept, row);
+        if (!samePixelRow(shown, before + row * width, kept.width)) {
+            // The rows above held the pixels before: they get them back.
+            for (int above = 0; above < row; ++above)
+                copyPixelRow(areaRow(destination, kept, above), before + above * width, kept.width);
             return false;
+        }
+        copyPixelRow(shown, after + row * width, kept.width);
+    }
     return true;
 }
 
-// Which way copyPart goes: the destination's rectangle into the kept part, or the part back.
-enum class Copy { keep, putBack };
-
-// Copies between the destination's rectangle and part (0: before, 1: after) of the kept pixels.
-void copyPart(SDL_Surface* destination, BlendedText& kept, int part, Copy copy) {
+// Copies the destination's rectangle into part (0: before, 1: after) of the kept pixels.
+void keepPart(SDL_Surface* destination, BlendedText& kept, int part) {
     const size_t area = size_t(kept.width) * size_t(kept.height);
-    for (int row = 0; row < kept.height; ++row) {
-        Uint32* shown = areaRow(destination, kept, row);
-        Uint32* held = kept.pixels.data() + part * area + size_t(row) * size_t(kept.width);
-        if (copy == Copy::keep)
-            copyPixelRow(held, shown, kept.width);
-        else
-            copyPixelRow(shown, held, kept.width);
-    }
+    for (int row = 0; row < kept.height; ++row)
+        copyPixelRow(kept.pixels.data() + part * area + size_t(row) * size_t(kept.width),
+                     areaRow(destination, kept, row), kept.width);
 }
 
 void drawGlyph(SDL_Surface* destination, const BitmapFont& font, bool blends, int x, int y,
@@ -445,17 +448,16 @@ void drawString(SDL_Surface* destination, const BitmapFont* font, int x, int y, 
     if (1LL * y + font->cellSize <= clip.y || 1LL * y >= 1LL * clip.y + clip.h) return;
     const bool blends = blendsInk(destination, *font);
     BlendedText* kept = blends ? keptText(destination, *font, x, y, text) : nullptr;
-    if (kept && kept->text == text && holdsBefore(destination, *kept)) {
+    if (kept && kept->text == text && putAgain(destination, *kept)) {
         noteDrawn(destination, kept->left, kept->top, kept->width, kept->height);
-        copyPart(destination, *kept, 1, Copy::putBack);
         return;
     }
     if (kept) {
         kept->text = text;
-        copyPart(destination, *kept, 0, Copy::keep);
+        keepPart(destination, *kept, 0);
     }
     drawGlyphs(destination, *font, blends, x, y, text);
-    if (kept) copyPart(destination, *kept, 1, Copy::keep);
+    if (kept) keepPart(destination, *kept, 1);
 }
 
 int measureString(const BitmapFont* font, const char* text) {

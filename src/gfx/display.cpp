@@ -658,6 +658,8 @@ bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* de
 
 // --- The background put back where something was drawn over it -------------
 
+SDL_Rect largestShownRectangle(const CutPicture& cut);
+
 bool wholeClip(const SDL_Surface& target) {
     const SDL_Rect& clip = target.clip_rect;
     return clip.x == 0 && clip.y == 0 && clip.w == target.w && clip.h == target.h;
@@ -679,13 +681,18 @@ const CutPicture* coveringBackground(const SpriteSheet& sheet, const SDL_Surface
                     std::min(sheet.frameHeight, picture->h)};
     const auto found = cutOuts->pictures.find(area);
     if (found == cutOuts->pictures.end() || found->second.surface) return nullptr;
-    const CutPicture& cut = found->second;
-    if (cut.spans.size() < size_t(target.h)) return nullptr;
-    for (int y = 0; y < target.h; ++y) {
-        const PictureSpan& span = cut.spans[size_t(y)];
-        if (span.y != y || span.x != 0 || span.length < target.w || span.keyed) return nullptr;
+    CutPicture& cut = found->second;
+    if (!cut.coreKnown) {
+        cut.core = largestShownRectangle(cut);
+        cut.coreKnown = true;
     }
-    return &cut;
+    // Rows shown whole, each of them in at least one span: as many spans as rows are one each.
+    const bool wholeRows =
+        cut.core.x == 0 && cut.core.y == 0 && cut.core.w == cut.w && cut.core.h >= target.h;
+    return wholeRows && cut.spans.size() >= size_t(target.h) &&
+                   cut.spans[size_t(target.h) - 1].y == target.h - 1
+               ? &cut
+               : nullptr;
 }
 
 // The columns of a row that this frame's covering pictures draw over again, left to right;
@@ -695,50 +702,66 @@ struct CoveredColumns {
     std::pair<int, int> spans[most];
     int count = 0;
 
+    // Each put in its place as it comes: there are one or two.
     CoveredColumns(const std::vector<SDL_Rect>& covered, int row) {
-        for (const SDL_Rect& area : covered)
-            if (count < most && area.w > 0 && row >= area.y && row < area.y + area.h)
-                spans[count++] = {area.x, area.x + area.w};
-        std::sort(spans, spans + count);
+        for (const SDL_Rect& area : covered) {
+            if (count == most || area.w == 0 || row < area.y || row >= area.y + area.h) continue;
+            int at = count++;
+            for (; at > 0 && spans[at - 1].first > area.x; --at)
+                spans[at] = spans[at - 1];
+            spans[at] = {area.x, area.x + area.w};
+        }
     }
 };
-
-// A stretch of the background's row put back but for the columns covered again.
-void putBackStretch(Uint32* to, const Uint32* from, int left, int right,
-                    const CoveredColumns& covered) {
-    for (int span = 0; span < covered.count && left < right; ++span) {
-        const auto [first, end] = covered.spans[span];
-        if (end <= left || first >= right) continue;
-        if (first > left) copyPixelRow(to + left, from + left, first - left);
-        left = std::max(left, end);
-    }
-    if (left < right) copyPixelRow(to + left, from + left, right - left);
-}
 
 // Marks no further apart than this are copied as one stretch: a few columns copied
 // again cost less than one more copy.
 constexpr int maxCopiedGap = 2;
 
-// The background's row put back under the row's marks.
-void putBackRow(Uint32* to, const Uint32* from, Uint64 marks, int width,
-                const CoveredColumns& covered) {
-    while (marks) {
-        const int first = std::countr_zero(marks);
-        int end = first + std::countr_one(marks >> first);
-        while (end < 64 && (marks >> end) && std::countr_zero(marks >> end) <= maxCopiedGap) {
-            const Uint64 after = marks >> end;
-            const int gap = std::countr_zero(after);
-            end += gap + std::countr_one(after >> gap);
+// The stretches of a row's columns to put back: its marks, joined across short gaps, but
+// for the columns covered again. A covered span cuts one stretch in two at most.
+struct PutBackColumns {
+    std::pair<int, int> stretches[64 / 2 + CoveredColumns::most];
+    int count = 0;
+
+    PutBackColumns(Uint64 marks, int width, const CoveredColumns& covered) {
+        while (marks) {
+            const int first = std::countr_zero(marks);
+            int end = first + std::countr_one(marks >> first);
+            while (end < 64 && (marks >> end) && std::countr_zero(marks >> end) <= maxCopiedGap) {
+                const Uint64 after = marks >> end;
+                const int gap = std::countr_zero(after);
+                end += gap + std::countr_one(after >> gap);
+            }
+            addBut(first * drawnColumnsPerMark, std::min(end * drawnColumnsPerMark, width),
+                   covered);
+            marks = end >= 64 ? 0 : marks & (~Uint64(0) << end);
         }
-        putBackStretch(to, from, first * drawnColumnsPerMark,
-                       std::min(end * drawnColumnsPerMark, width), covered);
-        marks = end >= 64 ? 0 : marks & (~Uint64(0) << end);
     }
+
+    void addBut(int left, int right, const CoveredColumns& covered) {
+        for (int span = 0; span < covered.count && left < right; ++span) {
+            const auto [first, end] = covered.spans[span];
+            if (end <= left || first >= right) continue;
+            if (first > left) stretches[count++] = {left, first};
+            left = std::max(left, end);
+        }
+        if (left < right) stretches[count++] = {left, right};
+    }
+};
+
+// Whether the covered rectangles cover the same columns of both rows.
+bool sameCoveredColumns(const std::vector<SDL_Rect>& covered, int row, int other) {
+    return std::all_of(covered.begin(), covered.end(), [&](const SDL_Rect& area) {
+        return (row >= area.y && row < area.y + area.h) ==
+               (other >= area.y && other < area.y + area.h);
+    });
 }
 
 // The sheet's background put back where the screen's picture was drawn over since it was
 // drawn whole, but under the covered rectangles, which this frame covers again; false, with
-// nothing drawn, when what the picture holds is not known for this background.
+// nothing drawn, when what the picture holds is not known for this background. Rows marked
+// alike (a line of text's) are put back by the same stretches, worked out once.
 bool putBackDrawn(const SpriteSheet& sheet, const Screen& screen,
                   const std::vector<SDL_Rect>& covered) {
     DrawnAreas& drawn = drawnAreas();
@@ -749,12 +772,25 @@ bool putBackDrawn(const SpriteSheet& sheet, const Screen& screen,
     const CutPicture* background = coveringBackground(sheet, target);
     if (!background) return false;
     const Uint32* pixels = background->pixelData();
-    for (int y = 0; y < target.h; ++y) {
+    for (int y = 0; y < target.h;) {
         const Uint64 marks = drawn.rows[size_t(y)];
-        drawn.rows[size_t(y)] = 0;
-        if (marks)
-            putBackRow(rowOf(target, y), pixels + background->spans[size_t(y)].first, marks,
-                       target.w, CoveredColumns(covered, y));
+        int below = y + 1;
+        while (below < target.h && drawn.rows[size_t(below)] == marks &&
+               sameCoveredColumns(covered, y, below))
+            ++below;
+        if (marks) {
+            const PutBackColumns columns(marks, target.w, CoveredColumns(covered, y));
+            for (int row = y; row < below; ++row) {
+                Uint32* to = rowOf(target, row);
+                const Uint32* from = pixels + background->spans[size_t(row)].first;
+                for (int stretch = 0; stretch < columns.count; ++stretch) {
+                    const auto [left, right] = columns.stretches[stretch];
+                    copyPixelRow(to + left, from + left, right - left);
+                }
+                drawn.rows[size_t(row)] = 0;
+            }
+        }
+        y = below;
     }
     return true;
 }

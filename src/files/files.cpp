@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -321,14 +322,15 @@ size_t utf8SequenceAt(const std::string& text, size_t at) {
     return length;
 }
 
-// Whether printable leaves every byte of text as it is: no control, no backslash, nothing
-// outside ASCII (the usual path).
+// Whether printable leaves c as it is wherever it stands: ASCII, but no control or backslash.
+bool printsAsItIs(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7f && byte != '\\';
+}
+
+// Whether printable leaves every byte of text as it is (the usual path).
 bool printsAsWritten(const std::string& text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f || byte == '\\') return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), printsAsItIs);
 }
 
 }  // namespace
@@ -366,7 +368,12 @@ std::string printable(const std::string& text) {
             // A byte of no UTF-8 character: a terminal of 8-bit controls takes 0x9b for CSI.
             escape(byte);
         } else {
-            out += char(byte);
+            // This byte and the run of plain characters after it, in one piece.
+            size_t end = i + 1;
+            while (end < text.size() && printsAsItIs(text[end]))
+                ++end;
+            out.append(text, i, end - i);
+            i = end - 1;
         }
     }
     return out;

@@ -3,6 +3,7 @@
 #include "gfx/skin_record.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -66,20 +67,23 @@ size_t tokenLength(const char* text) {
     return length;
 }
 
-// The key of a pattern's number-th number, as the skin author reads it: "X" of "X:%lld". The
-// keys are written plainly in the patterns, so this is their text up to the colon.
-std::string_view numberKey(const char* patternText, int number) {
-    for (const char* c = patternText; *c;) {
+// The keys of a pattern's two numbers, as the skin author reads them: "X" and "Y" of
+// "X:%lld\nY:%lld\n". The keys are written plainly in the patterns, so each is its token's text
+// up to the colon.
+std::array<std::string_view, 2> numberKeys(const char* patternText) {
+    std::array<std::string_view, 2> keys;
+    size_t found = 0;
+    for (const char* c = patternText; *c && found < keys.size();) {
         const size_t length = tokenLength(c);
         size_t at = 0, colon = 0;
         while (at < length && !startsWithSkinNumber(c + at))
             ++at;
         while (colon < length && c[colon] != ':')
             ++colon;
-        if (at < length && number-- == 0) return std::string_view(c, colon);
+        if (at < length) keys[found++] = std::string_view(c, colon);
         c += c[length] ? length + 1 : length;
     }
-    return {};
+    return keys;
 }
 
 void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome& outcome) {
@@ -90,13 +94,13 @@ void recordValues(LayoutScan& scan, const Pattern& pattern, const PatternOutcome
         return;
     }
     uint32_t* const fields[2] = {pattern.first, pattern.second};
+    const std::array<std::string_view, 2> keys = numberKeys(pattern.text);
     for (int k = 0; k < 2 && fields[k]; ++k) {
         const bool read = outcome.valueOffsets[k] >= 0;
         const std::vector<SkinPatternStop>& stops = scan.record->stops;
         // Made whole in its place rather than filled in field by field after.
         scan.record->values.push_back(
-            {fields[k], scan.section, numberKey(pattern.text, k), read,
-             read ? -1 : int(stops.size()) - 1,
+            {fields[k], scan.section, keys[k], read, read ? -1 : int(stops.size()) - 1,
              read ? scan.placeOf(outcome.valueOffsets[k]) : stops.back().place});
     }
 }

@@ -323,15 +323,6 @@ void drawSprite(SDL_Surface* screen, SDL_Surface* sheet, const SkinSprite& s, in
              int(s.W), int(s.H));
 }
 
-void drawDialogs(const Pass& pass, SDL_Surface* screen) {
-    SDL_Surface* sheet = pass.dialogsSheet->getSurface();
-    drawSprite(screen, sheet, layout.wonBanner);
-    drawSprite(screen, sheet, layout.wonPlayer, 0, turn.leadingPlayer);
-    drawSprite(screen, sheet, layout.highScoreBanner);
-    drawSprite(screen, sheet, layout.highScorePlayer, 0, turn.leadingPlayer);
-    drawText(screen, pass.font, int(layout.textBox.X), int(layout.textBox.Y), "%s", ui.nameBuffer);
-}
-
 // Everything the end-of-game frame cuts from the GUI sheet but the background.
 void drawSmallPictures(SDL_Surface* screen, SDL_Surface* sheet) {
     drawSprite(screen, sheet, layout.soundButton, soundEnabled);
@@ -367,7 +358,7 @@ void BM_EndOfGameFramePart(benchmark::State& state) {
                 drawScoreCardText(pass, screen, pass.font);
                 break;
             case dialogs:
-                drawDialogs(pass, screen);
+                drawEndOfGame(pass);
                 break;
             case smallPictures:
                 drawSmallPictures(screen, pass.guiSheet->getSurface());
@@ -375,7 +366,8 @@ void BM_EndOfGameFramePart(benchmark::State& state) {
         }
     }
     static const char* const names[] = {"background", "score card, 68 numbers",
-                                        "both dialogs and the name", "buttons, dice, markers"};
+                                        "both dialogs, the standings and the name",
+                                        "buttons, dice, markers"};
     state.SetLabel(names[part]);
 }
 BENCHMARK(BM_EndOfGameFramePart)

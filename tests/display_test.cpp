@@ -457,6 +457,53 @@ TEST_F(CutOutTest, DrawExactlyWhatTheSheetItselfDraws) {
     }
 }
 
+// Around covered rectangles a picture draws every pixel blitPart draws but those inside them,
+// which keep what lay there: holes at its corners, its edges, past it, crossing one another,
+// and through a clipping rectangle that cuts them.
+TEST_F(CutOutTest, AroundCoveredRectanglesDrawsAllButThem) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Rect> covered;
+        bool throughClip = false;
+    };
+    const Case cases[] = {
+        {"nothing covered", {}},
+        {"inside", {{9, 8, 6, 5}}},
+        {"the top-left corner", {{0, 0, 10, 9}}},
+        {"the right edge and past it", {{30, 4, 30, 6}}},
+        {"two apart", {{6, 6, 4, 4}, {20, 14, 5, 8}}},
+        {"two crossing", {{8, 8, 12, 6}, {14, 4, 4, 20}}},
+        {"the whole picture", {{0, 0, 64, 48}}},
+        {"an empty one", {{10, 10, 0, 0}}},
+        {"cut by the clip", {{9, 8, 6, 5}}, true},
+    };
+    SpriteSheet sheet("keyed.bmp");
+    prepare(sheet);
+    constexpr int dx = 4, dy = 3, sx = 1, sy = 0, w = 36, h = 28;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SDL_Rect clip{7, 5, 20, 15};
+        for (SDL_Surface* destination : {drawn, expected}) {
+            clear(destination);
+            SDL_SetClipRect(destination, c.throughClip ? &clip : nullptr);
+        }
+        blitPartAround(drawn, dx, dy, sheet.surface, sx, sy, w, h, c.covered);
+        blitPart(expected, dx, dy, uncut, sx, sy, w, h);
+        SDL_SetClipRect(expected, nullptr);
+        for (SDL_Rect hole : c.covered) {
+            const SDL_Rect* within = c.throughClip ? &clip : &expected->clip_rect;
+            hole = intersection(hole, *within);
+            const Uint32 under = SDL_MapRGB(expected->format, background >> 16,
+                                            background >> 8 & 0xFF, background & 0xFF);
+            if (hole.w > 0 && hole.h > 0) SDL_FillRect(expected, &hole, under);
+        }
+        EXPECT_EQ(firstDifference(drawn, expected), "");
+        SDL_Rect kept;
+        SDL_GetClipRect(drawn, &kept);
+        EXPECT_EQ(kept.w, c.throughClip ? clip.w : drawn->w) << "the clip is put back";
+    }
+}
+
 // A sheet as large as the game's own has its pictures cut out as a small one
 // does (drawing them from its runs made every frame three times as slow), and
 // they draw what the sheet draws.

@@ -1253,6 +1253,61 @@ SDL_Rect opaqueCore(SDL_Surface* source, int sx, int sy, int w, int h) {
     return cut->core;
 }
 
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    const int left = std::max<int>(a.x, b.x), top = std::max<int>(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+    return {Sint16(left), Sint16(top), Uint16(std::max(right - left, 0)),
+            Uint16(std::max(bottom - top, 0))};
+}
+
+namespace {
+
+struct PartBlit {
+    SDL_Surface* destination;
+    int dx, dy;
+    SDL_Surface* source;
+    int sx, sy, w, h;
+};
+
+// The blit drawn inside area but for covered[first] on: around the first of them that crosses
+// area, in the parts of area above, below, left and right of it.
+void blitInsideAround(const PartBlit& blit, const SDL_Rect& area,
+                      const std::vector<SDL_Rect>& covered, size_t first) {
+    if (area.w == 0 || area.h == 0) return;
+    for (; first < covered.size(); ++first) {
+        const SDL_Rect hole = intersection(area, covered[first]);
+        if (hole.w == 0 || hole.h == 0) continue;
+        const int right = area.x + area.w, bottom = area.y + area.h;
+        const int holeRight = hole.x + hole.w, holeBottom = hole.y + hole.h;
+        const SDL_Rect parts[] = {{area.x, area.y, area.w, Uint16(hole.y - area.y)},
+                                  {area.x, Sint16(holeBottom), area.w, Uint16(bottom - holeBottom)},
+                                  {area.x, hole.y, Uint16(hole.x - area.x), hole.h},
+                                  {Sint16(holeRight), hole.y, Uint16(right - holeRight), hole.h}};
+        for (const SDL_Rect& part : parts)
+            blitInsideAround(blit, part, covered, first + 1);
+        return;
+    }
+    SDL_SetClipRect(blit.destination, &area);
+    blitPart(blit.destination, blit.dx, blit.dy, blit.source, blit.sx, blit.sy, blit.w, blit.h);
+}
+
+}  // namespace
+
+void blitPartAround(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy,
+                    int w, int h, const std::vector<SDL_Rect>& covered) {
+    if (!destination) return;
+    SDL_Rect before;
+    SDL_GetClipRect(destination, &before);
+    const long long left = std::max<long long>(dx, before.x);
+    const long long top = std::max<long long>(dy, before.y);
+    const long long right = std::min<long long>(1LL * dx + w, before.x + before.w);
+    const long long bottom = std::min<long long>(1LL * dy + h, before.y + before.h);
+    if (right <= left || bottom <= top) return;
+    const SDL_Rect shown{Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
+    blitInsideAround({destination, dx, dy, source, sx, sy, w, h}, shown, covered, 0);
+    SDL_SetClipRect(destination, &before);
+}
+
 SDL_Rect coverOf(const SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx,
                  int sy, int w, int h) {
     const SDL_Rect core = opaqueCore(source, sx, sy, w, h);

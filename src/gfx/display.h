@@ -222,3 +222,8 @@ SDL_Rect opaqueCore(SDL_Surface* source, int sx, int sy, int w, int h);
 // clipping rectangle, with pixels of its own throughout; empty when nowhere known.
 SDL_Rect coverOf(const SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx,
                  int sy, int w, int h);
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b);
+// blitPart but inside the covered rectangles, where pictures drawn later cover it with pixels
+// of their own (see coverOf): a dialog is not drawn under the pictures drawn into it.
+void blitPartAround(SDL_Surface* destination, int dx, int dy, SDL_Surface* source, int sx, int sy,
+                    int w, int h, const std::vector<SDL_Rect>& covered);

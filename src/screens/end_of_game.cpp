@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gfx/extras.h"
 #include "gfx/font.h"
@@ -37,28 +38,57 @@ int nameTotal() {
     return grandTotal(nameSeat());
 }
 
-void drawSprite(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprite) {
-    blitPart(target, int(sprite.X), int(sprite.Y), sheet, int(sprite.X2), int(sprite.Y2),
-             int(sprite.W), int(sprite.H));
+// A picture of the dialogs' sheet at its place on the screen.
+struct DialogPicture {
+    int x, y, sx, sy, w, h;
+};
+
+DialogPicture pictureOf(const SkinSprite& sprite) {
+    return {int(sprite.X),  int(sprite.Y), int(sprite.X2),
+            int(sprite.Y2), int(sprite.W), int(sprite.H)};
 }
 
 // The four seats' pictures lie one below the other, H apart.
-void drawSeatPicture(SDL_Surface* target, SDL_Surface* sheet, const SkinSprite& sprite, int seat) {
-    blitPart(target, int(sprite.X), int(sprite.Y), sheet, int(sprite.X2),
-             int(sprite.Y2 + seat * sprite.H), int(sprite.W), int(sprite.H));
+DialogPicture seatPicture(const SkinSprite& sprite, int seat) {
+    DialogPicture picture = pictureOf(sprite);
+    picture.sy = int(sprite.Y2 + seat * sprite.H);
+    return picture;
 }
 
-// The winner's picture; a computer seat's, where the skin has them, says it is the computer's.
-void drawWinner(SDL_Surface* target, SDL_Surface* sheet) {
+// The picture in the won dialog: the winner's, a computer seat's where the skin has them saying
+// it is the computer's, or, to a person playing alone, the total as their own ("you").
+DialogPicture wonPicture() {
+    const ExtrasSprite& yourTotal = extras.yourTotal;
+    // A computer playing alone is not addressed as "you": it gets the winner's picture.
+    if (yourTotal.on && turn.playerCount == 1 && !turn.computerSeat[0])
+        return {yourTotal.X, yourTotal.Y, yourTotal.X2, yourTotal.Y2, yourTotal.W, yourTotal.H};
     const int seat = turn.leadingPlayer;
+    DialogPicture picture = seatPicture(layout.wonPlayer, seat);
     const ExtrasSource& computer = extras.computerWinner;
-    if (!computer.on || !extras.seats.on || !turn.computerSeat[seat]) {
-        drawSeatPicture(target, sheet, layout.wonPlayer, seat);
-        return;
+    if (computer.on && extras.seats.on && turn.computerSeat[seat]) {
+        picture.sx = computer.X2;
+        picture.sy = int(computer.Y2 + seat * layout.wonPlayer.H);
     }
-    const SkinSprite& place = layout.wonPlayer;
-    blitPart(target, int(place.X), int(place.Y), sheet, computer.X2,
-             int(computer.Y2 + seat * place.H), int(place.W), int(place.H));
+    return picture;
+}
+
+void draw(SDL_Surface* target, SDL_Surface* sheet, const DialogPicture& picture) {
+    blitPart(target, picture.x, picture.y, sheet, picture.sx, picture.sy, picture.w, picture.h);
+}
+
+SDL_Rect coverOf(SDL_Surface* target, SDL_Surface* sheet, const DialogPicture& picture) {
+    return coverOf(target, picture.x, picture.y, sheet, picture.sx, picture.sy, picture.w,
+                   picture.h);
+}
+
+// A dialog but where the pictures drawn into it later cover it with pixels of their own.
+void drawUnder(SDL_Surface* target, SDL_Surface* sheet, const DialogPicture& dialog,
+               const std::vector<DialogPicture>& over) {
+    std::vector<SDL_Rect> covered;
+    for (const DialogPicture& picture : over)
+        covered.push_back(coverOf(target, sheet, picture));
+    blitPartAround(target, dialog.x, dialog.y, sheet, dialog.sx, dialog.sy, dialog.w, dialog.h,
+                   covered);
 }
 
 // "1. Player 2" or "2. P3 CPU" in the player's language, when the font can show it.
@@ -79,13 +109,6 @@ void drawStandings(const Pass& pass, SDL_Surface* target) {
         drawString(target, pass.font, right - measureString(pass.font, total.text), y, total.text);
         y += list.H;
     }
-}
-
-SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
-    const int left = std::max<int>(a.x, b.x), top = std::max<int>(a.y, b.y);
-    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
-    return {Sint16(left), Sint16(top), Uint16(std::max(right - left, 0)),
-            Uint16(std::max(bottom - top, 0))};
 }
 
 // The name so far and the caret after it, clipped to the text box the
@@ -111,22 +134,21 @@ void drawName(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
     SDL_SetClipRect(target, &before);
 }
 
+// The high-score dialog covers the won dialog's foot.
 void drawDialogs(const Pass& pass) {
     SDL_Surface* target = pass.screen->getSurface();
     SDL_Surface* sheet = pass.dialogsSheet->getSurface();
-    drawSprite(target, sheet, layout.wonBanner);
-    const ExtrasSprite& yourTotal = extras.yourTotal;
-    // A computer playing alone is not addressed as "you": it gets the winner's picture.
-    if (yourTotal.on && turn.playerCount == 1 && !turn.computerSeat[0])
-        blitPart(target, yourTotal.X, yourTotal.Y, sheet, yourTotal.X2, yourTotal.Y2, yourTotal.W,
-                 yourTotal.H);
-    else
-        drawWinner(target, sheet);
+    const bool highScore = ui.highScoreQualified == 1;
+    const DialogPicture won = pictureOf(layout.wonBanner), inWon = wonPicture();
+    const DialogPicture high = pictureOf(layout.highScoreBanner);
+    drawUnder(target, sheet, won, highScore ? std::vector{inWon, high} : std::vector{inWon});
+    draw(target, sheet, inWon);
     if (extras.standings.on) drawStandings(pass, target);
-    if (ui.highScoreQualified != 1) return;
-    drawSprite(target, sheet, layout.highScoreBanner);
+    if (!highScore) return;
     // The picture of the seat whose name goes into the table.
-    drawSeatPicture(target, sheet, layout.highScorePlayer, nameSeat());
+    const DialogPicture seat = seatPicture(layout.highScorePlayer, nameSeat());
+    drawUnder(target, sheet, high, {seat});
+    draw(target, sheet, seat);
     drawName(pass, target, sheet);
 }
 

@@ -127,29 +127,6 @@ Patterns dialogPatterns(SkinLayout& l) {
     return p;
 }
 
-// One piece of a pattern as the scan takes it: a run of whitespace, one
-// literal character, or a number.
-enum class PieceKind { Blank, Literal, Number };
-
-struct Piece {
-    PieceKind kind;
-    char literal = 0;
-};
-
-// The piece of a pattern at text, which is moved past it; a run of white space is one blank.
-Piece nextPiece(const char*& text) {
-    if (std::isspace(static_cast<unsigned char>(*text))) {
-        while (std::isspace(static_cast<unsigned char>(*text)))
-            ++text;
-        return {PieceKind::Blank};
-    }
-    if (startsWithSkinNumber(text)) {
-        text += 4;
-        return {PieceKind::Number};
-    }
-    return {PieceKind::Literal, *text++};
-}
-
 // Kept: Applies one pattern where the last one stopped, a piece at a time, which
 // scans exactly as the whole pattern in one formatted scan would. A character
 // that does not match stays unread for the next pattern, and the numbers read
@@ -223,8 +200,8 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
     size_t tokenIndex = 0;
     bool tokenStarted = false;
     for (const char* rest = pattern.text; *rest;) {
-        const Piece piece = nextPiece(rest);
-        if (piece.kind == PieceKind::Blank) {
+        const SkinPatternPiece piece = nextSkinPatternPiece(rest);
+        if (piece.kind == SkinPieceKind::Blank) {
             scan.skipBlanks();
             if (tokenStarted) ++tokenIndex;
             tokenStarted = false;
@@ -233,7 +210,7 @@ PatternOutcome applyPattern(TextScan& scan, const Pattern& pattern) {
         }
         tokenStarted = true;
         bool matched = false;
-        if (piece.kind == PieceKind::Literal) {
+        if (piece.kind == SkinPieceKind::Literal) {
             matched = scan.literal(piece.literal);
         } else {
             long long value = 0;

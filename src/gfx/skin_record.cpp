@@ -1,9 +1,10 @@
 // The skin loader's record of a load for the skin checker: each value's place and key, the
-// patterns' stops, and the values' index by field.
+// patterns' stops, and the values' index by field; and the pieces of the loader's own patterns.
 #include "gfx/skin_record.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -140,6 +141,19 @@ void indexSkinRecord(SkinLoadRecord& record) {
     // The patterns follow the layout's fields in order, so a single load's values come sorted.
     if (!std::is_sorted(record.byField.begin(), record.byField.end(), FieldOrder()))
         std::sort(record.byField.begin(), record.byField.end(), FieldOrder());
+}
+
+SkinPatternPiece nextSkinPatternPiece(const char*& text) {
+    if (std::isspace(static_cast<unsigned char>(*text))) {
+        while (std::isspace(static_cast<unsigned char>(*text)))
+            ++text;
+        return {SkinPieceKind::Blank};
+    }
+    if (startsWithSkinNumber(text)) {
+        text += 4;
+        return {SkinPieceKind::Number};
+    }
+    return {SkinPieceKind::Literal, *text++};
 }
 
 bool startsWithSkinNumber(const char* patternText) {

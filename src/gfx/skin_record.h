@@ -1,6 +1,6 @@
-// The skin loader's bookkeeping for the skin checker (places, keys, stops, the values' index),
-// kept apart from the scan of the files' text so that the fuzz build need not trace its
-// comparisons.
+// The skin loader's bookkeeping for the skin checker (places, keys, stops, the values' index) and
+// its reading of its own patterns, kept apart from the scan of the files' text so that the fuzz
+// build need not trace their comparisons.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,18 @@ struct SkinPatternOutcome {
     long valueOffsets[2] = {-1, -1};  // where the key of each stored number begins
 };
 
+// One piece of a pattern as the scan takes it: a run of whitespace, one literal character, or
+// a number.
+enum class SkinPieceKind { Blank, Literal, Number };
+
+struct SkinPatternPiece {
+    SkinPieceKind kind;
+    char literal = 0;
+};
+
+// The piece of a pattern at text, which is moved past it; a run of white space is one blank.
+// It reads the pattern only, never the file the pattern is matched against.
+SkinPatternPiece nextSkinPatternPiece(const char*& text);
 // Whether a pattern's text goes on with a number, "%lld". The patterns are the game's own
 // text, so this is no strncmp, whose every call the fuzzer would record as if it read the file.
 bool startsWithSkinNumber(const char* patternText);

@@ -91,6 +91,21 @@ void drawUnder(SDL_Surface* target, SDL_Surface* sheet, const DialogPicture& dia
                    covered);
 }
 
+// The seats from the first place to the last, each with its total and rank, its label not made:
+// the dialog makes its own in the player's language.
+std::vector<StandingsLine> rankedSeats() {
+    int seats[maxPlayers];
+    rankSeats(turn, cards, seats);
+    std::vector<StandingsLine> lines;
+    int rank = 1;
+    for (int place = 0; place < turn.playerCount; ++place) {
+        const int seat = seats[place];
+        if (place > 0 && grandTotal(seat) < grandTotal(seats[place - 1])) rank = place + 1;
+        lines.push_back({"", grandTotal(seat), seat, rank});
+    }
+    return lines;
+}
+
 // "1. Player 2" or "2. P3 CPU" in the player's language, when the font can show it.
 std::string standingsLabel(const BitmapFont* font, const StandingsLine& line) {
     const char* format = turn.computerSeat[line.seat] ? computerSeatFormat : personSeatFormat;
@@ -102,7 +117,7 @@ std::string standingsLabel(const BitmapFont* font, const StandingsLine& line) {
 void drawStandings(const Pass& pass, SDL_Surface* target) {
     const ExtrasStandings& list = extras.standings;
     int y = list.Y;
-    for (const StandingsLine& line : finalStandings()) {
+    for (const StandingsLine& line : rankedSeats()) {
         drawString(target, pass.font, list.X, y, standingsLabel(pass.font, line).c_str());
         const int right = list.X + list.W;
         const NumberText total(line.total);
@@ -160,17 +175,12 @@ void clearName() {
 }  // namespace
 
 std::vector<StandingsLine> finalStandings() {
-    int seats[maxPlayers];
-    rankSeats(turn, cards, seats);
-    std::vector<StandingsLine> lines;
-    int rank = 1;
-    for (int place = 0; place < turn.playerCount; ++place) {
-        const int seat = seats[place];
-        if (place > 0 && grandTotal(seat) < grandTotal(seats[place - 1])) rank = place + 1;
-        std::string label =
+    std::vector<StandingsLine> lines = rankedSeats();
+    for (StandingsLine& line : lines) {
+        const int seat = line.seat;
+        line.label =
             formatText(turn.computerSeat[seat] ? computerSeatFormat : personSeatFormat, seat + 1);
-        if (turn.playerCount > 1) label = std::to_string(rank) + ". " + label;
-        lines.push_back({label, grandTotal(seat), seat, rank});
+        if (turn.playerCount > 1) line.label = std::to_string(line.rank) + ". " + line.label;
     }
     return lines;
 }

@@ -353,6 +353,18 @@ SDL_Surface* pictureSurface(CutPicture& cut, const SDL_PixelFormat& format, Uint
 // clipping rectangle as SDL cuts a blit: the pixels SDL's blit of the keyed
 // picture writes. False, and nothing drawn, when the destination is not of the
 // sheet's layout.
+// A picture drawn whole at (x, y), as most are: each span as it is, none of them cut.
+void drawWholeSpans(const CutPicture& cut, SDL_Surface* destination, int x, int y) {
+    const Uint32* shownPixels = cut.pixelData();
+    for (const PictureSpan& span : cut.spans) {
+        Uint32* line = rowOf(*destination, y + span.y) + x + span.x;
+        if (span.keyed)
+            copyShownPixels(line, shownPixels + span.first, span.length, cut.key);
+        else
+            copyPixelRow(line, shownPixels + span.first, span.length);
+    }
+}
+
 bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Rect& from,
               SDL_Surface* destination, const SDL_Rect& to) {
     // Only a picture of such a layout was cut into runs.
@@ -362,6 +374,11 @@ bool drawRuns(const CutPicture& cut, const SDL_PixelFormat& format, const SDL_Re
     const int top = std::max<int>(to.y, clip.y);
     const int right = std::min<int>(to.x + from.w, clip.x + clip.w);
     const int bottom = std::min<int>(to.y + from.h, clip.y + clip.h);
+    const bool whole = from.x == 0 && from.y == 0 && from.w == cut.w && from.h == cut.h;
+    if (whole && left == to.x && top == to.y && right == to.x + from.w && bottom == to.y + from.h) {
+        drawWholeSpans(cut, destination, to.x, to.y);
+        return true;
+    }
     const int shiftX = to.x - from.x;
     const int shiftY = to.y - from.y;
     auto* pixels = static_cast<Uint8*>(destination->pixels);

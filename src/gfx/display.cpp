@@ -263,6 +263,9 @@ struct CutPicture {
     SDL_Surface* surface = nullptr;
     SDL_Rect core{};  // see opaqueCore: worked out at its first use
     bool coreKnown = false;
+    // How many rows from the top are each one span without hidden pixels, as wide as the
+    // picture: a background's. Worked out at its first use; -1 until then.
+    int wholeRows = -1;
     // Cut from a sheet held as runs (SheetRuns), the runs and spans point into the sheet's
     // pixels, and the picture keeps no copy of them.
     const Uint32* sheetPixels = nullptr;
@@ -675,16 +678,14 @@ bool copyOpaqueRows(SheetCutOuts& cutOuts, const SDL_Rect& from, SDL_Surface* de
 
 // --- The background put back where something was drawn over it -------------
 
-SDL_Rect largestShownRectangle(const CutPicture& cut);
-
 bool wholeClip(const SDL_Surface& target) {
     const SDL_Rect& clip = target.clip_rect;
     return clip.x == 0 && clip.y == 0 && clip.w == target.w && clip.h == target.h;
 }
 
 // The picture cut out of a sheet for its frame, drawn at its place, when it covers the
-// whole target with pixels of its own in the target's layout, row after row: the first
-// span of each of its rows holds the whole row. Null when any of that does not hold.
+// whole target with pixels of its own in the target's layout, row after row: span y holds
+// the whole of row y. Null when any of that does not hold.
 const CutPicture* coveringBackground(const SpriteSheet& sheet, const SDL_Surface& target) {
     const SDL_Surface* picture = sheet.surface;
     if (!picture || sheet.x != 0 || sheet.y != 0 || sheet.frameWidth < target.w ||
@@ -699,17 +700,14 @@ const CutPicture* coveringBackground(const SpriteSheet& sheet, const SDL_Surface
     const auto found = cutOuts->pictures.find(area);
     if (found == cutOuts->pictures.end() || found->second.surface) return nullptr;
     CutPicture& cut = found->second;
-    if (!cut.coreKnown) {
-        cut.core = largestShownRectangle(cut);
-        cut.coreKnown = true;
+    if (cut.wholeRows < 0) {
+        cut.wholeRows = 0;
+        for (const PictureSpan& span : cut.spans) {
+            if (span.y != cut.wholeRows || span.x != 0 || span.length != cut.w || span.keyed) break;
+            ++cut.wholeRows;
+        }
     }
-    // Rows shown whole, each of them in at least one span: as many spans as rows are one each.
-    const bool wholeRows =
-        cut.core.x == 0 && cut.core.y == 0 && cut.core.w == cut.w && cut.core.h >= target.h;
-    return wholeRows && cut.spans.size() >= size_t(target.h) &&
-                   cut.spans[size_t(target.h) - 1].y == target.h - 1
-               ? &cut
-               : nullptr;
+    return cut.wholeRows >= target.h ? &cut : nullptr;
 }
 
 // The columns of a row that this frame's covering pictures draw over again, left to right;

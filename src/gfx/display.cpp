@@ -523,23 +523,31 @@ void forgetCutOuts(const SpriteSheet* owner) {
     std::erase_if(sheets, [owner](const auto& entry) { return entry->owner == owner; });
 }
 
+// The area of surface at (x, y) as large as copy, into copy, a surface of the same layout.
+bool copyAreaInto(SDL_Surface* surface, int x, int y, SDL_Surface* copy) {
+    if (SDL_LockSurface(surface) != 0) return false;
+    const size_t bytes = surface->format->BytesPerPixel;
+    for (int row = 0; row < copy->h; ++row)
+        std::memcpy(rowBytesOf(*copy, row), rowBytesOf(*surface, y + row) + size_t(x) * bytes,
+                    size_t(copy->w) * bytes);
+    SDL_UnlockSurface(surface);
+    return true;
+}
+
 SDL_Surface* plainCopy(SDL_Surface* surface, int x, int y, int w, int h) {
     const SDL_PixelFormat& format = *surface->format;
     SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, format.BitsPerPixel, format.Rmask,
                                              format.Gmask, format.Bmask, format.Amask);
-    if (!copy) return nullptr;
-    if (SDL_LockSurface(surface) != 0) {
+    if (copy && !copyAreaInto(surface, x, y, copy)) {
         SDL_FreeSurface(copy);
         return nullptr;
     }
-    const size_t bytes = format.BytesPerPixel;
-    for (int row = 0; row < h; ++row)
-        std::memcpy(static_cast<Uint8*>(copy->pixels) + size_t(row) * copy->pitch,
-                    static_cast<const Uint8*>(surface->pixels) + size_t(y + row) * surface->pitch +
-                        size_t(x) * bytes,
-                    size_t(w) * bytes);
-    SDL_UnlockSurface(surface);
     return copy;
+}
+
+bool sameLayout(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
+    return a.BitsPerPixel == b.BitsPerPixel && a.Rmask == b.Rmask && a.Gmask == b.Gmask &&
+           a.Bmask == b.Bmask && a.Amask == b.Amask;
 }
 
 void keepCutOuts(const SpriteSheet* owner, SDL_Surface* sheet) {
@@ -1159,15 +1167,24 @@ SavedArea::~SavedArea() {
     SDL_FreeSurface(copy_);
 }
 
+// What lies under the indicator is saved at every whole frame: a copy of the same size
+// and layout is kept and filled again.
 void SavedArea::save(SDL_Surface* from, const SDL_Rect& rect) {
-    SDL_FreeSurface(copy_);
-    copy_ = nullptr;
     saved = false;
     if (!from || rect.w == 0 || rect.h == 0 || rect.x < 0 || rect.y < 0 ||
-        rect.x + rect.w > from->w || rect.y + rect.h > from->h)
+        rect.x + rect.w > from->w || rect.y + rect.h > from->h) {
+        SDL_FreeSurface(copy_);
+        copy_ = nullptr;
         return;
-    copy_ = plainCopy(from, rect.x, rect.y, rect.w, rect.h);
+    }
     area = rect;
+    if (copy_ && copy_->w == rect.w && copy_->h == rect.h &&
+        sameLayout(*copy_->format, *from->format)) {
+        saved = copyAreaInto(from, rect.x, rect.y, copy_);
+        return;
+    }
+    SDL_FreeSurface(copy_);
+    copy_ = plainCopy(from, rect.x, rect.y, rect.w, rect.h);
     saved = copy_ != nullptr;
 }
 

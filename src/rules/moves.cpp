@@ -49,7 +49,7 @@ bool playAllowed(GameRecords game, const Move& move) {
                    card.rowFilled[move.row] == 0;
         // A hint already showing for the game as it stands changes nothing.
         case MoveKind::AskHint:
-            return !hintStands(stateOf(game), game.ui);
+            return !hintStands(game.cards, game.turn, game.ui);
         default:
             return false;
     }

@@ -44,5 +44,12 @@ void resetGame(GameState& state, GameUi& shown) {
 }
 
 bool hintStands(const GameState& state, const GameUi& shown) {
-    return shown.hintAsked && !state.turn.gameOver && shown.hintGame == state;
+    return hintStands(state.cards, state.turn, shown);
+}
+
+bool hintStands(const PlayerCard (&cards)[maxPlayers], const TurnState& turn, const GameUi& shown) {
+    if (!shown.hintAsked || turn.gameOver) return false;
+    for (int player = 0; player < maxPlayers; ++player)
+        if (!(shown.hintGame.cards[player] == cards[player])) return false;
+    return shown.hintGame.turn == turn;
 }

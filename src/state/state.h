@@ -126,6 +126,8 @@ extern int effectsEnabled;
 
 // True while a hint asked for shows: the game is still the one it was asked for.
 bool hintStands(const GameState& state, const GameUi& shown);
+// The same for a game held as its cards and turn, compared where they are rather than on a copy.
+bool hintStands(const PlayerCard (&cards)[maxPlayers], const TurnState& turn, const GameUi& shown);
 
 // Kept: Starts a new game; keeps the player count, the computer seats, the running
 // flag and the typed name, which the title and the next name entry reuse.

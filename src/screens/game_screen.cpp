@@ -103,19 +103,32 @@ void drawComputerHeaders(SDL_Surface* target, SDL_Surface* sheet) {
                      header.Y2 + seat * header.H, header.W, header.H);
 }
 
-// An extension picture placed over the first column, drawn over player's.
-void drawInColumn(SDL_Surface* target, SDL_Surface* sheet, const ExtrasSprite& sprite, int player) {
-    const int step = int(layout.scoreGrid.W) * player;
-    blitPart(target, sprite.X + step, sprite.Y, sheet, sprite.X2, sprite.Y2, sprite.W, sprite.H);
+// An extension picture placed over the first column, drawn over a player's.
+struct ColumnPicture {
+    const ExtrasSprite& sprite;
+    int player;
+};
+
+// The columns of seats nobody plays are covered, so that they do not read as players
+// missing; the current player's may be tinted.
+std::vector<ColumnPicture> columnPictures() {
+    std::vector<ColumnPicture> pictures;
+    for (int player = turn.playerCount; extras.unusedColumn.on && player < maxPlayers; ++player)
+        pictures.push_back({extras.unusedColumn, player});
+    if (extras.columnTint.on && !turn.gameOver)
+        pictures.push_back({extras.columnTint, turn.currentPlayer});
+    return pictures;
 }
 
-// Drawn over the background and under the numbers. The columns of seats
-// nobody plays are covered, so that they do not read as players missing.
+int columnStep(int player) {
+    return int(layout.scoreGrid.W) * player;
+}
+
+// Drawn over the background and under the numbers.
 void drawCardMarks(const Pass& pass, SDL_Surface* target, SDL_Surface* sheet) {
-    for (int player = turn.playerCount; extras.unusedColumn.on && player < maxPlayers; ++player)
-        drawInColumn(target, sheet, extras.unusedColumn, player);
-    if (extras.columnTint.on && !turn.gameOver)
-        drawInColumn(target, sheet, extras.columnTint, turn.currentPlayer);
+    for (const auto& [sprite, player] : columnPictures())
+        blitPart(target, sprite.X + columnStep(player), sprite.Y, sheet, sprite.X2, sprite.Y2,
+                 sprite.W, sprite.H);
     if (!extras.lastWritten.on) return;
     for (int player = 0; player < turn.playerCount; ++player)
         if (pass.lastWritten[player] >= 0)
@@ -257,15 +270,24 @@ SDL_Rect indicatorArea(const Pass& pass) {
 // The background is not drawn where the end-of-game dialogs will cover it:
 // everything else drawn there goes under them too. But where the turn indicator
 // stands it is, since what lies under the indicator is kept before the dialogs
-// are drawn.
+// are drawn. Nor where the card's column pictures cover it with pixels of their
+// own, which are drawn before that.
 std::vector<SDL_Rect> coveredLater(const Pass& pass) {
     std::vector<SDL_Rect> covered = coveredByEndOfGame(pass);
-    if (ui.highScoreQualified != 0) return covered;
-    const SDL_Rect indicator = indicatorArea(pass);
-    std::erase_if(covered, [&](const SDL_Rect& area) {
-        return area.x < indicator.x + indicator.w && indicator.x < area.x + area.w &&
-               area.y < indicator.y + indicator.h && indicator.y < area.y + area.h;
-    });
+    if (ui.highScoreQualified == 0) {
+        const SDL_Rect indicator = indicatorArea(pass);
+        std::erase_if(covered, [&](const SDL_Rect& area) {
+            return area.x < indicator.x + indicator.w && indicator.x < area.x + area.w &&
+                   area.y < indicator.y + indicator.h && indicator.y < area.y + area.h;
+        });
+    }
+    SDL_Surface* target = pass.screen->getSurface();
+    SDL_Surface* sheet = pass.guiSheet->getSurface();
+    for (const auto& [sprite, player] : columnPictures()) {
+        const SDL_Rect cover = coverOf(target, sprite.X + columnStep(player), sprite.Y, sheet,
+                                       sprite.X2, sprite.Y2, sprite.W, sprite.H);
+        if (cover.w > 0) covered.push_back(cover);
+    }
     return covered;
 }
 

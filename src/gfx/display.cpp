@@ -219,14 +219,16 @@ struct PlainSheet {
     }
 };
 
+bool sameLayout(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
+    return a.BitsPerPixel == b.BitsPerPixel && a.Rmask == b.Rmask && a.Gmask == b.Gmask &&
+           a.Bmask == b.Bmask && a.Amask == b.Amask;
+}
+
 // Whether pixels of this layout go onto destination unchanged, as SDL copies
 // them between surfaces of one layout: 32 bits, no alpha channel, the same colours.
 bool copiesRaw(const SDL_PixelFormat& source, const SDL_Surface* destination) {
-    const SDL_PixelFormat& target = *destination->format;
     return destination->pixels && !SDL_MUSTLOCK(destination) && source.BytesPerPixel == 4 &&
-           target.BytesPerPixel == 4 && source.Rmask == target.Rmask &&
-           source.Gmask == target.Gmask && source.Bmask == target.Bmask && source.Amask == 0 &&
-           target.Amask == 0;
+           source.Amask == 0 && sameLayout(source, *destination->format);
 }
 
 // A row's stretch of a picture's pixels that the key does not hide, counted
@@ -545,11 +547,6 @@ SDL_Surface* plainCopy(SDL_Surface* surface, int x, int y, int w, int h) {
     return copy;
 }
 
-bool sameLayout(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
-    return a.BitsPerPixel == b.BitsPerPixel && a.Rmask == b.Rmask && a.Gmask == b.Gmask &&
-           a.Bmask == b.Bmask && a.Amask == b.Amask;
-}
-
 void keepCutOuts(const SpriteSheet* owner, SDL_Surface* sheet) {
     if ((sheet->flags & keySettings) != (SDL_SRCCOLORKEY | SDL_RLEACCELOK)) return;
     if (sheet->format->BitsPerPixel <= 8) return;
@@ -725,7 +722,7 @@ struct CoveredColumns {
     std::pair<int, int> spans[most];
     int count = 0;
 
-    // Each put in its place as it comes: there are one or two.
+    // Each put in its place as it comes: there are a few at most.
     CoveredColumns(const std::vector<SDL_Rect>& covered, int row) {
         for (const SDL_Rect& area : covered) {
             if (count == most || area.w == 0 || row < area.y || row >= area.y + area.h) continue;
@@ -1064,40 +1061,11 @@ void SpriteSheet::draw(Screen& screen) {
 }
 
 // Once drawn whole, the background is put back only where the screen's picture was drawn
-// over since. Otherwise, cut into bands by the covered rectangles' top and bottom edges,
-// each band is drawn, through the clipping rectangle, where no covered rectangle crosses it.
+// over since; otherwise it is drawn around the covered rectangles.
 void SpriteSheet::drawAround(Screen& screen, const std::vector<SDL_Rect>& covered) {
     SDL_Surface* target = screen.surface;
     if (!target || putBackDrawn(*this, screen, covered)) return;
-    SDL_Rect before;
-    SDL_GetClipRect(target, &before);
-    std::vector<int> edges{before.y, before.y + before.h};
-    for (const SDL_Rect& area : covered)
-        for (const int edge : {int(area.y), area.y + area.h})
-            edges.push_back(std::clamp(edge, int(before.y), before.y + before.h));
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    for (size_t band = 0; band + 1 < edges.size(); ++band) {
-        const int top = edges[band], bottom = edges[band + 1];
-        std::vector<std::pair<int, int>> hidden;
-        for (const SDL_Rect& area : covered)
-            if (area.w > 0 && area.y <= top && area.y + area.h >= bottom)
-                hidden.emplace_back(area.x, area.x + area.w);
-        std::sort(hidden.begin(), hidden.end());
-        hidden.emplace_back(before.x + before.w, before.x + before.w);
-        int left = before.x;
-        for (const auto& [from, to] : hidden) {
-            const int right = std::min(from, before.x + before.w);
-            if (right > left) {
-                SDL_Rect part{Sint16(left), Sint16(top), Uint16(right - left),
-                              Uint16(bottom - top)};
-                SDL_SetClipRect(target, &part);
-                blitPart(target, x, y, surface, 0, 0, frameWidth, frameHeight);
-            }
-            left = std::max(left, to);
-        }
-    }
-    SDL_SetClipRect(target, &before);
+    blitPartAround(target, x, y, surface, 0, 0, frameWidth, frameHeight, covered);
     followDrawn(*this, screen);
 }
 

@@ -277,8 +277,8 @@ std::vector<SDL_Rect> coveredLater(const Pass& pass) {
     if (ui.highScoreQualified == 0) {
         const SDL_Rect indicator = indicatorArea(pass);
         std::erase_if(covered, [&](const SDL_Rect& area) {
-            return area.x < indicator.x + indicator.w && indicator.x < area.x + area.w &&
-                   area.y < indicator.y + indicator.h && indicator.y < area.y + area.h;
+            const SDL_Rect both = intersection(area, indicator);
+            return both.w > 0 && both.h > 0;
         });
     }
     SDL_Surface* target = pass.screen->getSurface();
